@@ -1,0 +1,25 @@
+# Every third-party library comes from the system (Debian packages); nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+set(JAVA_HOME "/usr/lib/jvm/java-17-openjdk-amd64" CACHE PATH "JDK used for JNI headers and the Java stand-in")
+set(JNI_INCLUDE_DIRS ${JAVA_HOME}/include ${JAVA_HOME}/include/linux)
+find_program(JAVAC_EXECUTABLE javac HINTS ${JAVA_HOME}/bin REQUIRED NO_DEFAULT_PATH)
+find_program(JAVA_EXECUTABLE java HINTS ${JAVA_HOME}/bin REQUIRED NO_DEFAULT_PATH)
+find_program(JAR_EXECUTABLE jar HINTS ${JAVA_HOME}/bin REQUIRED NO_DEFAULT_PATH)
+
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+pkg_check_modules(CAPNP REQUIRED IMPORTED_TARGET capnp-json)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+find_program(TOLUA_EXECUTABLE tolua++5.1 REQUIRED)
+find_library(TOLUA_LIBRARY NAMES tolua++5.1 libtolua++5.1.a REQUIRED)
+find_program(CAPNP_EXECUTABLE capnp REQUIRED)
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
