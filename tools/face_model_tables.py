@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""Writes main/src/engine/base/data/face_model_tables.cpp: the face model's data tables.
+
+The face tracker gives 190 landmarks whose roles the geometry code relies on (contour 0-12 with
+72-83 between them, eyes 13-20/88-95 and 30-37/98-105, brows 22-29/84-85 and 39-46/86-87, nose
+47-57 and 108-115, mouth 58-71 and 116-131). Everything else follows from one neutral front face,
+LAYOUT below (x to the right, y up, the face inside the unit square):
+
+  * the standard face is LAYOUT itself for landmarks 0-150;
+  * the dense texture coordinates are LAYOUT mapped into the face texture (one affine map), with the
+    derived dense points built by the same construction the engine runs on a tracked face, taken at
+    a front pose; points that construction never writes get their own places (frame border on the
+    texture edges, the two eyeballs as circles about the eye centres);
+  * every triangle table is a Delaunay triangulation of its region's points in the texture layout,
+    led by the model's anchor triangles and trimmed from its outer edge to the model's size.
+
+Run it from the repository root after changing LAYOUT; the output is committed.
+"""
+import math
+import sys
+
+DENSE = 496
+
+# ---- the neutral face (landmark index -> (x, y)) --------------------------------------------------
+LAYOUT = {}
+
+
+def put(i, x, y):
+    LAYOUT[i] = (x, y)
+
+
+def mirror(src, dst):
+    x, y = LAYOUT[src]
+    put(dst, 1.0 - x, y)
+
+
+CONTOUR_MAIN = [(0.08, 0.81), (0.11, 0.67), (0.14, 0.53), (0.19, 0.39), (0.26, 0.26), (0.35, 0.15),
+                (0.50, 0.10)]
+for i, (x, y) in enumerate(CONTOUR_MAIN):
+    put(i, x, y)
+for i in range(6):
+    put(12 - i, 1.0 - CONTOUR_MAIN[i][0], CONTOUR_MAIN[i][1])
+CONTOUR = [0, 72, 1, 73, 2, 74, 3, 75, 4, 76, 5, 77, 6, 78, 7, 79, 8, 80, 9, 81, 10, 82, 11, 83, 12]
+for k in range(1, 25, 2):  # between two main points, pushed a little away from the face centre
+    (ax, ay), (bx, by) = LAYOUT[CONTOUR[k - 1]], LAYOUT[CONTOUR[k + 1]]
+    mx, my = (ax + bx) / 2, (ay + by) / 2
+    put(CONTOUR[k], 0.5 + (mx - 0.5) * 1.03, 0.5 + (my - 0.5) * 1.03)
+
+# Eyes: a ring of 16 landmarks from the inner corner over the upper lid to the outer corner and back.
+EYE1_RING = [17, 91, 16, 90, 15, 89, 14, 88, 13, 95, 20, 94, 19, 93, 18, 92]
+EYE2_RING = [30, 98, 31, 99, 32, 100, 33, 101, 34, 102, 35, 103, 36, 104, 37, 105]
+EYE_HALF_WIDTH, EYE_HALF_HEIGHT = 0.09, 0.035
+for ring, cx, side in ((EYE1_RING, 0.30, 1.0), (EYE2_RING, 0.70, -1.0)):
+    for l, landmark in enumerate(ring):
+        phi = l * math.pi / 8
+        put(landmark, cx + side * EYE_HALF_WIDTH * math.cos(phi),
+            0.78 + EYE_HALF_HEIGHT * math.sin(phi))
+# Lid creases above the upper lids (97 over 16, 21 over 90, 96 over 89 and their mirrors).
+for crease, lid in ((97, 16), (21, 90), (96, 89)):
+    x, y = LAYOUT[lid]
+    put(crease, x, y + 0.03)
+for src, dst in ((97, 107), (21, 38), (96, 106)):
+    mirror(src, dst)
+
+# Brows: outer tip, upper arc outwards to inwards, lower arc under it.
+for i, x, y in ((22, 0.14, 0.90), (84, 0.18, 0.94), (23, 0.23, 0.96), (24, 0.29, 0.965), (25, 0.35, 0.955),
+                (85, 0.41, 0.94), (29, 0.22, 0.915), (28, 0.29, 0.925), (27, 0.35, 0.915), (26, 0.41, 0.905)):
+    put(i, x, y)
+for src, dst in ((22, 43), (84, 87), (23, 42), (24, 41), (25, 40), (85, 86), (29, 44), (28, 45), (27, 46),
+                 (26, 39)):
+    mirror(src, dst)
+
+# Nose: bridge 108-110, sides and base 47-56, tip 57, nostrils 51-52, 111-115.
+for i, x, y in ((108, 0.50, 0.80), (109, 0.50, 0.68), (110, 0.50, 0.58), (57, 0.50, 0.50), (115, 0.50, 0.44),
+                (47, 0.45, 0.72), (48, 0.43, 0.62), (49, 0.41, 0.53), (50, 0.40, 0.47), (51, 0.45, 0.455),
+                (111, 0.47, 0.62), (113, 0.46, 0.50)):
+    put(i, x, y)
+for src, dst in ((47, 56), (48, 55), (49, 54), (50, 53), (51, 52), (111, 112), (113, 114)):
+    mirror(src, dst)
+
+# Mouth: corners 58/62, outer lips 59-61 and 63-65 with 116-123 between, inner lips, philtrum, chin.
+for i, x, y in ((58, 0.38, 0.30), (59, 0.43, 0.335), (60, 0.50, 0.34), (64, 0.50, 0.245), (65, 0.43, 0.26),
+                (66, 0.40, 0.30), (67, 0.50, 0.315), (69, 0.50, 0.285), (70, 0.45, 0.31), (124, 0.45, 0.29),
+                (116, 0.405, 0.32), (117, 0.465, 0.34), (123, 0.405, 0.275), (122, 0.465, 0.25),
+                (126, 0.46, 0.39), (128, 0.42, 0.20), (129, 0.50, 0.19), (131, 0.50, 0.14)):
+    put(i, x, y)
+for src, dst in ((58, 62), (59, 61), (65, 63), (66, 68), (70, 71), (124, 125), (116, 119), (117, 118),
+                 (123, 120), (122, 121), (126, 127), (128, 130)):
+    mirror(src, dst)
+
+# Cheeks (a 3x3 grid each side), lower cheeks, glabella and mid-forehead.
+cheek = 132
+for x in (0.18, 0.25, 0.32):
+    for y in (0.62, 0.52, 0.42):
+        put(cheek, x, y)
+        mirror(cheek, cheek + 9)
+        cheek += 1
+for i, x, y in ((151, 0.28, 0.33), (153, 0.37, 0.19), (155, 0.31, 0.42 - 0.05)):
+    put(i, x, y)
+    mirror(i, i + 1)
+put(150, 0.50, 0.88)
+put(157, 0.50, 0.93)
+# Landmarks 158-189 are tracker points the dense mesh replaces by its own; they sit on the mid line.
+for i in range(158, 190):
+    put(i, 0.5, 0.02 + 0.005 * (i - 158))
+assert sorted(LAYOUT) == list(range(190)), sorted(set(range(190)) - set(LAYOUT))
+
+# Rows given by the face model itself take precedence over the neutral face.
+STANDARD_FIRST_ROWS = {0: (0.08, 0.81), 1: (0.11, 0.67), 2: (0.14, 0.53), 3: (0.19, 0.39)}
+TEXTURE_FIRST_ROWS = {0: (0.1581, 0.6144), 1: (0.1582, 0.5499), 2: (0.174, 0.4865)}
+
+# ---- texture layout -----------------------------------------------------------------------------
+SU, SV = 0.81, 0.46
+OU = TEXTURE_FIRST_ROWS[0][0] - SU * LAYOUT[0][0]
+OV = TEXTURE_FIRST_ROWS[0][1] - SV * LAYOUT[0][1]
+
+
+def to_texture(p):
+    return (OU + SU * p[0], OV + SV * p[1])
+
+
+P = [None] * DENSE
+for i in range(190):
+    P[i] = TEXTURE_FIRST_ROWS.get(i, to_texture(LAYOUT[i]))
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1])
+
+
+def mul(s, a):
+    return (s * a[0], s * a[1])
+
+
+def scale(src, s, centre):
+    return add(centre, mul(s, sub(src, centre)))
+
+
+def mean(points):
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
+
+
+# The dense construction at a front pose (yaw, pitch and every pose adjustment 0).
+def construct(P):
+    c = [P[i] for i in CONTOUR]
+    r = mean([P[2], P[10]])
+    first = [1.06, 1.06, 1.06, 1.06, 1.06, 1.07, 1.07, 1.08, 1.08, 1.08, 1.07, 1.06, 1.06, 1.06, 1.07, 1.08,
+             1.08, 1.08, 1.07, 1.07, 1.06, 1.06, 1.06, 1.06, 1.06]
+    second = [1.39, 1.39, 1.39, 1.39, 1.39, 1.4, 1.4, 1.41, 1.41, 1.41, 1.4, 1.39, 1.39, 1.39, 1.4, 1.41,
+              1.41, 1.41, 1.4, 1.4, 1.39, 1.39, 1.39, 1.39, 1.39]
+    third = [1.59, 1.59, 1.59, 1.59, 1.59, 1.6, 1.6, 1.61, 1.61, 1.61, 1.6, 1.59, 1.59, 1.59, 1.6, 1.61,
+             1.61, 1.61, 1.6, 1.6, 1.59, 1.59, 1.59, 1.59, 1.59]
+    for i in range(25):
+        P[158 + i] = scale(c[i], first[i], r)
+        P[455 + i] = c[i]
+        P[301 + i] = scale(c[i], second[i], P[109] if (i <= 2 or i >= 22) else P[110])
+        P[335 + i] = scale(c[i], third[i], r)
+    P[453] = mean([P[i] for i in (15, 19, 89, 90, 93, 94)])
+    P[454] = mean([P[i] for i in (32, 36, 99, 100, 103, 104)])
+    A = (2.0, 1.7, 1.4, 0.8, 0, 0.8, 1.4, 1.7, 2.0)
+    B = (0.7, 1.0, 1.2, 1.4, 1.6, 1.4, 1.2, 1.0, 0.7)
+    for k in range(9):
+        target = P[454] if k < 4 else (P[108] if k == 4 else P[453])
+        P[183 + k] = add(add(P[108], mul(B[k], sub(P[108], P[115]))), mul(A[k], sub(target, P[108])))
+    for k in range(9):
+        P[216 + k] = scale(P[183 + k], 1.1, P[108])
+        P[326 + k] = scale(P[183 + k], 1.35, P[108])
+    cc, D, E = P[108], sub(P[54], P[49]), sub(P[109], P[115])
+    u, v = 1.55, 1.8
+    P[360] = add(add(cc, mul(2.6, D)), mul(1.45 * u, E))
+    P[361] = add(add(cc, mul(1.3, D)), mul(1.45 * v, E))
+    P[362] = add(cc, mul(1.45 * 1.95, E))
+    P[363] = add(add(cc, mul(-1.3, D)), mul(1.45 * v, E))
+    P[364] = add(add(cc, mul(-2.6, D)), mul(1.45 * u, E))
+    for m in range(5):
+        P[365 + m] = scale(P[360 + m], 1.1, cc)
+        P[370 + m] = scale(P[360 + m], 1.6, cc)
+    for target, centre, source, f in ((235, 29, 22, 2.0), (236, 22, 84, 3.5), (237, 29, 23, 2.0),
+                                      (238, 28, 24, 2.0), (239, 27, 25, 2.0), (240, 26, 85, 2.0),
+                                      (241, 39, 86, 2.0), (242, 46, 40, 2.0), (243, 45, 41, 2.0),
+                                      (244, 44, 42, 2.0), (245, 43, 87, 3.5), (246, 44, 43, 2.0)):
+        P[target] = scale(P[source], f, P[centre])
+    eye_factors = [1.4, 1.6, 1.7, 1.9, 1.9, 1.7, 1.6, 1.6, 1.5, 1.6, 1.7, 1.9, 1.9, 1.7, 1.7, 1.6]
+    shift = mul(0.2, sub(P[108], P[110]))
+    weights = [0, 0.3, 0.6, 0.75, 0.8, 0.75, 0.6, 0.3]
+    for l in range(32):
+        source = (EYE1_RING + EYE2_RING)[l]
+        p = scale(P[source], eye_factors[l % 16], P[453] if l < 16 else P[454])
+        w = weights[l % 8]
+        if l % 16 in range(1, 8):
+            p = add(p, mul(w, shift))
+        elif l % 16 in range(9, 16):
+            p = sub(p, mul(w, shift))
+        P[247 + l] = p
+    for target, a, b, w in ((225, 258, 50, 0.75), (226, 258, 50, 0.5), (227, 258, 50, 0.25), (228, 274, 53, 0.75),
+                            (229, 274, 53, 0.5), (230, 274, 53, 0.25), (231, 50, 58, 0.67), (232, 50, 58, 0.34),
+                            (233, 53, 62, 0.67), (234, 53, 62, 0.34)):
+        P[target] = add(mul(w, P[a]), mul(1 - w, P[b]))
+    far = [(480, 362, 372, 180), (481, 364, 374, 180), (495, 360, 370, 180)]
+    far += [(482 + m, m, 335 + 2 * m, 200) for m in range(13)]
+    return far
+
+
+# Points the construction never writes.
+BORDER = []
+for k in range(6):
+    BORDER += [(k / 6, 0.0), (1.0, k / 6), (1 - k / 6, 1.0), (0.0, 1 - k / 6)]
+for k, p in enumerate(BORDER):
+    P[192 + k] = p
+for k in range(22):  # a second, offset set of border samples
+    P[279 + k] = BORDER[k][0] * 0.5 + BORDER[(k + 4) % 24][0] * 0.5, BORDER[k][1] * 0.5 + BORDER[(k + 4) % 24][1] * 0.5
+    P[279 + k] = (min(max(P[279 + k][0], 0.0), 1.0), min(max(P[279 + k][1], 0.0), 1.0))
+EYEBALL_RADIUS = 0.03
+for centre, base, eye_ring in ((375, 376, EYE1_RING), (395, 396, EYE2_RING)):
+    cx, cy = to_texture(mean([LAYOUT[i] for i in eye_ring]))
+    P[centre] = (cx, cy)
+    for i in range(19):
+        a = 2 * math.pi * i / 19
+        P[base + i] = (cx + SU * EYEBALL_RADIUS * math.cos(a), cy + SV * EYEBALL_RADIUS * math.sin(a) * 1.0)
+for i in range(19):
+    P[415 + i] = sub(mul(1.2, P[376 + i]), mul(0.2, P[375]))
+    P[434 + i] = sub(mul(1.2, P[396 + i]), mul(0.2, P[395]))
+for target, a, b, w in construct(P):
+    P[target] = add(mul(1 - w, P[a]), mul(w, P[b]))
+assert all(p is not None for p in P)
+
+# ---- triangulation ------------------------------------------------------------------------------
+
+
+def orient(a, b, c):
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+
+
+def in_circle(a, b, c, d):
+    if orient(a, b, c) < 0:
+        b, c = c, b
+    ax, ay = a[0] - d[0], a[1] - d[1]
+    bx, by = b[0] - d[0], b[1] - d[1]
+    cx, cy = c[0] - d[0], c[1] - d[1]
+    return ((ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
+            (cx * cx + cy * cy) * (ax * by - bx * ay)) > 1e-14
+
+
+def delaunay(ids, pos):
+    """Bowyer-Watson; returns counter-clockwise triangles of point ids."""
+    pts = {i: pos[i] for i in ids}
+    xs = [p[0] for p in pts.values()]
+    ys = [p[1] for p in pts.values()]
+    span = max(max(xs) - min(xs), max(ys) - min(ys)) * 20
+    mx, my = (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2
+    pts[-1], pts[-2], pts[-3] = (mx - span, my - span), (mx + span, my - span), (mx, my + span)
+    tris = [(-1, -2, -3)]
+    for i in ids:
+        p = pts[i]
+        bad = [t for t in tris if in_circle(pts[t[0]], pts[t[1]], pts[t[2]], p)]
+        edges = {}
+        for t in bad:
+            for e in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+                key = tuple(sorted(e))
+                edges[key] = None if key in edges else e
+        tris = [t for t in tris if t not in bad]
+        for e in edges.values():
+            if e is not None:
+                tris.append((e[0], e[1], i))
+    out = []
+    for t in tris:
+        if min(t) < 0:
+            continue
+        a, b, c = t
+        if orient(pts[a], pts[b], pts[c]) < 0:
+            b, c = c, b
+        out.append((a, b, c))
+    return out
+
+
+def fit(name, ids, count, lead, pos):
+    ids = sorted(set(ids) | {i for t in lead for i in t})
+    tris = delaunay(ids, pos)
+    lead_keys = {frozenset(t) for t in lead}
+    tris = [t for t in tris if frozenset(t) not in lead_keys]
+    want = count - len(lead)
+    centre = mean([pos[i] for i in ids])
+    while len(tris) > want:
+        use = {}
+        for t in tris + list(lead):
+            for e in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+                key = frozenset(e)
+                use[key] = use.get(key, 0) + 1
+        outer = [t for t in tris if any(use[frozenset(e)] == 1 for e in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])))]
+        far = max(outer, key=lambda t: (sum((mean([pos[i] for i in t])[k] - centre[k]) ** 2 for k in (0, 1)), t))
+        tris.remove(far)
+    if len(tris) < want:
+        sys.exit(f"{name}: only {len(tris) + len(lead)} triangles for {count}")
+    tris.sort(key=lambda t: (-mean([pos[i] for i in t])[1], mean([pos[i] for i in t])[0]))
+    return list(lead) + tris
+
+
+FACE = list(range(158))
+EYE1 = EYE1_RING + [21, 96, 97]
+EYE2 = EYE2_RING + [38, 106, 107]
+BROWS = list(range(22, 30)) + [84, 85] + list(range(39, 47)) + [86, 87, 150, 157]
+NOSE = list(range(47, 58)) + list(range(108, 116))
+MOUTH = list(range(58, 72)) + list(range(116, 132))
+CHEEKS = list(range(132, 150)) + list(range(151, 157))
+COPIES = list(range(455, 480))
+FIRST_RING = list(range(158, 183))
+ROW = list(range(183, 192))
+EYE_RINGS = list(range(247, 279))
+FOREHEAD = list(range(216, 225)) + list(range(235, 247)) + list(range(360, 375)) + list(range(326, 335))
+INTERPOLATED = list(range(225, 235))
+NO_CONTOUR = [i for i in FACE if i not in CONTOUR]
+
+MESHES = [
+    # name, points, triangle count, anchor triangles
+    ("kMeshType0", NO_CONTOUR + COPIES + FIRST_RING + ROW + EYE_RINGS + INTERPOLATED + [235, 236, 237, 238, 239,
+     240, 241, 242, 243, 244, 245, 246], 412, [(95, 456, 13), (456, 95, 457)]),
+    ("kMeshType1", EYE1 + EYE2 + BROWS + EYE_RINGS + ROW + list(range(216, 225)) + list(range(235, 247)) +
+     [47, 56, 108, 109, 453, 454, 0, 72, 1, 11, 83, 12] + list(range(132, 150)) + [48, 55, 111, 112], 252,
+     [(97, 90, 16), (90, 97, 21)]),
+    ("kMeshType2", [i for i in COPIES if CONTOUR[i - 455] not in (0, 72, 12, 83)] + MOUTH + NOSE[3:11] +
+     [115, 113, 114, 51, 52] + CHEEKS + INTERPOLATED, 128, [(458, 50, 459), (467, 64, 129)]),
+    ("kMeshType3", COPIES + NOSE + MOUTH + CHEEKS + INTERPOLATED + EYE_RINGS[8:16] + EYE_RINGS[24:32], 176,
+     [(50, 458, 457), (54, 110, 55)]),
+    ("kEyebrowMesh", [97, 90, 16, 21, 96, 89, 107, 99, 31, 38, 106, 100] + BROWS, 40, [(97, 90, 16), (90, 97, 21)]),
+    ("kFaceMesh", FACE + ROW + EYE_RINGS + INTERPOLATED + FOREHEAD, 460, [(95, 72, 13), (72, 95, 1)]),
+    ("kFaceCoverMesh", NO_CONTOUR + COPIES + FIRST_RING + ROW + EYE_RINGS + INTERPOLATED + FOREHEAD + [453, 454],
+     488, [(456, 158, 455), (158, 456, 159)]),
+    ("kIndexList8", FACE + ROW + EYE_RINGS + INTERPOLATED, 376, [(95, 72, 13), (72, 95, 1)]),
+    ("kIndexList10", EYE1 + EYE2 + [453, 454] + EYE_RINGS + BROWS, 104, [(97, 90, 16), (90, 97, 21)]),
+]
+
+
+def eyeball_mesh():
+    tris = []
+    for centre, ring, outer in ((375, 376, 415), (395, 396, 434)):
+        for i in range(19):
+            tris.append((centre, ring + i, ring + (i + 1) % 19))
+        for i in range(19):
+            j = (i + 1) % 19
+            tris.append((ring + i, outer + i, outer + j))
+            tris.append((ring + i, outer + j, ring + j))
+    return tris
+
+
+SUBSET = [0, 72, 1, 73, 2, 74, 3, 75, 4, 76, 5, 77, 6, 78, 7, 79, 8, 80, 9, 81, 10, 82, 11, 83, 12, 87, 42, 41,
+          40, 86, 150, 85, 25, 24, 23, 84, 13, 34, 47, 48, 49, 50, 115, 53, 54, 55, 56, 108, 109, 110, 57]
+STANDARD = [STANDARD_FIRST_ROWS.get(i, LAYOUT[i]) for i in range(151)]
+subset_pos = [STANDARD[i] for i in SUBSET]
+subset_pos[30] = mean([STANDARD[26], STANDARD[39]])
+
+
+def rows(values, per_line, fmt):
+    items = [fmt(v) for v in values]
+    return "\n".join("    " + " ".join(items[i:i + per_line]) for i in range(0, len(items), per_line))
+
+
+def main():
+    out = []
+    out.append("// Data of the face model: the neutral face, the dense texture layout and the triangle tables.")
+    out.append("// Generated by tools/face_model_tables.py, which derives every row from one neutral face and")
+    out.append("// documents how; edit the generator, not this file.")
+    out.append('#include "engine/base/data/face_model_tables.h"')
+    out.append("")
+    out.append("namespace ae::face_model {")
+    out.append("")
+    out.append("const float kStandardFace[kStandardFaceRows][2] = {")
+    out.append(rows(STANDARD, 4, lambda p: "{%.4ff, %.4ff}," % p))
+    out.append("};")
+    out.append("")
+    out.append("const float kDenseTexcoords[kDensePoints][2] = {")
+    out.append(rows(P, 4, lambda p: "{%.4ff, %.4ff}," % p))
+    out.append("};")
+    tables = [(name, fit(name, ids, count, lead, P)) for name, ids, count, lead in MESHES]
+    tables.append(("kMeshType4", eyeball_mesh()))
+    tables.append(("kStandardFaceTriangles",
+                   fit("kStandardFaceTriangles", list(range(51)), 71, [(36, 38, 39), (38, 36, 32)], subset_pos)))
+    for name, tris in tables:
+        out.append("")
+        out.append("const uint16_t %s[%d][3] = {" % (name, len(tris)))
+        out.append(rows(tris, 6, lambda t: "{%d, %d, %d}," % t))
+        out.append("};")
+    out.append("")
+    out.append("}  // namespace ae::face_model")
+    with open("main/src/engine/base/data/face_model_tables.cpp", "w") as f:
+        f.write("\n".join(out) + "\n")
+    for name, tris in tables:
+        print(name, len(tris))
+
+
+main()
