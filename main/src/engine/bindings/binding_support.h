@@ -1,0 +1,30 @@
+// Included by the generated binding modules only, after tolua++.h (the module .pkg includes it
+// first). The stock runtime raises a Lua error on misuse and frees whatever `delete` is handed;
+// the engine logs instead and lets scripts destroy only what they made. The generation hooks
+// (hooks.lua) emit calls to the helpers below.
+#pragma once
+
+#include <tolua++.h>
+
+#include "engine/bindings/binding_errors.h"
+#include "engine/bindings/saturating_cast.h"
+#include "engine/bindings/script_objects.h"
+
+#undef Mtolua_new
+#undef Mtolua_delete
+#define Mtolua_new(EXP) ::ae::made_by_script(new EXP)
+#define Mtolua_delete(EXP) ::ae::collect_script_object(EXP)
+
+// Every use in generated code is a statement that ends the binding (the argument error, the self
+// error, the field setter's type error), so the report's result count becomes the return value.
+#define tolua_error(state, message, error) return ::ae::report_binding_error(state, message, error)
+
+namespace ae {
+
+// Integral arguments and fields: the script's number truncated toward zero, saturated.
+template <class T>
+T script_integer(lua_State* state, int index, lua_Number fallback) {
+    return saturating_cast<T>(tolua_tonumber(state, index, fallback));
+}
+
+}  // namespace ae

@@ -1,0 +1,51 @@
+// Ownership of the objects that bindings hand to scripts. Only an object that a script made
+// (through a constructor, or as the copy a binding returns by value) may be destroyed from a
+// script; everything else belongs to the engine. A script that destroys an object it owns also
+// empties its userdata, so a later use meets a null self instead of freed memory.
+#pragma once
+
+#include <typeinfo>
+
+struct lua_State;
+
+namespace ae {
+
+// Records an object made for a script; the type guards against a script destroying the object
+// through a userdata of another type at the same address (a matrix and its first column).
+void remember_script_object(const void* object, const std::type_info& type);
+
+// Forgets the object; false when it was not made for a script as that type.
+bool forget_script_object(const void* object, const std::type_info& type);
+
+// Detaches the userdata at `index` from its object: no longer collected by Lua, no longer
+// handed out again for that address, and holding null from now on.
+void detach_userdata(lua_State* state, int index);
+
+// Logs that a script's delete of an object it does not own was refused.
+void refuse_script_delete(const char* type_name);
+
+template <class T>
+T* made_by_script(T* object) {
+    remember_script_object(object, typeid(T));
+    return object;
+}
+
+// The collector of Lua-owned objects.
+template <class T>
+void collect_script_object(T* object) {
+    forget_script_object(object, typeid(T));
+    delete object;
+}
+
+// `delete` from a script on the object in the userdata at index 1.
+template <class T>
+void delete_script_object(lua_State* state, T* object, const char* type_name) {
+    if (!forget_script_object(object, typeid(T))) {
+        refuse_script_delete(type_name);
+        return;
+    }
+    detach_userdata(state, 1);
+    delete object;
+}
+
+}  // namespace ae
