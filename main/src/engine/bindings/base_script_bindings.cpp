@@ -1,22 +1,23 @@
-// The base module registers the user types that the script message handler pushes into scripts
-// and reads back from them; the generated module replaces this file and adds their operations.
+// Opens the generated module `ae` (base and application bindings) in a script state.
 #include <tolua++.h>
 
 #include "engine/bindings/script_bindings.h"
+
+int tolua_ae_core_open(lua_State* state);
 
 namespace ae {
 
 namespace {
 
-constexpr const char* kHandlerUserTypes[] = {
-    "ae::ARVec2", "ae::ARVec3", "ae::ARVec4", "ae::ARMat44", "ae::MapData", "ae::TouchEvent", "ae::GestureEvent",
-};
+// Types the script message handler pushes into scripts and reads back whose classes the module
+// does not bind yet; registering the names lets the handler push them meanwhile.
+constexpr const char* kUnboundHandlerTypes[] = {"ae::MapData", "ae::TouchEvent", "ae::GestureEvent"};
 
 }  // namespace
 
 int open_base_script_bindings(lua_State* state) {
-    tolua_open(state);
-    for (const char* type : kHandlerUserTypes) tolua_usertype(state, type);
+    tolua_ae_core_open(state);
+    for (const char* type : kUnboundHandlerTypes) tolua_usertype(state, type);
     return 1;
 }
 

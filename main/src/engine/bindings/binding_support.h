@@ -27,4 +27,11 @@ T script_integer(lua_State* state, int index, lua_Number fallback) {
     return saturating_cast<T>(tolua_tonumber(state, index, fallback));
 }
 
+// Pushes a Lua-owned copy of `value` as `type`.
+template <class T>
+void push_script_copy(lua_State* state, const T& value, const char* type) {
+    tolua_pushusertype(state, made_by_script(new T(value)), type);
+    tolua_register_gc(state, lua_gettop(state));
+}
+
 }  // namespace ae

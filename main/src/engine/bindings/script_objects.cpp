@@ -87,6 +87,14 @@ void detach_userdata(lua_State* state, int index) {
     *box = nullptr;
 }
 
+bool holds_const_object(lua_State* state, int index, const char* const_type_name) {
+    if (!lua_getmetatable(state, index)) return false;
+    luaL_getmetatable(state, const_type_name);
+    const bool same = lua_rawequal(state, -1, -2) != 0;
+    lua_pop(state, 2);
+    return same;
+}
+
 void refuse_script_delete(const char* type_name) {
     print_script_error(std::string("delete refused: this ") + type_name + " is not owned by the script");
 }

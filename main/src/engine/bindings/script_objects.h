@@ -21,6 +21,9 @@ bool forget_script_object(const void* object, const std::type_info& type);
 // handed out again for that address, and holding null from now on.
 void detach_userdata(lua_State* state, int index);
 
+// True when the userdata at `index` carries the metatable of `const_type_name` ("const ae::...").
+bool holds_const_object(lua_State* state, int index, const char* const_type_name);
+
 // Logs that a script's delete of an object it does not own was refused.
 void refuse_script_delete(const char* type_name);
 
