@@ -22,10 +22,6 @@ public:
     void set_frame_size(const float* width, const float* height);
     float frame_width() const { return _frame_width; }
     float frame_height() const { return _frame_height; }
-    void set_flag(int flag) { _flag = flag; }
-    int flag() const { return _flag; }
-    void set_has_face(bool has_face) { _has_face = has_face; }
-    bool has_face() const { return _has_face; }
 
     // 496 points as 992 floats. False, with `out` untouched, unless the face is usable and has
     // exactly 190 landmarks.
@@ -55,10 +51,8 @@ public:
     static bool is_usable_face(int face, size_t face_count);
 
 private:
-    int _flag = 0;
     float _frame_width = 180.0f;
     float _frame_height = 320.0f;
-    bool _has_face = false;
 };
 
 }  // namespace ae
