@@ -168,6 +168,18 @@ TEST_F(MathBindings, ColumnFieldIsAReferenceAndIndexReadACopy) {
     EXPECT_TRUE(log.contains("#vinvalid type in variable assignment.'|argument type:ae::ARVec4|argument #2|"));
 }
 
+TEST_F(MathBindings, AColumnReferenceKeepsItsMatrixAndDiesWithIt) {
+    ASSERT_EQ(lua.run("local column = ae.ARMat44:create_translation(ae.ARVec3(1, 2, 3)).w\n"
+                      "collectgarbage(); collectgarbage()\n"
+                      "column.y = 5; kept = column:to_string()\n"
+                      "local m = ae.ARMat33:new(); local inner = m.z\n"
+                      "m:delete(); inner.x = 1; after = inner:to_string()"),
+              "");
+    EXPECT_EQ(lua.string("kept"), "1.000000,5.000000,3.000000,1.000000");
+    EXPECT_TRUE(log.contains("invalid 'self' in accessing variable 'x'"));
+    EXPECT_TRUE(log.contains("invalid 'self' in function 'to_string'"));
+}
+
 TEST_F(MathBindings, SharedMatricesCannotBeChangedThroughTheirFields) {
     ASSERT_EQ(lua.run("local i = ae.ARMat44:identity()\n"
                       "i.x = ae.ARVec4(9, 9, 9, 9)\n"

@@ -6,6 +6,7 @@
 
 #include <tolua++.h>
 
+#include "engine/base/luavm/lua_function_table.h"
 #include "engine/bindings/binding_errors.h"
 #include "engine/bindings/saturating_cast.h"
 #include "engine/bindings/script_objects.h"
@@ -18,6 +19,23 @@
 // Every use in generated code is a statement that ends the binding (the argument error, the self
 // error, the field setter's type error), so the report's result count becomes the return value.
 #define tolua_error(state, message, error) return ::ae::report_binding_error(state, message, error)
+
+// The argument kind `script_function` (declared in the generation hooks): any value but nil
+// passes, a left-out argument too; the binding receives the number under which the state keeps
+// the function, -1 for a value that is not a function.
+using script_function = int;
+
+inline int tolua_isscriptfunction(lua_State* state, int index, int, tolua_Error* error) {
+    if (lua_gettop(state) < index || !lua_isnil(state, index)) return 1;
+    error->index = index;
+    error->array = 0;
+    error->type = "value";
+    return 0;
+}
+
+inline script_function tolua_toscriptfunction(lua_State* state, int index, int) {
+    return ::ae::lua_ref_function(state, index);
+}
 
 namespace ae {
 

@@ -31,7 +31,7 @@ int read_column_field(lua_State* state, Column Matrix::*column, const char* fiel
     if (holds_const_object(state, 1, const_matrix_type)) {
         push_script_copy(state, self->*column, column_type);
     } else {
-        tolua_pushusertype(state, &(self->*column), column_type);
+        push_field_reference(state, 1, &(self->*column), column_type);
     }
     return 1;
 }

@@ -42,35 +42,51 @@ function classDeclaration:builddeclaration(narg, cplusplus)
     return line
 end
 
--- Runs `produce` with every piece of output passed through `rewrite` first.
-local function with_rewritten_output(rewrite, produce)
-    local plain_output = output
-    -- The generator's loader gives every vararg function a table `arg` of its arguments (and
-    -- rewrites any other use of varargs), so the pieces are read from there.
-    output = function(...)
-        local pieces = {}
-        for i = 1, arg.n do
-            pieces[i] = rewrite(arg[i])
-        end
-        plain_output(unpack(pieces, 1, arg.n))
-    end
+-- Runs `produce` with the global `name` replaced by what `replace` makes of it, then puts the
+-- original back (also when `produce` fails).
+local function with_global(name, replace, produce)
+    local plain = _G[name]
+    _G[name] = replace(plain)
     local ok, failure = pcall(produce)
-    output = plain_output
+    _G[name] = plain
     if not ok then
         error(failure, 0)
     end
 end
 
--- Fields: the setter writes its conversion piece by piece.
+-- Runs `produce` with every piece of output passed through `rewrite` first.
+local function with_rewritten_output(rewrite, produce)
+    with_global('output', function(plain_output)
+        -- The generator's loader gives every vararg function a table `arg` of its arguments (and
+        -- rewrites any other use of varargs), so the pieces are read from there.
+        return function(...)
+            local pieces = {}
+            for i = 1, arg.n do
+                pieces[i] = rewrite(arg[i])
+            end
+            plain_output(unpack(pieces, 1, arg.n))
+        end
+    end, produce)
+end
+
+-- Fields. An integral setter writes its conversion piece by piece. A field of class type held
+-- inside its object is pushed as a reference that keeps the object alive (and is cut off with
+-- it), instead of a bare pointer into memory the collector may free.
 local variable_supcode = classVariable.supcode
 function classVariable:supcode()
     local ctype = integral_ctype(self)
-    if not ctype then
+    local part_of_object = self:inclass() and not isbasic(self.type) and self.ptr == ''
+        and not string.find(self.mod, 'static')
+    if not ctype and not part_of_object then
         return variable_supcode(self)
     end
     with_rewritten_output(function(piece)
-        if piece == 'tolua_tonumber' then
+        if ctype and piece == 'tolua_tonumber' then
             return saturating_reader(ctype)
+        elseif part_of_object and piece == 'tolua_pushusertype' then
+            return '::ae::push_field_reference'
+        elseif part_of_object and string.find(piece, '^%(tolua_S,%(void%*%)&') then
+            return '(tolua_S,1,' .. string.sub(piece, 10)
         end
         return piece
     end, function() variable_supcode(self) end)
@@ -95,3 +111,40 @@ end
 -- and the binding receives the number under which the function was kept (-1 for a non-function).
 _basic['script_function'] = 'scriptfunction'
 _basic_ctype.scriptfunction = 'int'
+
+-- The user types are registered in a fixed order (the generator would follow its hash table):
+-- the module's own types first, in the order below, then any others by name.
+local usertype_order = {
+    'ae::LuaJsonParser', 'ae::LuaHandler', 'ae::AREngineConfigs', 'ae::ARVec4', 'ae::MapData', 'ae::ARVec2',
+    'ae::ARMat44', 'ae::ARVec3', 'ae::SharedPreference', 'ae::ARScene', 'ARLuaTable', 'ae::GestureEvent',
+    'Singleton<ARApplicationController>', 'ae::ARMat22', 'ae::ARApplicationController', 'ae::cJSON',
+    'ae::ARMat33', 'ae::ARFaceDataHandler', 'ae::LandMark', 'ae::ARApplication', 'ae::LuaUtils', 'ae::ARQuat',
+    'ae::FilterManager', 'ae::TouchEvent', 'ae::ARScriptVM', 'ae::KVC',
+}
+
+local function ordered_usertypes(types)
+    local ordered, listed = {}, {}
+    for _, name in ipairs(usertype_order) do
+        listed[name] = true
+        if types[name] then table.insert(ordered, name) end
+    end
+    local rest = {}
+    for key in pairs(types) do
+        if not listed[key] then table.insert(rest, key) end
+    end
+    table.sort(rest)
+    for _, key in ipairs(rest) do table.insert(ordered, key) end
+    return ordered
+end
+
+local package_preamble = classPackage.preamble
+function classPackage:preamble()
+    with_global('foreach', function(plain_foreach)
+        return function(t, f)
+            if t ~= _usertype then
+                return plain_foreach(t, f)
+            end
+            for _, key in ipairs(ordered_usertypes(t)) do f(key, t[key]) end
+        end
+    end, function() package_preamble(self) end)
+end

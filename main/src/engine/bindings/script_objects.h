@@ -6,6 +6,8 @@
 
 #include <typeinfo>
 
+#include "engine/base/luavm/script_userdata.h"
+
 struct lua_State;
 
 namespace ae {
@@ -16,10 +18,6 @@ void remember_script_object(const void* object, const std::type_info& type);
 
 // Forgets the object; false when it was not made for a script as that type.
 bool forget_script_object(const void* object, const std::type_info& type);
-
-// Detaches the userdata at `index` from its object: no longer collected by Lua, no longer
-// handed out again for that address, and holding null from now on.
-void detach_userdata(lua_State* state, int index);
 
 // True when the userdata at `index` carries the metatable of `const_type_name` ("const ae::...").
 bool holds_const_object(lua_State* state, int index, const char* const_type_name);

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "engine/base/luavm/borrowed_objects.h"
+#include "engine/base/math/ar_mat44.h"
 #include "engine/base/math/ar_vec3.h"
 #include "engine/bindings/script_bindings.h"
 #include "engine/log/log.h"
@@ -59,6 +60,20 @@ TEST_F(BorrowedObjectsTest, ALaterLoanOfTheSameAddressIsANewObject) {
     lend(&value);
     EXPECT_EQ(number("seen"), 1);
     EXPECT_EQ(number("rawequal(first, kept) and 1 or 0"), 0);
+}
+
+TEST_F(BorrowedObjectsTest, ReferencesReadFromALentObjectEndWithIt) {
+    ARMat44 matrix = ARMat44::identity();
+    ASSERT_EQ(luaL_dostring(state, "function observe(m) column = m.w end"), 0);
+    {
+        BorrowedObjects borrowed(state);
+        lua_getglobal(state, "observe");
+        ASSERT_TRUE(borrowed.push(&matrix, "ae::ARMat44"));
+        ASSERT_EQ(lua_pcall(state, 1, 0, 0), 0);
+    }
+    ASSERT_EQ(luaL_dostring(state, "column.x = 5"), 0);
+    EXPECT_EQ(matrix.w.x, 0);
+    EXPECT_TRUE(log.contains("invalid 'self' in accessing variable 'x'"));
 }
 
 TEST_F(BorrowedObjectsTest, UnknownTypesAndNullObjects) {

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include "engine/base/luavm/script_userdata.h"
+
 namespace ae {
 
 BorrowedObjects::BorrowedObjects(lua_State* state) : _state(state), _kept(LUA_NOREF) {}
@@ -12,7 +14,7 @@ BorrowedObjects::~BorrowedObjects() {
     const int count = static_cast<int>(lua_objlen(_state, -1));
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(_state, -1, i);
-        *static_cast<void**>(lua_touserdata(_state, -1)) = nullptr;
+        detach_userdata(_state, -1);
         lua_pop(_state, 1);
     }
     lua_pop(_state, 1);
