@@ -11,18 +11,13 @@
 
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
+#include "lua_eval.h"
 #include "support/test_support.h"
 
 namespace {
 
-// Evaluates `expression` in the executor's state and returns it as text ("nil" for nil).
 std::string eval(LuaExecutor& executor, const std::string& expression) {
-    lua_State* state = executor.get_state();
-    EXPECT_TRUE(executor.do_string("__result = tostring(" + expression + ")"));
-    lua_getglobal(state, "__result");
-    std::string text = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
-    lua_pop(state, 1);
-    return text;
+    return ae::test::lua_eval(executor.get_state(), expression);
 }
 
 TEST(LuaExecutorTest, OpensTheEngineLibrariesAndNothingElse) {

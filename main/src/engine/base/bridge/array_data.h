@@ -51,6 +51,9 @@ public:
 
     int get_type() const { return _kind; }
     int get_size() const { return static_cast<int>(_elements.size()); }
+    // Read access for the script layer, which hands vector and matrix elements to scripts as
+    // objects that refer to the array's own memory.
+    const std::vector<DataValue>& elements() const { return _elements; }
     // Text dump to standard output, not to the log.
     void print_all() const;
 

@@ -54,8 +54,8 @@ void on_count_hook(lua_State* state, lua_Debug*) {
     int64_t budget = g_instruction_budget.load(std::memory_order_relaxed);
     if (!data || budget <= 0) return;
     if (++data->ticks * kHookInterval >= budget) {
-        luaL_error(state, "script stopped after running %lld instructions without returning",
-                   static_cast<long long>(budget));
+        luaL_error(state, "script stopped after running %f instructions without returning",
+                   static_cast<lua_Number>(budget));
     }
 }
 
@@ -95,10 +95,24 @@ int64_t script_instruction_budget() { return g_instruction_budget.load(std::memo
 LuaStateLock::LuaStateLock(lua_State* state) : _data(state_data(state)) {
     if (!_data) return;
     _data->mutex.lock();
+    _enter();
+}
+
+LuaStateLock::LuaStateLock(lua_State* state, std::recursive_mutex& other) : _data(state_data(state)), _other(&other) {
+    if (!_data) {
+        other.lock();
+        return;
+    }
+    std::lock(_data->mutex, other);
+    _enter();
+}
+
+void LuaStateLock::_enter() {
     if (_data->depth++ == 0) _data->ticks = 0;
 }
 
 LuaStateLock::~LuaStateLock() {
+    if (_other) _other->unlock();
     if (!_data) return;
     --_data->depth;
     _data->mutex.unlock();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 struct lua_State;
 
@@ -25,12 +26,18 @@ int64_t script_instruction_budget();
 class LuaStateLock {
 public:
     explicit LuaStateLock(lua_State* state);
+    // Takes `other` together with the state's lock, in whichever order avoids waiting on a thread
+    // that holds one of them and wants the other; both are released by the destructor.
+    LuaStateLock(lua_State* state, std::recursive_mutex& other);
     ~LuaStateLock();
     LuaStateLock(const LuaStateLock&) = delete;
     LuaStateLock& operator=(const LuaStateLock&) = delete;
 
 private:
+    void _enter();
+
     struct LuaStateData* _data;
+    std::recursive_mutex* _other = nullptr;
 };
 
 }  // namespace ae

@@ -1,0 +1,49 @@
+#include "engine/base/luavm/ar_script_vm.h"
+
+#include <fstream>
+
+#include "engine/base/luavm/lua_handler.h"
+#include "engine/base/luavm/lua_utils.h"
+#include "engine/base/luavm/script_host.h"
+#include "engine/log/log.h"
+#include "engine/rendering/resource-manager/resource_manager.h"
+
+namespace ae {
+
+ARScriptVM::ARScriptVM()
+    : _executor(std::make_unique<LuaExecutor>()),
+      _handler(std::make_unique<LuaHandler>()),
+      _utils(std::make_unique<LuaUtils>()) {
+    _handler->set_lua_state(_executor->get_state());
+}
+
+ARScriptVM::~ARScriptVM() {
+    _handler.reset();
+    _executor->close();
+    _executor.reset();
+    _utils.reset();
+}
+
+void ARScriptVM::require(const std::string& name) {
+    if (name.empty()) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require failed, empty file name\n");
+        return;
+    }
+    _executor->do_file(ResourceManager::get_instance()->get_base_path() + "/" + name);
+}
+
+void ARScriptVM::templete_require(const std::string& name) {
+    if (name.empty()) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require failed, empty file name\n");
+        return;
+    }
+    std::string text = "setfenv(1, _TEMPLETE_ENV)\n";
+    std::ifstream file(ResourceManager::get_instance()->get_template_path() + "/" + name);
+    for (std::string line; std::getline(file, line);) text += line + "\n";
+    // Template modules live in the case's state, where the template's environment table is.
+    if (ARScriptVM* case_vm = script_host_case_vm()) case_vm->do_string(text);
+}
+
+bool ARScriptVM::do_string(const std::string& text) { return _executor->do_string(text); }
+
+}  // namespace ae

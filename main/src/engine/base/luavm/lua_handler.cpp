@@ -1,0 +1,205 @@
+#include "engine/base/luavm/lua_handler.h"
+
+#include <condition_variable>
+#include <cstdarg>
+
+#include <lua.hpp>
+
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/luavm/lua_call_arguments.h"
+#include "engine/base/luavm/lua_function_table.h"
+#include "engine/base/luavm/lua_state_lock.h"
+#include "engine/base/luavm/lua_table_conversion.h"
+#include "engine/log/log.h"
+
+namespace ae {
+
+struct LuaHandlerLink {
+    std::mutex mutex;
+    std::condition_variable idle;
+    LuaHandler* handler = nullptr;
+    int deliveries = 0;
+};
+
+namespace {
+
+const char* error_text(lua_State* state) {
+    const char* text = lua_tostring(state, -1);
+    return text ? text : "(error object is not a string)";
+}
+
+// Calls the global `name` with the short-format arguments; a failure goes to the log and to the
+// platform as message 1903.
+void call_global(lua_State* state, const std::string& name, const char* format, va_list args) {
+    LuaStateLock lock(state);
+    lua_getglobal(state, name.c_str());
+    if (!lua_isfunction(state, -1)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：%s is not a function\n", name.c_str());
+        lua_pop(state, 1);
+        return;
+    }
+    int count = push_short_format_arguments(state, format, args);
+    if (lua_pcall(state, count, 0, 0) == 0) return;
+    MapData report;
+    report.put_string("function_name", name);
+    ArBridge::get_instance()->send_message(AR_MSG_SCRIPT_CALL_ERROR, report);
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：functionName=%s, errMsg=%s\n", name.c_str(),
+           error_text(state));
+    lua_pop(state, 1);
+}
+
+}  // namespace
+
+std::recursive_mutex& LuaHandler::script_lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+LuaHandler::LuaHandler() : _link(std::make_shared<LuaHandlerLink>()) {
+    _link->handler = this;
+    auto handler = [link = _link](int type, int msg_id, const MapData& data) {
+        LuaHandler* target = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(link->mutex);
+            target = link->handler;
+            if (!target) return;
+            ++link->deliveries;
+        }
+        target->_on_message(type, msg_id, data);
+        std::lock_guard<std::mutex> lock(link->mutex);
+        if (--link->deliveries == 0) link->idle.notify_all();
+    };
+    _platform_message_handler_id = ArBridge::get_instance()->register_msg_handler(AR_MSG_PLATFORM_TO_SCRIPT, handler);
+    _run_script_handler_id = ArBridge::get_instance()->register_msg_handler(AR_MSG_RUN_SCRIPT, handler);
+}
+
+LuaHandler::~LuaHandler() {
+    ArBridge::get_instance()->remove_msg_handler(_platform_message_handler_id);
+    ArBridge::get_instance()->remove_msg_handler(_run_script_handler_id);
+    std::unique_lock<std::mutex> lock(_link->mutex);
+    _link->handler = nullptr;
+    _link->idle.wait(lock, [this] { return _link->deliveries == 0; });
+}
+
+void LuaHandler::set_lua_state(lua_State* state) { _state = state; }
+
+int LuaHandler::register_handle(const std::string& function_name) {
+    if (function_name.empty()) return -1;
+    LuaStateLock lock(_state);
+    int handle = _next_handle++;
+    _handles[handle] = function_name;
+    return handle;
+}
+
+std::string LuaHandler::_handle_name(int handle) {
+    auto found = _handles.find(handle);
+    return found == _handles.end() ? std::string() : found->second;
+}
+
+void LuaHandler::invoke_handle(int handle) { invoke_handle_with_format(handle, ""); }
+
+void LuaHandler::invoke_handle_with_format(int handle, const char* format, ...) {
+    if (!_state) return;
+    LuaStateLock lock(_state);
+    std::string name = _handle_name(handle);
+    if (name.empty()) return;
+    va_list args;
+    va_start(args, format);
+    call_global(_state, name, format, args);
+    va_end(args);
+}
+
+void LuaHandler::invoke_global_function(const std::string& function_name) {
+    invoke_global_function(function_name, "");
+}
+
+void LuaHandler::invoke_global_function(const std::string& function_name, const char* format, ...) {
+    if (!_state) return;
+    va_list args;
+    va_start(args, format);
+    call_global(_state, function_name, format, args);
+    va_end(args);
+}
+
+bool LuaHandler::invoke_lua_callback(int number, const char* format, ...) {
+    if (number < 0 || !_state) return false;
+    LuaStateLock lock(_state);
+    push_lua_ref_function(_state, number);
+    if (!lua_isfunction(_state, -1)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err: stack top is not a function\n");
+        lua_pop(_state, 1);
+        return false;
+    }
+    va_list args;
+    va_start(args, format);
+    int count = push_typed_format_arguments(_state, format, args);
+    va_end(args);
+    if (count < 0) {
+        lua_pop(_state, 1);
+        return false;
+    }
+    if (lua_pcall(_state, count, 0, 0) == 0) return true;
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：errMsg=%s\n", error_text(_state));
+    lua_pop(_state, 1);
+    return false;
+}
+
+// Both are read by message 1902 deliveries, which may come from another thread.
+void LuaHandler::register_lua_sdk_bridge(const std::string& function_name) {
+    LuaStateLock lock(_state);
+    _sdk_bridge_name = function_name;
+}
+
+void LuaHandler::set_native_message_callback(int number) {
+    LuaStateLock lock(_state);
+    _native_message_callback = number;
+}
+
+void LuaHandler::send_message_tosdk(MapData* data) {
+    ArBridge::get_instance()->send_message(AR_MSG_SCRIPT_TO_PLATFORM, data ? *data : MapData());
+}
+
+void LuaHandler::run_script_block(const std::string& text) {
+    if (text.empty() || !_state) return;
+    LuaStateLock lock(_state);
+    if (luaL_loadbuffer(_state, text.data(), text.size(), "script-block") == 0 && lua_pcall(_state, 0, 0, 0) == 0) {
+        return;
+    }
+    // Script texts come from the platform; a failing one is worth a line for whoever sent it.
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "run_script_block: %s\n", error_text(_state));
+    lua_pop(_state, 1);
+}
+
+void LuaHandler::_on_message(int type, int msg_id, const MapData& data) {
+    if (type == AR_MSG_RUN_SCRIPT) {
+        run_script_block(data.get_string("script"));
+    } else if (type == AR_MSG_PLATFORM_TO_SCRIPT) {
+        _deliver_platform_message(data);
+    }
+}
+
+void LuaHandler::_deliver_platform_message(const MapData& data) {
+    if (!_state) return;
+    // Both locks at once: a thread already inside this state (whose script lets a 1902 be
+    // dispatched) and a thread holding the script lock for another delivery must not wait on each
+    // other.
+    LuaStateLock lock(_state, script_lock());
+    if (!_sdk_bridge_name.empty()) {
+        lua_getglobal(_state, _sdk_bridge_name.c_str());
+        if (!lua_isfunction(_state, -1)) {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "invoke_handle_sdk_msg_method: err：%s is not a function\n",
+                   _sdk_bridge_name.c_str());
+            lua_pop(_state, 1);
+        } else {
+            mapdata_to_lua_table(_state, &data);
+            if (lua_pcall(_state, 1, 0, 0) != 0) {
+                AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：functionName=%s, errMsg=%s\n",
+                       _sdk_bridge_name.c_str(), error_text(_state));
+                lua_pop(_state, 1);
+            }
+        }
+    }
+    if (_native_message_callback != -1) invoke_lua_callback(_native_message_callback, "m", &data);
+}
+
+}  // namespace ae

@@ -1,0 +1,75 @@
+// The bridge between native code and the scripts of one script VM: calls into scripts by handle
+// number, by global name or by kept function number, and the messages between platform and
+// scripts (1902 and 2001 in, 1901 and 1903 out).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct lua_State;
+
+namespace ae {
+
+class MapData;
+
+class LuaHandler {
+public:
+    // Registers the handlers of messages 1902 and 2001 with the bridge.
+    LuaHandler();
+    // Removes both bridge handlers and waits for a delivery that another thread is making.
+    ~LuaHandler();
+    LuaHandler(const LuaHandler&) = delete;
+    LuaHandler& operator=(const LuaHandler&) = delete;
+
+    // The state of the VM's executor; not owned.
+    void set_lua_state(lua_State* state);
+    lua_State* get_lua_state() const { return _state; }
+
+    // Stores a global function name under the next handle number (1, 2, ...); -1 for an empty name.
+    int register_handle(const std::string& function_name);
+
+    // Short format, one letter an argument: 'i' int, 'd' double, 's' const char*; '%' is skipped.
+    // A failed call is logged and reported to the platform as message 1903.
+    void invoke_handle(int handle);
+    void invoke_handle_with_format(int handle, const char* format, ...);
+    void invoke_global_function(const std::string& function_name);
+    void invoke_global_function(const std::string& function_name, const char* format, ...);
+
+    // Calls the kept function `number` with the typed format: '<type>' user object, '[enum]' int,
+    // 'a' ArrayData*, 'b' bool as int, 'c' 'h' 'i' 'l' int, 'd' 'f' double, 'm' MapData*,
+    // 'p' light pointer, 's' const char*. True when the call ran without error.
+    bool invoke_lua_callback(int number, const char* format, ...);
+
+    void register_lua_sdk_bridge(const std::string& function_name);
+    // Sends the map to the platform as message 1901.
+    void send_message_tosdk(MapData* data);
+    // Runs a script text (message 2001); errors are logged.
+    void run_script_block(const std::string& text);
+
+    // A kept function that also receives message 1902; -1 for none.
+    void set_native_message_callback(int number);
+    int get_native_message_callback() const { return _native_message_callback; }
+
+    // Held for the whole delivery of a message 1902, so two deliveries never overlap.
+    static std::recursive_mutex& script_lock();
+
+private:
+    void _on_message(int type, int msg_id, const MapData& data);
+    void _deliver_platform_message(const MapData& data);
+    std::string _handle_name(int handle);
+
+    // What the bridge handlers hold instead of the handler itself, so that a message dispatched on
+    // another thread while the handler is being destroyed finds it gone rather than freed.
+    std::shared_ptr<struct LuaHandlerLink> _link;
+    lua_State* _state = nullptr;
+    std::map<int, std::string> _handles;
+    int _next_handle = 1;
+    int _platform_message_handler_id = -1;
+    int _run_script_handler_id = -1;
+    std::string _sdk_bridge_name;
+    int _native_message_callback = -1;
+};
+
+}  // namespace ae

@@ -1,0 +1,22 @@
+// Reads script values back in the tests of the scripting layer.
+#pragma once
+
+#include <string>
+
+#include <lua.hpp>
+
+namespace ae::test {
+
+// `expression` evaluated in the state, as text ("nil" for nil; empty when the evaluation fails).
+inline std::string lua_eval(lua_State* state, const std::string& expression) {
+    std::string chunk = "return tostring(" + expression + ")";
+    if (luaL_loadstring(state, chunk.c_str()) != 0 || lua_pcall(state, 0, 1, 0) != 0) {
+        lua_pop(state, 1);
+        return "";
+    }
+    std::string text = lua_tostring(state, -1);
+    lua_pop(state, 1);
+    return text;
+}
+
+}  // namespace ae::test
