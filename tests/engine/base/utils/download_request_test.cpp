@@ -8,6 +8,8 @@
 
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/base/luavm/ar_script_vm.h"
+#include "engine/base/luavm/lua_handler.h"
 #include "engine/base/utils/timer.h"
 
 namespace {
@@ -77,6 +79,20 @@ TEST_F(DownloadRequests, WithoutProgressCallbackAndWithoutResultCode) {
     EXPECT_TRUE(results.empty());
     reply(ae::DOWNLOAD_MSG_RESULT, sent[0].request_id);
     EXPECT_EQ(results, (std::vector<int>{-1}));
+}
+
+TEST_F(DownloadRequests, ResultReachesAScriptFunctionOnce) {
+    ae::ARScriptVM vm;
+    ASSERT_TRUE(vm.do_string("codes = {} function on_downloaded(code) codes[#codes + 1] = code end"));
+    ae::LuaHandler* handler = vm.get_lua_handler();
+    const int handle = handler->register_handle("on_downloaded");
+    ae::start_download_request(
+        "res/a.png", [handler, handle](int code) { handler->invoke_handle_with_format(handle, "i", code); },
+        nullptr);
+    const std::string id = sent.at(0).request_id;
+    reply(ae::DOWNLOAD_MSG_RESULT, id, "ret", 7);
+    reply(ae::DOWNLOAD_MSG_RESULT, id, "ret", 8);
+    ASSERT_TRUE(vm.do_string("assert(#codes == 1 and codes[1] == 7)"));
 }
 
 TEST_F(DownloadRequests, UnknownMissingAndForeignRepliesAreIgnored) {

@@ -46,10 +46,9 @@ float get_total_memory() { return get_total_memory("/proc/meminfo"); }
 float get_total_memory(const std::string& meminfo_path) {
     std::ifstream report(meminfo_path);
     std::string line;
-    while (std::getline(report, line)) {
-        if (line.find("MemTotal:") != std::string::npos) break;
-    }
-    if (line.find("MemTotal:") == std::string::npos) return 0.0f;
+    bool found = false;
+    while (!found && std::getline(report, line)) found = line.find("MemTotal:") != std::string::npos;
+    if (!found) return 0.0f;
     std::string digits;
     for (char c : line) {
         if (std::isdigit(static_cast<unsigned char>(c))) digits.push_back(c);
