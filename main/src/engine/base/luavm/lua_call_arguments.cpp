@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include <tolua++.h>
+#include <lua.hpp>
 
 #include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/base/luavm/borrowed_objects.h"
 #include "engine/base/luavm/lua_table_conversion.h"
 #include "engine/log/log.h"
 
@@ -60,7 +61,7 @@ void push_table_or_nil(lua_State* state, const T* data, void (*convert)(lua_Stat
 
 }  // namespace
 
-int push_typed_format_arguments(lua_State* state, const char* format, va_list args) {
+int push_typed_format_arguments(lua_State* state, const char* format, va_list args, BorrowedObjects& borrowed) {
     if (!format) return 0;
     int base = lua_gettop(state);
     auto fail = [&] {
@@ -81,7 +82,7 @@ int push_typed_format_arguments(lua_State* state, const char* format, va_list ar
                 std::string type = take_enclosed(letter, '>');
                 void* object = va_arg(args, void*);
                 if (!lua_user_type_registered(state, type.c_str())) return fail();
-                tolua_pushusertype(state, object, type.c_str());
+                borrowed.push(object, type.c_str());
                 break;
             }
             case '[':

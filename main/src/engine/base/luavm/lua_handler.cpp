@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/luavm/borrowed_objects.h"
 #include "engine/base/luavm/lua_call_arguments.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
@@ -130,9 +131,12 @@ bool LuaHandler::invoke_lua_callback(int number, const char* format, ...) {
         lua_pop(_state, 1);
         return false;
     }
+    // Declared before the arguments are pushed, so the lent objects are cut off only once the
+    // call is over, whichever way it ends.
+    BorrowedObjects borrowed(_state);
     va_list args;
     va_start(args, format);
-    int count = push_typed_format_arguments(_state, format, args);
+    int count = push_typed_format_arguments(_state, format, args, borrowed);
     va_end(args);
     if (count < 0) {
         lua_pop(_state, 1);
