@@ -21,6 +21,8 @@ function(ae_tolua_module out)
     WORKING_DIRECTORY ${pkg_dir}
     COMMENT "Generating script bindings ${ARG_NAME}"
     VERBATIM)
+  # Glue code, large and mostly generated: not worth the optimiser's time in test builds.
+  set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O0>")
   set(${out} ${output} PARENT_SCOPE)
 endfunction()
 
