@@ -92,21 +92,17 @@ int LuaHandler::register_handle(const std::string& function_name) {
     return handle;
 }
 
-std::string LuaHandler::_handle_name(int handle) {
-    auto found = _handles.find(handle);
-    return found == _handles.end() ? std::string() : found->second;
-}
-
 void LuaHandler::invoke_handle(int handle) { invoke_handle_with_format(handle, ""); }
 
 void LuaHandler::invoke_handle_with_format(int handle, const char* format, ...) {
     if (!_state) return;
     LuaStateLock lock(_state);
-    std::string name = _handle_name(handle);
-    if (name.empty()) return;
+    auto found = _handles.find(handle);
+    if (found == _handles.end()) return;
     va_list args;
     va_start(args, format);
-    call_global(_state, name, format, args);
+    // The entry outlives the call: handles are only ever added, and map nodes do not move.
+    call_global(_state, found->second, format, args);
     va_end(args);
 }
 

@@ -58,7 +58,6 @@ public:
 private:
     void _on_message(int type, int msg_id, const MapData& data);
     void _deliver_platform_message(const MapData& data);
-    std::string _handle_name(int handle);
 
     // What the bridge handlers hold instead of the handler itself, so that a message dispatched on
     // another thread while the handler is being destroyed finds it gone rather than freed.
