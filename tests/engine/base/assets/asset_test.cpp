@@ -233,7 +233,9 @@ TEST_F(AssetTest, TruncatedContainersNeverReadOutOfBounds) {
             for (int i = 0; i < spec.frame_count; ++i) {
                 Asset asset(dir.path() + "/cut_" + std::to_string(i) + ".seq", 0);
                 asset.read(false);
-                if (asset.is_loaded()) EXPECT_TRUE(frame_matches(asset, spec, i)) << length << " " << i;
+                if (asset.is_loaded()) {
+                    EXPECT_TRUE(frame_matches(asset, spec, i)) << length << " " << i;
+                }
             }
         }
         // The last frame needs the whole file.
@@ -257,7 +259,9 @@ TEST_F(AssetTest, CorruptedContainersAreSafe) {
         dir.write_file("noise.seq", broken);
         Asset asset(dir.path() + "/noise_" + std::to_string(next() % 3) + ".seq", 0);
         asset.read(false);
-        if (asset.is_loaded()) EXPECT_NE(asset.get_data(), nullptr);
+        if (asset.is_loaded()) {
+            EXPECT_NE(asset.get_data(), nullptr);
+        }
     }
 }
 
