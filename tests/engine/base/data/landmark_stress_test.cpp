@@ -1,6 +1,6 @@
-// One thread writes ten-face results as fast as it can while another reads them for five seconds.
-// Every result carries a checksum of its own points; a reader that ever sees a slot change under it
-// sees a checksum that does not match.
+// One thread writes ten-face results as fast as it can (clearing the store now and then) while
+// another reads them for five seconds. Every result carries a checksum of its own points; a reader
+// that ever sees a slot change under it sees a checksum that does not match.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,6 +52,8 @@ TEST(LandMarkStressTest, EveryReadIsOneCompleteResult) {
             faces.result.face_ids.back() = static_cast<int64_t>(checksum(faces.result.landmarks, poses));
             store.set_face_data(&faces.result, 0, 0, 0, n);
             written.store(n, std::memory_order_relaxed);
+            // Now and then the tracker loses the faces, and the store is cleared under the reader.
+            if (n % 64 == 0) store.set_face_data(nullptr, 0, 0, 0, 0);
         }
     });
 
