@@ -97,7 +97,7 @@ TEST_F(BindingConventions, FieldAssignmentOfTheWrongKindKeepsTheField) {
     EXPECT_EQ(script_errors(), 1u);
 }
 
-TEST_F(BindingConventions, IntegersAreTruncatedAndSaturated) {
+TEST_F(BindingConventions, IntegersAreTruncatedAndSaturatedAndDefaultsApply) {
     struct Case {
         const char* expression;
         double expected;
@@ -112,6 +112,10 @@ TEST_F(BindingConventions, IntegersAreTruncatedAndSaturated) {
         {"p:echo_unsigned(4294967295.5)", 4294967295.0},
         {"p:echo_unsigned(1e12)", 4294967295.0},
         {"p:bump(-7.5)", -6},
+        {"p:with_defaults()", 105},
+        {"p:with_defaults(1)", 101},
+        {"p:with_defaults(1, nil)", 1},
+        {"p:with_defaults(1e20, false)", 2147483647.0},
         {"(function() p.amount = -3; return p.amount end)()", 0},
         {"(function() p.count = 3e9; return p.count end)()", 2147483647.0},
     };

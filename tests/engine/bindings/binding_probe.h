@@ -31,6 +31,7 @@ public:
     std::string echo_string(const std::string& s) const { return s; }
     bool echo_bool(bool b) const { return b; }
     void bump(int& v) const { v += 1; }
+    int with_defaults(int a = 5, bool flag = true) const { return a + (flag ? 100 : 0); }
 };
 
 }  // namespace ae::test
