@@ -126,6 +126,20 @@ TEST_F(BindingConventions, IntegersAreTruncatedAndSaturatedAndDefaultsApply) {
     }
 }
 
+TEST_F(BindingConventions, TablesArriveAsMapsOwnedByTheBinding) {
+    ASSERT_EQ(lua.run("p = Probe()\n"
+                      "entries = p:count_entries({a = 1, b = 'x', c = {d = 2}})\n"
+                      "not_table = p:count_entries(5)\n"
+                      "no_self = Probe.count_entries(nil, {a = 1})\n"
+                      "n = select('#', p:count_entries(nil))"),
+              "");
+    EXPECT_EQ(lua.number("entries"), 3);
+    EXPECT_EQ(lua.number("not_table"), -1);
+    EXPECT_EQ(lua.number("n"), 0);
+    EXPECT_TRUE(log.contains("#ferror in function '#ferror in function 'count_entries'.'|argument type:value|argument #2|\n"));
+    EXPECT_TRUE(log.contains("invalid 'self' in function 'count_entries'"));  // and the converted map is freed
+}
+
 TEST_F(BindingConventions, OutResultsFollowTheReturnValue) {
     ASSERT_EQ(lua.run("r = Probe():bump(4)"), "");
     EXPECT_EQ(lua.number("r"), 5);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/bridge/map_data.h"
+
 namespace ae::test {
 
 class BindingProbe {
@@ -31,6 +33,7 @@ public:
     std::string echo_string(const std::string& s) const { return s; }
     bool echo_bool(bool b) const { return b; }
     void bump(int& v) const { v += 1; }
+    int count_entries(MapData* map) const { return map ? map->get_size() : -1; }
     int with_defaults(int a = 5, bool flag = true) const { return a + (flag ? 100 : 0); }
 };
 

@@ -6,7 +6,11 @@
 
 #include <tolua++.h>
 
+#include <memory>
+
+#include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_function_table.h"
+#include "engine/base/luavm/lua_table_conversion.h"
 #include "engine/bindings/binding_errors.h"
 #include "engine/bindings/saturating_cast.h"
 #include "engine/bindings/script_objects.h"
@@ -20,12 +24,9 @@
 // error, the field setter's type error), so the report's result count becomes the return value.
 #define tolua_error(state, message, error) return ::ae::report_binding_error(state, message, error)
 
-// The argument kind `script_function` (declared in the generation hooks): any value but nil
-// passes, a left-out argument too; the binding receives the number under which the state keeps
-// the function, -1 for a value that is not a function.
-using script_function = int;
-
-inline int tolua_isscriptfunction(lua_State* state, int index, int, tolua_Error* error) {
+// The argument kinds `script_function` and `script_table` (declared in the generation hooks):
+// any value but nil passes their check, a left-out argument too.
+inline int tolua_isscriptvalue(lua_State* state, int index, tolua_Error* error) {
     if (lua_gettop(state) < index || !lua_isnil(state, index)) return 1;
     error->index = index;
     error->array = 0;
@@ -33,8 +34,42 @@ inline int tolua_isscriptfunction(lua_State* state, int index, int, tolua_Error*
     return 0;
 }
 
+// The binding receives the number under which the state keeps the function, -1 for a value that
+// is not a function.
+using script_function = int;
+
+inline int tolua_isscriptfunction(lua_State* state, int index, int, tolua_Error* error) {
+    return tolua_isscriptvalue(state, index, error);
+}
+
 inline script_function tolua_toscriptfunction(lua_State* state, int index, int) {
     return ::ae::lua_ref_function(state, index);
+}
+
+namespace ae {
+
+// The binding receives a new map converted from a table (null for any other value); it owns the
+// map and frees it when it returns, whichever way, so an early return (the self error) leaks
+// nothing. The engine operation sees a plain pointer.
+class ScriptTable {
+public:
+    explicit ScriptTable(MapData* map) : _map(map) {}
+    operator MapData*() const { return _map.get(); }
+
+private:
+    std::unique_ptr<MapData> _map;
+};
+
+}  // namespace ae
+
+using script_table = ::ae::ScriptTable;
+
+inline int tolua_isscripttable(lua_State* state, int index, int, tolua_Error* error) {
+    return tolua_isscriptvalue(state, index, error);
+}
+
+inline script_table tolua_toscripttable(lua_State* state, int index, int) {
+    return script_table(::ae::lua_table_to_mapdata(state, index));
 }
 
 namespace ae {

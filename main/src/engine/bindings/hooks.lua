@@ -107,10 +107,13 @@ function classFunction:supcode(local_constructor)
     end, function() function_supcode(self, local_constructor) end)
 end
 
--- A script function argument (declared `script_function`): any value but nil passes the check,
--- and the binding receives the number under which the function was kept (-1 for a non-function).
+-- Script value arguments (see binding_support.h): any value but nil passes the check. A
+-- `script_function` reaches the binding as the number under which the function was kept, a
+-- `script_table` as a map converted from the table, owned by the binding.
 _basic['script_function'] = 'scriptfunction'
 _basic_ctype.scriptfunction = 'int'
+_basic['script_table'] = 'scripttable'
+_basic_ctype.scripttable = 'script_table'
 
 -- The user types are registered in a fixed order (the generator would follow its hash table):
 -- the module's own types first, in the order below, then any others by name.
