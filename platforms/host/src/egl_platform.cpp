@@ -13,11 +13,6 @@ namespace {
 
 std::mutex g_mutex;
 
-std::map<EGLDisplay, int>& initialise_counts() {
-    static std::map<EGLDisplay, int> counts;
-    return counts;
-}
-
 std::map<EGLSurface, ANativeWindow*>& window_surfaces() {
     static std::map<EGLSurface, ANativeWindow*> surfaces;
     return surfaces;
@@ -61,26 +56,9 @@ EGLDisplay egl_default_display() {
     return get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
-EGLBoolean egl_initialize(EGLDisplay display) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    int& count = initialise_counts()[display];
-    if (count == 0 && !eglInitialize(display, nullptr, nullptr)) {
-        initialise_counts().erase(display);
-        return EGL_FALSE;
-    }
-    ++count;
-    return EGL_TRUE;
-}
+EGLBoolean egl_initialize(EGLDisplay display) { return eglInitialize(display, nullptr, nullptr); }
 
-EGLBoolean egl_terminate(EGLDisplay display) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = initialise_counts().find(display);
-    // A display this layer never initialised is terminated as EGL would do it.
-    if (it == initialise_counts().end()) return eglTerminate(display);
-    if (--it->second > 0) return EGL_TRUE;
-    initialise_counts().erase(it);
-    return eglTerminate(display);
-}
+EGLBoolean egl_terminate(EGLDisplay display) { return display == EGL_NO_DISPLAY ? EGL_FALSE : EGL_TRUE; }
 
 EGLSurface egl_create_window_surface(EGLDisplay display, EGLConfig config, ANativeWindow* window) {
     const EGLint attributes[] = {EGL_WIDTH, ANativeWindow_getWidth(window), EGL_HEIGHT,

@@ -1,7 +1,8 @@
 #include "engine/context/context.h"
 
 #include <EGL/egl.h>
-#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -21,15 +22,14 @@ namespace {
 using ae::Context;
 using ae::test::RenderContextTest;
 
-int thread_count() {
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.') ++count;
-    }
-    closedir(tasks);
-    return count;
+// The kernel id of the context's worker thread.
+pid_t worker_tid(Context* context) {
+    pid_t tid = 0;
+    context->run_sync([&] { tid = static_cast<pid_t>(syscall(SYS_gettid)); });
+    return tid;
 }
+
+bool thread_alive(pid_t tid) { return access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0; }
 
 TEST_F(RenderContextTest, WorkerIsNamedAfterTheContextAddress) {
     char name[16] = {};
@@ -154,19 +154,24 @@ TEST(ContextLifecycleTest, FailedSetupIsLoggedAndReported) {
 }
 
 TEST(ContextLifecycleTest, ShutDownEndsEveryWorkerAndSetUpWorksAgain) {
-    const int threads_before = thread_count();
     for (int round = 0; round < 2; ++round) {
         Context* render = Context::get_instance();
         ASSERT_TRUE(render->setup(nullptr));
         ae::ContextDispatcher* dispatcher = ae::ContextDispatcher::get_instance();
-        ASSERT_NE(dispatcher->get_io_context(), nullptr);
+        Context* io = dispatcher->get_io_context();
+        ASSERT_NE(io, nullptr);
         EXPECT_EQ(dispatcher->get_render_context(), render);
+        const pid_t render_worker = worker_tid(render);
+        const pid_t io_worker = worker_tid(io);
+        EXPECT_TRUE(thread_alive(render_worker));
+        EXPECT_TRUE(thread_alive(io_worker));
 
         render->purge();
         ae::ContextDispatcher::release_instance();
         Context::release_instance();
         EXPECT_EQ(Context::peek_instance(), nullptr);
-        EXPECT_EQ(thread_count(), threads_before) << "round " << round;
+        EXPECT_FALSE(thread_alive(render_worker)) << "round " << round;
+        EXPECT_FALSE(thread_alive(io_worker)) << "round " << round;
     }
 }
 

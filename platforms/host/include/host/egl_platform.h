@@ -1,6 +1,6 @@
 // The few EGL behaviours that differ between a device and this headless host, each behind one call.
 // On a device they are the plain EGL calls; here there is no window system, so the default display is
-// Mesa's surfaceless one, display initialisations are counted as Android counts them, and a window
+// Mesa's surfaceless one, which stays initialised while any context may still use it, and a window
 // surface is a pbuffer of the window's size whose swaps are handed to the window as presented frames.
 #pragma once
 
@@ -16,11 +16,12 @@ constexpr EGLint k_egl_config_surface_type = EGL_PBUFFER_BIT;
 // The surfaceless display, found without any EGL_PLATFORM setting in the environment.
 EGLDisplay egl_default_display();
 
-// Initialises the display on its first use only; every successful call must be paired with a
-// terminate. Mesa ends a display at its first eglTerminate for every context on it, so without the
-// count a second context on the same display would lose it when the first one goes.
+// The display stays initialised for the life of the process: terminating it never ends it for the
+// other contexts on it. A device counts initialisations, so each context may initialise and terminate
+// the shared display; Mesa ends a display for every context on it at the first eglTerminate, and
+// tearing llvmpipe's screen down after it has drawn loses allocations of its own. Keeping the one
+// surfaceless display avoids both; eglInitialize of an initialised display is harmless.
 EGLBoolean egl_initialize(EGLDisplay display);
-// Terminates the display when the last initialisation is given back.
 EGLBoolean egl_terminate(EGLDisplay display);
 
 // A pbuffer as large as the window, remembered as that window's surface (the window is retained).
