@@ -1,0 +1,51 @@
+// Helpers of the filter tests, which draw for real on the render context (see gl_test_support.h).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/filter_framework/rotation_mode.h"
+#include "engine/filter_framework/target.h"
+#include "support/gl_test_support.h"
+
+namespace ae {
+class TextureObject;
+}
+
+namespace ae::test {
+
+// The render context of gl_test_support.h, with the GL driver kept loaded until exit. Mesa unloads
+// its driver at the last display termination, before the leak check runs; the driver's own
+// lifetime allocations would then show with unknown frames that no suppression can name.
+class FilterGLTest : public RenderContextTest {
+protected:
+    void SetUp() override;
+};
+
+// An RGBA texture of the render pool holding `pixels` (row 0 first); render thread only.
+TextureObject* make_texture(int width, int height, const std::vector<uint8_t>& pixels);
+// The texture's RGBA pixels, row 0 first; render thread only.
+std::vector<uint8_t> read_texture(TextureObject* texture);
+// width x height pixels whose colour encodes their position: (x * 3, y * 5, 200, 255).
+std::vector<uint8_t> position_image(int width, int height);
+
+// A sink that keeps a copy of the pixels and the size of what it receives at input 0.
+class CaptureTarget : public Target {
+public:
+    explicit CaptureTarget(bool read_pixels = true) : Target(1), _read_pixels(read_pixels) {}
+    void update(long long pts) override;
+
+    int updates = 0;
+    int width = 0;
+    int height = 0;
+    long long pts = 0;
+    TextureObject* texture = nullptr;  // not retained: only compared
+    std::vector<uint8_t> pixels;
+
+private:
+    bool _read_pixels;
+};
+
+}  // namespace ae::test

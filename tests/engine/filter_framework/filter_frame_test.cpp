@@ -1,0 +1,249 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/filter_framework/filter.h"
+#include "engine/gl_objects/gl_program.h"
+#include "engine/gl_objects/texture_object.h"
+#include "filter_fixture.h"
+#include "support/gl_test_support.h"
+
+namespace {
+
+using ae::Filter;
+using ae::Source;
+using ae::TextureObject;
+using ae::test::CaptureTarget;
+
+const char* const kPassThrough =
+    "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; "
+    "void main() { gl_FragColor = texture2D(color_map, v_tex_coord); }";
+
+class OpenFilter : public Filter {
+public:
+    using Filter::_is_fb_fetch;
+};
+
+// input -> filter -> capture, wired and torn down around one test body on the render thread.
+struct Chain {
+    explicit Chain(const char* fragment = kPassThrough, bool read_pixels = true) {
+        filter = new OpenFilter();
+        capture = new CaptureTarget(read_pixels);
+        filter->add_target(capture);
+        input.add_target(filter);
+        init_ok = filter->init_with_fragment_shader_string(fragment, 1);
+    }
+    ~Chain() {
+        input.remove_all_targets();
+        filter->release();
+        capture->release();
+    }
+    // Feeds `texture` (given away) at `rotation` through the chain.
+    void frame(TextureObject* texture, ae::RotationMode rotation, long long pts = 1) {
+        input.set_texture_object(texture, rotation);
+        texture->release(true);
+        input.proceed(true, pts);
+        input.release_texture_object(true);
+    }
+    Source input;
+    OpenFilter* filter;
+    CaptureTarget* capture;
+    bool init_ok = false;
+};
+
+class FilterFrameTest : public ae::test::FilterGLTest {};
+
+TEST_F(FilterFrameTest, OutputSizeFollowsRotationScaleAndExplicitSize) {
+    struct Case {
+        int width, height;
+        ae::RotationMode rotation;
+        const char* property;
+        float value;
+        int expected_width, expected_height;
+    };
+    const Case cases[] = {
+        {720, 1280, ae::ROTATION_QUARTER, nullptr, 0, 1280, 720},
+        {720, 1280, ae::ROTATION_QUARTER, "output_width", 640, 640, 720},
+        {720, 1280, ae::ROTATION_HALF_TURN, "output_height", 100, 720, 100},
+        {721, 64, ae::ROTATION_NONE, "tex_scale_x", 0.5f, 361, 64},
+        {64, 99, ae::ROTATION_NONE, "tex_scale_y", 0.5f, 64, 50},
+    };
+    on_gl([&] {
+        for (const Case& c : cases) {
+            Chain chain(kPassThrough, false);
+            ASSERT_TRUE(chain.init_ok);
+            ae::PropertyHelper* helper = chain.filter->get_property_helper();
+            if (c.property && c.property[0] == 'o') helper->set_property(c.property, static_cast<int>(c.value));
+            if (c.property && c.property[0] == 't') helper->set_property(c.property, c.value);
+            chain.frame(ae::test::make_texture(c.width, c.height, std::vector<uint8_t>(c.width * c.height * 4)), c.rotation);
+            EXPECT_EQ(chain.capture->updates, 1);
+            EXPECT_EQ(chain.capture->width, c.expected_width) << c.width << "x" << c.height << " " << c.rotation;
+            EXPECT_EQ(chain.capture->height, c.expected_height) << c.width << "x" << c.height << " " << c.rotation;
+        }
+    });
+}
+
+// Every output pixel (i, j) of an out_w x out_h output must come from the input texel that the
+// rotation's geometric meaning names: unchanged, quarter turns, flips, transposes, half turn.
+TEST_F(FilterFrameTest, PixelsFollowTheRotationTableForAllEightRotations) {
+    const int width = 64;
+    const int height = 48;
+    const std::vector<uint8_t> image = ae::test::position_image(width, height);
+    struct Texel {
+        int x, y;
+    };
+    using Mapping = Texel (*)(int i, int j, int w, int h);
+    const Mapping mappings[ae::kRotationModeCount] = {
+        [](int i, int j, int w, int h) { return Texel{i, j}; },
+        [](int i, int j, int w, int h) { return Texel{w - 1 - j, i}; },
+        [](int i, int j, int w, int h) { return Texel{j, h - 1 - i}; },
+        [](int i, int j, int w, int h) { return Texel{i, h - 1 - j}; },
+        [](int i, int j, int w, int h) { return Texel{w - 1 - i, j}; },
+        [](int i, int j, int w, int h) { return Texel{j, i}; },
+        [](int i, int j, int w, int h) { return Texel{w - 1 - j, h - 1 - i}; },
+        [](int i, int j, int w, int h) { return Texel{w - 1 - i, h - 1 - j}; },
+    };
+    on_gl([&] {
+        for (int code = 0; code < ae::kRotationModeCount; ++code) {
+            Chain chain;
+            ASSERT_TRUE(chain.init_ok);
+            chain.frame(ae::test::make_texture(width, height, image), static_cast<ae::RotationMode>(code));
+            const int out_width = chain.capture->width;
+            const int out_height = chain.capture->height;
+            ASSERT_EQ(out_width, ae::rotation_swaps_size(static_cast<ae::RotationMode>(code)) ? height : width);
+            int mismatches = 0;
+            for (int j = 0; j < out_height; ++j) {
+                for (int i = 0; i < out_width; ++i) {
+                    const Texel texel = mappings[code](i, j, width, height);
+                    const uint8_t* want = &image[(texel.y * width + texel.x) * 4];
+                    const uint8_t* got = &chain.capture->pixels[(j * out_width + i) * 4];
+                    for (int k = 0; k < 4; ++k) mismatches += std::abs(want[k] - got[k]) > 1;
+                }
+            }
+            EXPECT_EQ(mismatches, 0) << "rotation " << code;
+        }
+    });
+}
+
+TEST_F(FilterFrameTest, BlendingAppliesOnlyWhenEnabledAndRestoresTheState) {
+    // Source alpha 128 over a cleared (zero) output with (SRC_ALPHA, DST_COLOR, ONE, ONE): the
+    // colour halves when blending is on and stays when it is off.
+    struct Case {
+        bool blend_flag;
+        bool enabled_before;
+        int expected_red;
+    };
+    const Case cases[] = {{false, false, 200}, {true, false, 100}, {true, true, 100}, {false, true, 200}};
+    on_gl([&] {
+        for (const Case& c : cases) {
+            Chain chain;
+            ASSERT_TRUE(chain.init_ok);
+            chain.filter->set_blend_func_separate(6, 3, 1, 1);
+            if (c.blend_flag) chain.filter->get_property_helper()->set_property("is_blend_enable", 1);
+            if (c.enabled_before) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ONE);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            std::vector<uint8_t> pixels;
+            for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {200, 200, 200, 128});
+            chain.frame(ae::test::make_texture(4, 4, pixels), ae::ROTATION_NONE);
+            EXPECT_NEAR(chain.capture->pixels[0], c.expected_red, 1) << c.blend_flag << c.enabled_before;
+
+            Filter::BlendFunction after;
+            Filter::save_blend_state(after);
+            EXPECT_EQ(after.enable, c.enabled_before);
+            if (c.enabled_before) {
+                EXPECT_EQ(after.src_rgb, static_cast<unsigned>(GL_ONE));
+                EXPECT_EQ(after.dst_rgb, static_cast<unsigned>(GL_ZERO));
+                EXPECT_EQ(after.src_alpha, static_cast<unsigned>(GL_ZERO));
+                EXPECT_EQ(after.dst_alpha, static_cast<unsigned>(GL_ONE));
+            }
+            glDisable(GL_BLEND);
+        }
+    });
+}
+
+TEST_F(FilterFrameTest, BlendCodesMapToFactors) {
+    const unsigned expected[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                 GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
+                                 GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ZERO};
+    for (int code = 0; code <= 11; ++code) EXPECT_EQ(Filter::get_factor_enum(code), expected[code]) << code;
+    EXPECT_EQ(Filter::get_factor_enum(-3), static_cast<unsigned>(GL_ZERO));
+}
+
+TEST_F(FilterFrameTest, DisabledFilterPassesItsInputThroughStamped) {
+    on_gl([] {
+        Chain chain(kPassThrough, false);
+        ASSERT_TRUE(chain.init_ok);
+        chain.filter->get_property_helper()->set_property("is_enable", 0);
+        TextureObject* texture = ae::test::make_texture(8, 8, std::vector<uint8_t>(8 * 8 * 4));
+        texture->retain();
+        chain.frame(texture, ae::ROTATION_NONE, 42);
+        EXPECT_EQ(chain.capture->texture, texture);
+        EXPECT_EQ(texture->get_timestamp(), 42);
+        EXPECT_EQ(texture->get_reference_count(), 1);  // everyone else let go
+        texture->release(true);
+    });
+}
+
+// A target that never becomes prepared: it needs a second input that no source feeds.
+struct WaitingTarget : CaptureTarget {
+    WaitingTarget() : CaptureTarget(false) { _input_count = 2; }
+};
+
+TEST_F(FilterFrameTest, OutputIsReleasedAtTheEndOfTheFrameWhileATargetWaits) {
+    on_gl([] {
+        Chain chain(kPassThrough, false);
+        ASSERT_TRUE(chain.init_ok);
+        auto* waiting = new WaitingTarget();
+        chain.filter->add_target(waiting, 0);
+        waiting->release();
+
+        chain.frame(ae::test::make_texture(8, 8, std::vector<uint8_t>(8 * 8 * 4)), ae::ROTATION_NONE);
+        EXPECT_EQ(chain.capture->updates, 1);
+        EXPECT_EQ(waiting->updates, 0);
+        EXPECT_EQ(chain.filter->get_texture_object(), nullptr);
+        EXPECT_EQ(chain.filter->get_pending_target_updates(), 1);
+        TextureObject* kept = waiting->get_input_textures().at(0).texture;
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->get_reference_count(), 1);  // only the waiting target holds it now
+        chain.filter->remove_target(waiting);
+    });
+}
+
+TEST_F(FilterFrameTest, FetchModeDrawsInPlaceReadingTheFramebuffer) {
+    on_gl([] {
+        ae::GLProgram::check_fb_fetch();
+        if (ae::GLProgram::get_fb_fetch_header().empty()) GTEST_SKIP() << "no framebuffer fetch here";
+        auto* filter = new OpenFilter();
+        filter->_is_fb_fetch = true;
+        // Two reads, with and without blanks after the comma, both replaced by the fetched colour.
+        ASSERT_TRUE(filter->init_with_fragment_shader_string(
+            "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; void main() { "
+            "gl_FragColor = vec4(1.0) - 0.5 * texture2D(color_map,   v_tex_coord) - 0.5 * texture2D(color_map,v_tex_coord); }",
+            1));
+        auto* capture = new CaptureTarget();
+        filter->add_target(capture);
+        Source input;
+        input.add_target(filter);
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {40, 80, 120, 255});
+        TextureObject* texture = ae::test::make_texture(4, 4, pixels);
+        input.set_texture_object(texture, ae::ROTATION_NONE);
+        input.proceed(true, 1);
+        EXPECT_EQ(capture->texture, texture);  // drawn onto the input itself
+        EXPECT_NEAR(capture->pixels[0], 215, 1);
+        EXPECT_NEAR(capture->pixels[1], 175, 1);
+        EXPECT_NEAR(capture->pixels[2], 135, 1);
+        input.remove_all_targets();
+        input.release_texture_object(true);
+        texture->release(true);
+        filter->release();
+        capture->release();
+    });
+}
+
+}  // namespace
