@@ -1,8 +1,12 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+// The test writes its own fixture image; the writer's header is not warning-clean.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/handle_registry.h"
