@@ -214,6 +214,52 @@ TEST_F(FilterFrameTest, OutputIsReleasedAtTheEndOfTheFrameWhileATargetWaits) {
     });
 }
 
+// Two sources feed a two-input filter; each input is sampled through its own unit and its own
+// rotation's coordinates, and the filter draws once, when the second input arrives.
+TEST_F(FilterFrameTest, TwoInputFilterSamplesEachInputWithItsRotation) {
+    on_gl([] {
+        auto* filter = new Filter();
+        ASSERT_TRUE(filter->init_with_fragment_shader_string(
+            "precision lowp float; varying highp vec2 v_tex_coord; varying highp vec2 v_tex_coord1; "
+            "uniform sampler2D color_map; uniform sampler2D color_map1; void main() { "
+            "gl_FragColor = vec4(texture2D(color_map, v_tex_coord).r, texture2D(color_map1, v_tex_coord1).gb, 1.0); }",
+            2));
+        auto* capture = new CaptureTarget();
+        filter->add_target(capture);
+        Source first;
+        Source second;
+        first.add_target(filter);
+        second.add_target(filter);
+        const int width = 8;
+        const int height = 6;
+        const std::vector<uint8_t> image = ae::test::position_image(width, height);
+        TextureObject* plain = ae::test::make_texture(width, height, image);
+        TextureObject* flipped = ae::test::make_texture(width, height, image);
+        first.set_texture_object(plain, ae::ROTATION_NONE);
+        second.set_texture_object(flipped, ae::ROTATION_HALF_TURN);
+        plain->release(true);
+        flipped->release(true);
+
+        first.proceed(true, 1);
+        EXPECT_EQ(capture->updates, 0);
+        second.proceed(true, 1);
+        ASSERT_EQ(capture->updates, 1);
+        for (int j = 0; j < height; ++j) {
+            for (int i = 0; i < width; ++i) {
+                const uint8_t* got = &capture->pixels[(j * width + i) * 4];
+                const uint8_t* straight = &image[(j * width + i) * 4];
+                const uint8_t* turned = &image[((height - 1 - j) * width + (width - 1 - i)) * 4];
+                EXPECT_NEAR(got[0], straight[0], 1) << i << "," << j;
+                EXPECT_NEAR(got[1], turned[1], 1) << i << "," << j;
+            }
+        }
+        first.remove_all_targets();
+        second.remove_all_targets();
+        filter->release();
+        capture->release();
+    });
+}
+
 TEST_F(FilterFrameTest, FetchModeDrawsInPlaceReadingTheFramebuffer) {
     on_gl([] {
         ae::GLProgram::check_fb_fetch();
