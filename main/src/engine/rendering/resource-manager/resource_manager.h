@@ -12,12 +12,15 @@ class ResourceManager {
 public:
     static ResourceManager* get_instance();
 
+    // A folder that is not empty is stored with one trailing "/".
     void set_base_path(const std::string& path);
     std::string get_base_path() const;
     void set_template_path(const std::string& path);
     std::string get_template_path() const;
     void set_extra_path(const std::string& path);
     std::string get_extra_path() const;
+    void set_platform(const std::string& platform);
+    std::string get_platform() const;
 
     // The base path followed by the part of the name after its last backslash.
     std::string get_resource_path(const std::string& name) const;
@@ -30,6 +33,7 @@ private:
     std::string _base_path;
     std::string _template_path;
     std::string _extra_path;
+    std::string _platform;
 };
 
 }  // namespace ae
