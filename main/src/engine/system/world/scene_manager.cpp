@@ -1,0 +1,54 @@
+#include "engine/system/world/scene_manager.h"
+
+#include "engine/log/log.h"
+
+namespace ae {
+
+SceneManager::SceneManager(std::string unset_name) : _unset_name(unset_name), _current_name(std::move(unset_name)) {}
+
+bool SceneManager::add_scene(const std::string& name, Scene* scene) {
+    // The unset name is refused too: a scene under it could never be told from no scene.
+    if (!scene || name.empty() || name == _unset_name) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "scene is nullptr or scene name is illegal!\n");
+        return false;
+    }
+    if (_scenes.count(name)) {
+        print_log(LEVEL_WARN, MODULE_DEFAULT, "scene is exist, pls add after delete!");
+        return false;
+    }
+    _scenes[name] = scene;
+    if (_current_name == _unset_name) _current_name = name;
+    return true;
+}
+
+void SceneManager::set_current_scene(const std::string& name) {
+    if (!_scenes.count(name)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "No Scene Name is %s\n", name.c_str());
+        return;
+    }
+    _current_name = name;
+}
+
+void SceneManager::remove_scene(const std::string& name) {
+    if (!_scenes.erase(name)) {
+        print_log(LEVEL_INFO, MODULE_DEFAULT, "No Scene Name is %s", name.c_str());
+        return;
+    }
+    if (_current_name == name) _current_name = _unset_name;
+}
+
+void SceneManager::clear() {
+    _scenes.clear();
+    _current_name = _unset_name;
+}
+
+Scene* SceneManager::get_current_scene() const {
+    return _current_name == _unset_name ? nullptr : find_scene(_current_name);
+}
+
+Scene* SceneManager::find_scene(const std::string& name) const {
+    auto found = _scenes.find(name);
+    return found == _scenes.end() ? nullptr : found->second;
+}
+
+}  // namespace ae

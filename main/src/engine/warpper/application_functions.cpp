@@ -1,0 +1,42 @@
+// The lifecycle functions every application gets, and its scene manager accessors.
+#include "engine/base/application/application.h"
+#include "engine/system/world/scene.h"
+#include "engine/warpper/ar_scene_manager.h"
+
+namespace ae {
+
+void Application::register_functions() {
+    if (!_scene_manager) _scene_manager = new ARSceneManager();
+    auto on_current_scene = [this](void (Scene::*operation)()) {
+        return [this, operation] {
+            if (Scene* scene = current_scene()) (scene->*operation)();
+        };
+    };
+    ApplicationFunctions functions;
+    functions.pause_scene = on_current_scene(&Scene::pause);
+    functions.resume_scene = on_current_scene(&Scene::resume);
+    functions.reset_scene = on_current_scene(&Scene::reset);
+    // pause_engine, resume_engine, reset_engine and clear_render_target belong to the 3D engine
+    // holder and stay empty while there is none.
+    functions.resize_scene = [this](int width, int height) {
+        if (Scene* scene = current_scene()) scene->resize(width, height);
+    };
+    functions.destroy_scene_manager = [](ARSceneManager* manager) { delete manager; };
+    _functions = std::move(functions);
+}
+
+bool Application::add_scene(const std::string& name, Scene* scene) { return _scene_manager->add_scene(name, scene); }
+
+void Application::set_current_scene_by_name(const std::string& name) { _scene_manager->set_current_scene(name); }
+
+void Application::remove_scene_by_name(const std::string& name) { _scene_manager->remove_scene(name); }
+
+std::string Application::current_scene_name() const { return _scene_manager->get_current_scene_name(); }
+
+Scene* Application::current_scene() const { return _scene_manager->get_current_scene(); }
+
+Scene* Application::find_scene(const std::string& name) const { return _scene_manager->find_scene(name); }
+
+int Application::scene_count() const { return _scene_manager->get_scene_count(); }
+
+}  // namespace ae

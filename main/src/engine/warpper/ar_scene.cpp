@@ -1,0 +1,125 @@
+#include "engine/warpper/ar_scene.h"
+
+#include "engine/base/application/ar_application.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/map_data.h"
+#include "engine/base/luavm/lua_handler.h"
+#include "engine/log/log.h"
+
+namespace ae {
+
+namespace {
+
+const char* const k_interaction_keys[] = {
+    "disable_all",   "disable_click",  "disable_double_click",      "disable_long_press", "disable_swipe",
+    "disable_scroll", "disable_two_finger_scroll", "disable_pinch", "disable_two_finger_rotate",
+};
+
+}  // namespace
+
+void ARScene::set_visible(bool visible) {
+    if (visible == _visible) return;
+    _visible = visible;
+    ArBridge::get_instance()->send_message(visible ? AR_MSG_MODEL_SHOWN : AR_MSG_MODEL_HIDDEN, MapData());
+}
+
+void ARScene::set_camera_view(const glm::mat4& view, bool) { _camera_view = view; }
+
+void ARScene::send_interaction_config() const {
+    MapData data;
+    for (const char* key : k_interaction_keys) {
+        auto found = _interaction.find(key);
+        data.put_int(key, found == _interaction.end() ? 0 : found->second);
+    }
+    ArBridge::get_instance()->send_message(AR_MSG_INTERACTION_SWITCHES, data);
+}
+
+int ARScene::get_guidance_handler(GuidanceState state) const {
+    auto found = _guidance_handlers.find(state);
+    return found == _guidance_handlers.end() ? -1 : found->second;
+}
+
+
+void ARBaseApplication::register_scene_callbacks() {
+    SceneCallbacks callbacks;
+    // There is no scene loader yet: a scene starts empty under the name the script gives.
+    callbacks.add_scene = [this](const std::string&, const std::string& name, const std::string&) {
+        auto* scene = new ARScene();
+        append_scene(scene);
+        scene->set_scene_name(name);
+        add_scene(name, scene);
+    };
+    callbacks.case_loaded = [this](bool succeeded, int case_id) {
+        bool show = false;
+        bool imu = false;
+        if (succeeded) {
+            start();
+            if (ARScene* scene = get_current_scene()) {
+                show = scene->get_show_immediately();
+                imu = scene->get_imu_relay_ctrl_when_track_lost();
+            }
+        }
+        MapData data;
+        data.put_int("case_id", case_id);
+        data.put_int("succeeded", succeeded ? 1 : 0);
+        data.put_int("show_immediately", show ? 1 : 0);
+        data.put_int("imu_relay_ctrl_when_track_lost", imu ? 1 : 0);
+        ArBridge::get_instance()->send_message(AR_MSG_CASE_LOADED, data);
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine on_case_loading_complete succeeded： %d \n", succeeded ? 1 : 0);
+        if (!succeeded) {
+            stop();
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "loading case failed, please check the resource package\n");
+        }
+    };
+    callbacks.reset_camera_view = [this](bool animated) {
+        if (ARScene* scene = get_current_scene()) scene->reset_camera_view(animated);
+    };
+    callbacks.activate_camera = [this](const std::string& name) {
+        if (ARScene* scene = get_current_scene()) scene->activite_camera_by_name(name);
+    };
+    callbacks.announce_interaction_config = [this] {
+        if (ARScene* scene = get_current_scene()) scene->send_interaction_config();
+    };
+    callbacks.set_scene_camera_view = [this](const glm::mat4& view, bool animated) {
+        if (ARScene* scene = get_current_scene()) scene->set_camera_view(view, animated);
+    };
+    callbacks.abort_scene_loading = [this] {
+        if (ARScene* scene = get_current_scene()) scene->abort_loading();
+    };
+    callbacks.show_scene = [this] {
+        if (ARScene* scene = get_current_scene()) scene->set_visible_silently(true);
+    };
+    // The manager may hold world scenes that are no script scenes; those map to none.
+    callbacks.to_ar_scene = [](Scene* scene) { return dynamic_cast<ARScene*>(scene); };
+    callbacks.delete_scene = [](ARScene* scene) { delete scene; };
+    // The camera transition, the entity transforms, the resource release and the culling flag
+    // belong to parts of the 3D side that do not exist yet; their members stay empty.
+    _scene_callbacks = std::move(callbacks);
+}
+
+void ARApplication::register_arapp_scene_callbacks() {
+    ARAppSceneCallbacks callbacks;
+    callbacks.set_guidance_active = [this](bool working) {
+        if (ARScene* scene = get_current_scene()) scene->set_guidance_working(working);
+    };
+    callbacks.set_show_button_handler = [this](int handle) {
+        if (ARScene* scene = get_current_scene()) scene->set_guidance_handler(GUIDANCE_SHOW_BUTTON, handle);
+    };
+    callbacks.set_hide_button_handler = [this](int handle) {
+        if (ARScene* scene = get_current_scene()) scene->set_guidance_handler(GUIDANCE_HIDE_BUTTON, handle);
+    };
+    // A script that set a lost handler takes over the reaction; otherwise the scene hides.
+    callbacks.on_tracking_lost = [this] {
+        ARScene* scene = get_current_scene();
+        if (!scene) return;
+        auto lost = get_tracking_handlers().find(1);
+        if (lost == get_tracking_handlers().end()) {
+            scene->set_visible(false);
+        } else if (lost->second != -1 && get_lua_handler()) {
+            get_lua_handler()->invoke_handle(lost->second);
+        }
+    };
+    _arapp_scene_callbacks = std::move(callbacks);
+}
+
+}  // namespace ae

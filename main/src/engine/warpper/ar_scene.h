@@ -1,0 +1,77 @@
+// The script scene: the scene object that scripts and the application's scene callbacks work on.
+// It is owned by the scene list of its application.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/input/input_controller.h"
+#include "engine/system/world/scene.h"
+
+namespace ae {
+
+// Offscreen guidance states whose handlers a scene keeps.
+enum GuidanceState : int {
+    GUIDANCE_SHOW_BUTTON = 11,
+    GUIDANCE_HIDE_BUTTON = 12,
+};
+
+class ARScene : public Scene {
+public:
+    ARScene() = default;
+    ~ARScene() override = default;
+
+    const std::string& get_scene_name() const { return _scene_name; }
+    void set_scene_name(const std::string& name) { _scene_name = name; }
+
+    // Reported with the case-loaded message.
+    bool get_show_immediately() const { return _show_immediately; }
+    void set_show_immediately(bool show) { _show_immediately = show; }
+    bool get_imu_relay_ctrl_when_track_lost() const { return _imu_relay_ctrl_when_track_lost; }
+    void set_if_imu_relay_ctrl_when_track_lost(bool relay) { _imu_relay_ctrl_when_track_lost = relay; }
+
+    bool is_visible() const { return _visible; }
+    // A change of visibility is reported to the platform: 201 shown, 202 hidden.
+    void set_visible(bool visible);
+    void set_visible_silently(bool visible) { _visible = visible; }
+
+    void activite_camera_by_name(const std::string& name) { _active_camera = name; }
+    const std::string& get_active_camera_name() const { return _active_camera; }
+    void set_camera_view(const glm::mat4& view, bool animated);
+    const glm::mat4& get_camera_view() const { return _camera_view; }
+    // Back to the view the scene started with.
+    void reset_camera_view(bool animated) { set_camera_view(_initial_camera_view, animated); }
+
+    // Message 11 with the interaction switches, each 0 or 1.
+    void send_interaction_config() const;
+    void set_interaction_switch(const std::string& key, bool disabled) { _interaction[key] = disabled ? 1 : 0; }
+
+    void abort_loading() { _loading_aborted = true; }
+    bool is_loading_aborted() const { return _loading_aborted; }
+
+    bool is_guidance_working() const { return _guidance_working; }
+    void set_guidance_working(bool working) { _guidance_working = working; }
+    void set_guidance_handler(GuidanceState state, int handle) { _guidance_handlers[state] = handle; }
+    // -1 when none is set.
+    int get_guidance_handler(GuidanceState state) const;
+
+    InputController* get_input_controller() { return &_input_controller; }
+
+private:
+    std::string _scene_name;
+    bool _show_immediately = true;
+    bool _imu_relay_ctrl_when_track_lost = false;
+    bool _visible = false;
+    std::string _active_camera;
+    glm::mat4 _initial_camera_view{1.0f};
+    glm::mat4 _camera_view{1.0f};
+    std::map<std::string, int> _interaction;
+    bool _loading_aborted = false;
+    bool _guidance_working = false;
+    std::map<int, int> _guidance_handlers;
+    InputController _input_controller;
+};
+
+}  // namespace ae
