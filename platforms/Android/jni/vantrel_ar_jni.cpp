@@ -1,0 +1,96 @@
+// Natives of LMVEngine and LMVMessage, and the message callback to Java.
+#include <jni.h>
+
+#include <memory>
+
+#include "ar_bridge_android_impl.h"
+#include "ar_bridge_jni_callbacks.h"
+#include "bridge_helper_android.h"
+#include "egl_backend/jni_helper.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/grade/ar_engine_configs.h"
+#include "engine/context/context.h"
+#include "engine/context/context_dispatcher.h"
+#include "java_class_cache.h"
+#include "jni_version_guard.h"
+
+using ae::BridgeHelperAndroid;
+
+jobject g_message_object = nullptr;
+
+#define AE_ENGINE_NATIVE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_engine_LMVEngine_##name
+#define AE_MESSAGE_NATIVE(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_message_LMVMessage_##name
+
+AE_ENGINE_NATIVE(jboolean, libraryHasLoaded)(JNIEnv*, jclass) { return JNI_TRUE; }
+
+AE_ENGINE_NATIVE(jboolean, nativeSetup)(JNIEnv* env, jclass, jstring version) {
+    if (!version) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetup without a version\n");
+        return JNI_FALSE;
+    }
+    if (!ae::Constants::check_version(BridgeHelperAndroid::jstring_to_cstr(env, version))) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "when calling nativeSetup the jar and so version is not identical\n");
+        return JNI_FALSE;
+    }
+    print_log(LEVEL_WARN, MODULE_FILTER_FRAMEWORK, "jni::nativeSetup");
+    // Installed on the render thread, where messages from Java are dispatched. Without a render
+    // worker nothing runs, and the caller learns that no messages would reach it.
+    bool installed = false;
+    ae::Context* context = ae::Context::get_instance();
+    if (context) {
+        context->run_sync([&installed] {
+            ae::ArBridge::get_instance()->set_bridge_interface(new ae::ArBridgeAndroidImpl());
+            installed = true;
+        });
+    }
+    return installed ? JNI_TRUE : JNI_FALSE;
+}
+
+AE_ENGINE_NATIVE(void, nativeSetConfig)(JNIEnv* env, jclass, jstring key, jstring value) {
+    AE_JNI_VERSION_GUARD();
+    if (!key) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetConfig without a key\n");
+        return;
+    }
+    if (!value || BridgeHelperAndroid::jstring_to_cstr(env, key) != "grading") return;
+    ae::AREngineConfigs::get_instance()->update_config(BridgeHelperAndroid::jstring_to_cstr(env, value));
+}
+
+AE_ENGINE_NATIVE(void, nativeSetTargetInfo)(JNIEnv*, jclass) {}
+
+AE_ENGINE_NATIVE(void, nativeFinalize)(JNIEnv*, jclass) { AE_JNI_VERSION_GUARD(); }
+
+AE_MESSAGE_NATIVE(void, sendMessageToEngine)(JNIEnv* env, jclass, jint type, jint msg_id, jobject payload,
+                                              jint response_id) {
+    std::unique_ptr<ae::MapData> map(BridgeHelperAndroid::jhashmap_to_mapdata(env, payload));
+    ae::ContextDispatcher::get_instance()->run_sync(
+        [&] { ae::ArBridge::get_instance()->dispatch_message(type, msg_id, *map, response_id); }, ae::CONTEXT_RENDER);
+}
+
+AE_MESSAGE_NATIVE(jint, getMessageID)(JNIEnv*, jclass) { return ae::ArBridge::get_instance()->get_message_id(); }
+
+AE_MESSAGE_NATIVE(void, nativeSetup)(JNIEnv* env, jclass, jobject object) {
+    // The earlier reference is kept: an engine thread may be in the middle of a call with it.
+    g_message_object = object ? env->NewGlobalRef(object) : nullptr;
+}
+
+AE_MESSAGE_NATIVE(void, nativeFinalize)(JNIEnv*, jclass) { g_message_object = nullptr; }
+
+extern "C" void ArBridge_JNI_SendMessageToJava(int type, int msg_id, const ae::MapData& data, int response_id) {
+    jobject object = g_message_object;
+    if (!object) return;
+    JNIEnv* env = nullptr;
+    if (ae::JniHelper::jni_setup_thread_env(&env) != 0) return;
+    if (env->PushLocalFrame(32) != 0) {
+        ae::clear_exception(env);
+        return;
+    }
+    jobject map = BridgeHelperAndroid::mapdata_to_jhashmap(env, data);
+    env->CallStaticVoidMethod(ae::g_utilclasses.message_class, ae::g_utilclasses.message_receive, object,
+                              static_cast<jint>(type), static_cast<jint>(msg_id), map, static_cast<jint>(response_id));
+    if (ae::clear_exception(env)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "java receiveMsgFromEngine threw, exception cleared\n");
+    }
+    env->PopLocalFrame(nullptr);
+}

@@ -1,0 +1,52 @@
+package com.vantrel.ar.lumivo.tests.android;
+
+import com.vantrel.ar.lumivo.core.engine.NativeLibraries;
+import java.io.File;
+
+/** Test-only natives (see native/android_test_host_jni.cpp) and the checks of the test programs. */
+final class TestHost {
+    static {
+        NativeLibraries.load();
+        System.load(new File(System.getProperty("lumivo.lib.dir"), "libandroidtesthost.so").getAbsolutePath());
+    }
+
+    private static int sFailures;
+
+    private TestHost() {}
+
+    static native void installEcho(int type);
+
+    static native void startLogCapture();
+
+    static native String takeLog();
+
+    static native int callOnLoadAgain();
+
+    static native void setPreference(int scope, String key, String value);
+
+    static native String getPreference(int scope, String key);
+
+    static native boolean updateWebViewFrame(int texture, int frame);
+
+    static native int runOnGlThreads();
+
+    static void check(boolean ok, String what) {
+        if (!ok) {
+            ++sFailures;
+            System.err.println("FAILED: " + what);
+        }
+    }
+
+    static void equal(Object expected, Object actual, String what) {
+        check(expected == null ? actual == null : expected.equals(actual),
+                what + ": expected <" + expected + "> got <" + actual + ">");
+    }
+
+    static void finish() {
+        if (sFailures > 0) {
+            System.err.println(sFailures + " check(s) failed");
+            System.exit(1);
+        }
+        System.exit(0);
+    }
+}

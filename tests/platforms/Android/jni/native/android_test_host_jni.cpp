@@ -1,0 +1,92 @@
+// Test-only natives for the Java programs of the platform layer: an engine-side echo handler for
+// bridge messages, a capture of the engine's log, direct calls of the platform ports, and a second
+// library-load call. Nothing here ships.
+#include <dlfcn.h>
+#include <jni.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ar_bridge_android_impl.h"
+#include "bridge_helper_android.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/runnable.h"
+#include "engine/context/context.h"
+#include "engine/context/context_dispatcher.h"
+#include "host/log_sink.h"
+
+namespace {
+
+std::mutex g_log_mutex;
+std::string g_log;
+
+}  // namespace
+
+#define TEST_NATIVE(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_tests_android_TestHost_##name
+
+// Every engine message of type `type` is sent back to Java as `type` + 1 with the same payload.
+TEST_NATIVE(void, installEcho)(JNIEnv*, jclass, jint type) {
+    ae::ArBridge::get_instance()->register_msg_handler(type, [type](int, int, const ae::MapData& data) {
+        ae::ArBridge::get_instance()->send_message(type + 1, data);
+    });
+}
+
+TEST_NATIVE(void, startLogCapture)(JNIEnv*, jclass) {
+    ae::host::set_log_sink([](int, const std::string&, const std::string& text) {
+        std::lock_guard<std::mutex> lock(g_log_mutex);
+        g_log += text;
+    });
+}
+
+// The log captured since the last call.
+TEST_NATIVE(jstring, takeLog)(JNIEnv* env, jclass) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    jstring text = env->NewStringUTF(g_log.c_str());
+    g_log.clear();
+    return text;
+}
+
+// Calls the library's JNI_OnLoad a second time, as a second load of the library would.
+TEST_NATIVE(jint, callOnLoadAgain)(JNIEnv* env, jclass) {
+    using OnLoad = jint (*)(JavaVM*, void*);
+    auto on_load = reinterpret_cast<OnLoad>(dlsym(RTLD_DEFAULT, "JNI_OnLoad"));
+    JavaVM* vm = nullptr;
+    if (!on_load || env->GetJavaVM(&vm) != 0) return 0;
+    return on_load(vm, nullptr);
+}
+
+TEST_NATIVE(void, setPreference)(JNIEnv* env, jclass, jint scope, jstring key, jstring value) {
+    ae::ARPreferenceAndroidImpl().set_value(scope, ae::BridgeHelperAndroid::jstring_to_cstr(env, key),
+                                            ae::BridgeHelperAndroid::jstring_to_cstr(env, value));
+}
+
+TEST_NATIVE(jstring, getPreference)(JNIEnv* env, jclass, jint scope, jstring key) {
+    std::string value = ae::ARPreferenceAndroidImpl().get_value(scope, ae::BridgeHelperAndroid::jstring_to_cstr(env, key));
+    return env->NewStringUTF(value.c_str());
+}
+
+TEST_NATIVE(jboolean, updateWebViewFrame)(JNIEnv*, jclass, jint texture, jint frame) {
+    return ae::ArBridge::get_instance()->update_webview_frame(texture, frame) ? JNI_TRUE : JNI_FALSE;
+}
+
+// Posts one runnable to each GL thread through the hub's platform port and waits until both ran;
+// the result's bit 0 says the first ran on the render worker, bit 1 the second on the IO worker.
+TEST_NATIVE(jint, runOnGlThreads)(JNIEnv*, jclass) {
+    auto result = std::make_shared<std::atomic<int>>(0);
+    auto main_job = std::make_shared<ae::FunctionRunnable>([result] {
+        if (ae::Context::get_instance()->is_current()) *result |= 1;
+    });
+    auto io_job = std::make_shared<ae::FunctionRunnable>([result] {
+        ae::Context* io = ae::ContextDispatcher::get_instance()->get_io_context();
+        if (io && io->is_current()) *result |= 2;
+    });
+    ae::ArBridge::get_instance()->execute_on_gl_main_thread(main_job);
+    ae::ArBridge::get_instance()->execute_on_gl_resload_thread(io_job);
+    main_job.reset();
+    io_job.reset();
+    ae::ContextDispatcher::flush_instance();
+    return result->load();
+}
