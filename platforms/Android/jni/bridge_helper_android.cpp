@@ -256,10 +256,17 @@ jstring BridgeHelperAndroid::cstr_to_jstring(JNIEnv* env, const char* text) {
 
 std::string BridgeHelperAndroid::jstring_to_cstr(JNIEnv* env, jstring text) {
     if (!text) return std::string();
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) return std::string();
-    std::string result(chars);
-    env->ReleaseStringUTFChars(text, chars);
+    // The VM's own UTF characters are modified UTF-8, which splits 4-byte sequences into surrogate
+    // halves; the String's own encoder gives standard UTF-8, the mirror of cstr_to_jstring.
+    jstring charset = env->NewStringUTF("utf-8");
+    auto bytes = static_cast<jbyteArray>(env->CallObjectMethod(text, cache().string_get_bytes, charset));
+    env->DeleteLocalRef(charset);
+    if (!bytes) return std::string();
+    std::string result(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
+    env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(result.size()), reinterpret_cast<jbyte*>(&result[0]));
+    env->DeleteLocalRef(bytes);
+    // Text stops at the first NUL, as every C string the engine hands on does.
+    result.resize(std::strlen(result.c_str()));
     return result;
 }
 

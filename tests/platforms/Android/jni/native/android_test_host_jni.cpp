@@ -1,12 +1,11 @@
 // Test-only natives for the Java programs of the platform layer: an engine-side echo handler for
-// bridge messages, a capture of the engine's log, direct calls of the platform ports, and a second
+// bridge messages, direct calls of the platform ports, and a second
 // library-load call. Nothing here ships.
 #include <dlfcn.h>
 #include <jni.h>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "ar_bridge_android_impl.h"
@@ -15,14 +14,6 @@
 #include "engine/base/bridge/runnable.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
-#include "host/log_sink.h"
-
-namespace {
-
-std::mutex g_log_mutex;
-std::string g_log;
-
-}  // namespace
 
 #define TEST_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_tests_android_TestHost_##name
@@ -32,21 +23,6 @@ TEST_NATIVE(void, installEcho)(JNIEnv*, jclass, jint type) {
     ae::ArBridge::get_instance()->register_msg_handler(type, [type](int, int, const ae::MapData& data) {
         ae::ArBridge::get_instance()->send_message(type + 1, data);
     });
-}
-
-TEST_NATIVE(void, startLogCapture)(JNIEnv*, jclass) {
-    ae::host::set_log_sink([](int, const std::string&, const std::string& text) {
-        std::lock_guard<std::mutex> lock(g_log_mutex);
-        g_log += text;
-    });
-}
-
-// The log captured since the last call.
-TEST_NATIVE(jstring, takeLog)(JNIEnv* env, jclass) {
-    std::lock_guard<std::mutex> lock(g_log_mutex);
-    jstring text = env->NewStringUTF(g_log.c_str());
-    g_log.clear();
-    return text;
 }
 
 // Calls the library's JNI_OnLoad a second time, as a second load of the library would.
@@ -65,7 +41,7 @@ TEST_NATIVE(void, setPreference)(JNIEnv* env, jclass, jint scope, jstring key, j
 
 TEST_NATIVE(jstring, getPreference)(JNIEnv* env, jclass, jint scope, jstring key) {
     std::string value = ae::ARPreferenceAndroidImpl().get_value(scope, ae::BridgeHelperAndroid::jstring_to_cstr(env, key));
-    return env->NewStringUTF(value.c_str());
+    return ae::BridgeHelperAndroid::cstr_to_jstring(env, value.c_str());
 }
 
 TEST_NATIVE(jboolean, updateWebViewFrame)(JNIEnv*, jclass, jint texture, jint frame) {

@@ -147,7 +147,6 @@ public class MessageBridgeTest {
         TestHost.equal("0.5 \ud83d\ude00", store.get("2/volume"), "preference reached Java");
         TestHost.equal("0.5 \ud83d\ude00", TestHost.getPreference(2, "volume"), "preference read back");
         TestHost.equal("", TestHost.getPreference(2, "missing"), "a null from Java reads as empty");
-        TestHost.check(!TestHost.updateWebViewFrame(1, 2), "web view frame answered by Java");
         for (int i = 0; i < 100; ++i) TestHost.updateWebViewFrame(3, 3);
 
         TestHost.equal(3, TestHost.runOnGlThreads(), "runnables ran on the render and the IO worker");

@@ -16,10 +16,6 @@ final class TestHost {
 
     static native void installEcho(int type);
 
-    static native void startLogCapture();
-
-    static native String takeLog();
-
     static native int callOnLoadAgain();
 
     static native void setPreference(int scope, String key, String value);
