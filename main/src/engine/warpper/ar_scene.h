@@ -3,12 +3,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <glm/mat4x4.hpp>
 
 #include "engine/input/input_controller.h"
 #include "engine/system/world/scene.h"
+#include "engine/system/world/world_scene.h"
 
 namespace ae {
 
@@ -59,6 +61,19 @@ public:
 
     InputController* get_input_controller() { return &_input_controller; }
 
+    // The per-frame steps the 3D engine runs on the current scene, with the frame's milliseconds
+    // (n, d) and rate (the world scene's passes). Null when the scene has no world scene yet.
+    WorldScene* get_world_scene() { return _world_scene.get(); }
+    void set_world_scene(std::unique_ptr<WorldScene> world_scene) { _world_scene = std::move(world_scene); }
+    void update(int n) { _last_update_step = n; }
+    void post_update(int n) { _last_post_update_step = n; }
+    void physics_step(float d) { _last_physics_step = d; }
+    void physics_post_step() {}
+    void hand_over_pending_nodes() {}
+    int get_last_update_step() const { return _last_update_step; }
+    int get_last_post_update_step() const { return _last_post_update_step; }
+    float get_last_physics_step() const { return _last_physics_step; }
+
 private:
     std::string _scene_name;
     bool _show_immediately = true;
@@ -72,6 +87,10 @@ private:
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller;
+    std::unique_ptr<WorldScene> _world_scene;
+    int _last_update_step = -1;
+    int _last_post_update_step = -1;
+    float _last_physics_step = -1.0f;
 };
 
 }  // namespace ae

@@ -1,0 +1,169 @@
+// Swapping content in and out: case and template loads on the IO thread with their completion on
+// the render thread, and the unloads.
+#include <cstdint>
+
+#include "engine/base/application/ar_application.h"
+#include "engine/base/application/ar_application_controller.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/ar_bridge_message_id.h"
+#include "engine/base/info/device_environment.h"
+#include "engine/base/luavm/ar_script_vm.h"
+#include "engine/base/luavm/lua_executor.h"
+#include "engine/base/utils/clock.h"
+#include "engine/context/context.h"
+#include "engine/log/constants.h"
+#include "engine/log/log.h"
+#include "engine/rendering/resource-manager/resource_manager.h"
+
+namespace ae {
+
+namespace {
+
+constexpr int k_case_id_modulus = 10000;
+
+void send_load_failure(int type, int case_id) {
+    MapData result;
+    result.put_int("case_id", case_id);
+    result.put_int("succeeded", 0);
+    result.put_int("show_immediately", 0);
+    ArBridge::get_instance()->send_message(type, result);
+}
+
+void send_case_id(int type, int case_id) {
+    MapData message;
+    message.put_int("case_id", case_id);
+    ArBridge::get_instance()->send_message(type, message);
+}
+
+}  // namespace
+
+void ARApplicationController::_advance_case_id() { _case_id_counter = (_case_id_counter + 1) % k_case_id_modulus; }
+
+void ARApplicationController::_delete_vm(ARScriptVM*& slot) {
+    if (!slot) return;
+    // Applications of an earlier case may outlive its VM when the platform loads without
+    // unloading first; they must not keep calling into a closed state.
+    for (auto& entry : _applications) {
+        if (entry.second->get_lua_handler() == slot->get_lua_handler()) {
+            entry.second->set_lua_handler(nullptr);
+            entry.second->set_lua_executor(nullptr);
+        }
+    }
+    delete slot;
+    slot = nullptr;
+}
+
+void ARApplicationController::_replace_vm(ARScriptVM*& slot) {
+    _delete_vm(slot);
+    slot = new ARScriptVM();
+}
+
+bool ARApplicationController::load_assets_with_path(const std::string& path) { return _load(path, false); }
+
+bool ARApplicationController::load_templete_with_path(const std::string& path) { return _load(path, true); }
+
+bool ARApplicationController::_load(const std::string& path, bool templete) {
+    _interrupted.store(true);
+    _templete.store(templete);
+    ARScriptVM*& vm = templete ? _templete_vm : _case_vm;
+    _replace_vm(vm);
+    collect_device_info(environment);
+    _advance_case_id();
+    _context.case_id = _case_id_counter;
+    _context.resource_path = path;
+    ResourceManager* resources = ResourceManager::get_instance();
+    resources->set_base_path(path);
+    if (templete) resources->set_template_path(resources->get_base_path());
+
+    const std::string entry = path + "/" + Constants::default_lua_file;
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine do_file start\n");
+    const uint32_t started = current_time_ms();
+    bool result = vm->get_lua_executor()->do_file(entry);
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine do_file end\n");
+
+    const int failure_type = templete ? AR_MSG_TEMPLETE_LOADED : AR_MSG_CASE_LOADED;
+    auto report_failure = [&] {
+        send_load_failure(failure_type, _context.case_id);
+        if (templete) {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT,
+                   "loading templete failed, please check the resource package and lua script\n");
+        } else {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT,
+                   "loading case failed, please check the resource package and lua script\n");
+        }
+    };
+    if (!result) {
+        report_failure();
+        return false;
+    }
+    Context::get_instance()->run_sync([&] {
+        if (_engine_callbacks.flush) _engine_callbacks.flush();
+        ARApplication* application = templete ? _templete_application : _current_application;
+        if (!application) {
+            result = false;
+            report_failure();
+            return;
+        }
+        if (templete) {
+            application->on_templete_loading_complete(true);
+        } else {
+            application->on_case_loading_complete(true);
+        }
+        _interrupted.store(false);
+        const unsigned elapsed = current_time_ms() - started;
+        if (templete) {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine on_templete_loading_complete : %u \n", elapsed);
+        } else {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine on_case_loading_complete : %u \n", elapsed);
+        }
+    });
+    return result;
+}
+
+void ARApplicationController::interrupt_and_release() {
+    _interrupted.store(true);
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine interrupt\n");
+    if (_current_application) _current_application->interrupt();
+    if (_current_application) _current_application->clear_screen();
+    if (_current_application) _current_application->stop();
+    _delete_vm(_case_vm);
+}
+
+void ARApplicationController::_remove_application(ARApplication* application) {
+    for (auto it = _applications.begin(); it != _applications.end(); ++it) {
+        if (it->first == application->get_name()) {
+            delete it->second;
+            _applications.erase(it);
+            break;
+        }
+    }
+}
+
+void ARApplicationController::unload_current_asset() {
+    if (ARApplication* application = _current_application) {
+        if (application == _templete_application) _templete_application = nullptr;
+        _current_application = nullptr;
+        _remove_application(application);
+    }
+    if (_engine_callbacks.reset) _engine_callbacks.reset();
+    _delete_vm(_case_vm);
+    _advance_case_id();
+    // 9 reports the unload of a case, whatever the constant's name suggests.
+    send_case_id(AR_MSG_TEMPLETE_UNLOADED, _case_id_counter);
+}
+
+void ARApplicationController::unload_templete_asset() {
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "unload_current_asset\n");
+    if (_engine_callbacks.reset) _engine_callbacks.reset();
+    if (ARApplication* application = _templete_application) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "remove__templete_applicaiton_with_name\n");
+        _current_application = nullptr;
+        _templete_application = nullptr;
+        _remove_application(application);
+    }
+    _delete_vm(_templete_vm);
+    _advance_case_id();
+    send_case_id(AR_MSG_CASE_UNLOADED, _case_id_counter);
+}
+
+}  // namespace ae

@@ -1,0 +1,169 @@
+#include "engine/base/application/ar_engine.h"
+
+#include <GLES3/gl3.h>
+
+#include <atomic>
+
+#include "engine/base/application/application.h"
+#include "engine/base/application/frame_step.h"
+#include "engine/image-proc/filter_mgr/engine_framebuffer.h"
+#include "engine/rendering/render/nyxa_engine.h"
+#include "engine/rendering/render/render_queue.h"
+#include "engine/rendering/render/render_system.h"
+#include "engine/rendering/render/scene_renderer.h"
+#include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/system/world/ar_world.h"
+#include "engine/system/world/component_traits.h"
+#include "engine/system/world/window.h"
+#include "engine/system/world/world_scene.h"
+#include "engine/warpper/ar_scene.h"
+
+namespace ae {
+
+namespace {
+// Written by the platform's size calls on its own thread, read by the render thread.
+std::atomic<int> s_preview_width{720};
+std::atomic<int> s_preview_height{1280};
+}  // namespace
+
+void set_engine_preview_size(int width, int height) {
+    s_preview_width.store(width);
+    s_preview_height.store(height);
+}
+int get_engine_preview_width() { return s_preview_width.load(); }
+int get_engine_preview_height() { return s_preview_height.load(); }
+
+AREngineContext::AREngineContext()
+    : window(std::make_unique<Window>()),
+      world(std::make_unique<ARWorld>()),
+      render_queue(std::make_unique<RenderQueue>()),
+      scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance())),
+      component_traits(create_component_traits_table()) {
+    model_cache.max_load_factor(1.0f);
+}
+
+AREngineContext::~AREngineContext() {
+    destroy_component_traits_table(component_traits);
+    model_cache.clear();
+    scene_renderer.reset();
+    render_queue.reset();
+    world.reset();
+    window.reset();
+}
+
+AREngine::AREngine() = default;
+AREngine::~AREngine() = default;
+
+void AREngine::init(const std::string& base_path, const std::string& platform_name, const std::string& extra_path) {
+    ResourceManager* resources = ResourceManager::get_instance();
+    resources->set_base_path(base_path);
+    resources->set_platform(platform_name);
+    resources->set_extra_path(extra_path);
+    setup();
+}
+
+void AREngine::setup() {
+    model_loading_cancelled.store(0);
+    _root = std::make_unique<NyxaEngine>(get_engine_preview_width(), get_engine_preview_height(), nullptr, nullptr, 0);
+    _context = std::make_unique<AREngineContext>();
+    _context->scene_renderer->init();
+    RenderSystem::get_instance()->reset_offscreen_framebuffer();
+}
+
+void AREngine::update() {
+    if (!_context) return;
+    RenderQueue& queue = *_context->render_queue;
+    queue.clear();
+    queue.set_size(Application::get_screen_width(), Application::get_screen_height());
+    if (_cull_face) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    const uint32_t d = _context->window->get_frame_delta();
+    ARScene* scene = get_current_ar_scene();
+    if (d != 0 && scene) {
+        scene->hand_over_pending_nodes();
+        if (WorldScene* world_scene = scene->get_world_scene()) {
+            const FrameStep step = frame_step_from_delta(d);
+            scene->update(step.milliseconds);
+            world_scene->first_pass(step.rate);
+            scene->physics_step(static_cast<float>(d));
+            scene->physics_post_step();
+            world_scene->second_pass(step.rate);
+            world_scene->third_pass(step.rate);
+            scene->post_update(step.milliseconds);
+        }
+    }
+    SceneRenderer& renderer = *_context->scene_renderer;
+    renderer.begin_frame();
+    if (main_shader_db_loaded()) {
+        renderer.render_frame(queue);
+        if (_root) _root->update();
+    }
+    renderer.end_frame();
+    _context->window->end_frame();
+    _context->window->on_post_frame();
+}
+
+void AREngine::reset() {
+    _cull_face = false;
+    if (!_context) return;
+    _context->window->restart();
+    _context->render_queue->clear();
+    _context->scene_renderer->reset();
+    clear_model_cache(_context->model_cache);
+}
+
+void AREngine::destroy() {
+    reset();
+    RenderSystem::destroy_instance();
+    _context.reset();
+    _root.reset();
+}
+
+void AREngine::pause() {
+    if (_context) _context->window->pause();
+}
+
+void AREngine::resume() {
+    if (_context) _context->window->resume();
+}
+
+void AREngine::clear_render_target() {
+    glViewport(0, 0, Application::get_screen_width(), Application::get_screen_height());
+    const int framebuffer = get_engine_framebuffer_id();
+    if (framebuffer != -1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (_context) _context->scene_renderer->clear_gl_target(*_context->render_queue);
+}
+
+void AREngine::flush() {
+    if (_root) _root->flush_without_submit();
+}
+
+RenderQueue* AREngine::get_render_queue() const { return _context ? _context->render_queue.get() : nullptr; }
+SceneRenderer* AREngine::get_renderer() const { return _context ? _context->scene_renderer.get() : nullptr; }
+PodModelCache* AREngine::get_pod_model_cache() const { return _context ? &_context->model_cache : nullptr; }
+ComponentTraitsBase** AREngine::get_component_traits() const {
+    return _context ? _context->component_traits : nullptr;
+}
+ARWorld* AREngine::get_world() const { return _context ? _context->world.get() : nullptr; }
+
+ARWorld* AREngine::new_world(const std::string& name) {
+    if (!_context) return nullptr;
+    _context->world = std::make_unique<ARWorld>();
+    _context->world->set_name(name);
+    return _context->world.get();
+}
+
+void AREngine::release_world() {
+    if (_context) _context->world.reset();
+}
+
+}  // namespace ae

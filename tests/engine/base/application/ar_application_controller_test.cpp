@@ -1,0 +1,340 @@
+#include "engine/base/application/ar_application_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/application/ar_application.h"
+#include "engine/base/application/ar_application_facade.h"
+#include "engine/base/application/ar_engine.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/ar_preference_interface.h"
+#include "engine/base/luavm/ar_script_vm.h"
+#include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/rendering/render/nyxa_engine.h"
+#include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/system/world/window.h"
+#include "support/gl_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using ae::ARApplicationController;
+
+struct Sent {
+    int type;
+    ae::MapData data;
+};
+
+class ControllerTest : public ae::test::RenderContextTest {
+protected:
+    void SetUp() override {
+        RenderContextTest::SetUp();
+        ae::ArBridge::get_instance()->set_send_message_observer(
+            [this](int type, int, const ae::MapData& data, int) { sent.push_back({type, data}); });
+    }
+    void TearDown() override {
+        ARApplicationController::destroy_instance();
+        ae::set_filter_pipeline_access({});
+        ae::ArBridge::get_instance()->set_send_message_observer({});
+        ae::ResourceManager::get_instance()->set_base_path("");
+        RenderContextTest::TearDown();
+    }
+
+    std::vector<int> types() const {
+        std::vector<int> result;
+        for (const Sent& message : sent) result.push_back(message.type);
+        return result;
+    }
+    int int_of(size_t index, const std::string& key) const { return sent.at(index).data.get_int_or(key, -100); }
+
+    std::vector<Sent> sent;
+    ae::test::TempDir dir;
+};
+
+ARApplicationController* controller() { return ARApplicationController::shared_instance(); }
+
+TEST_F(ControllerTest, FailedCaseLoadsReportFailureThenFilterNamesAndKeepTheInterrupt) {
+    struct Case {
+        const char* name;
+        const char* script;  // null: no default.lua at all
+    };
+    const Case cases[] = {
+        {"syntax error", "this is not lua ("},
+        {"runtime error", "error('boom')"},
+        {"missing entry script", nullptr},
+        {"no application registered", "x = 1"},
+    };
+    int expected_case_id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.path() + "/" + c.name;
+        if (c.script) dir.write_file(std::string(c.name) + "/default.lua", c.script);
+        sent.clear();
+        bool destroyed = false;
+        ae::ar_application_load_case(folder, nullptr, 64, 64, &destroyed);
+        ++expected_case_id;
+        ASSERT_EQ(types(), (std::vector<int>{8, 50}));
+        EXPECT_EQ(int_of(0, "case_id"), expected_case_id);
+        EXPECT_EQ(int_of(0, "succeeded"), 0);
+        EXPECT_EQ(int_of(0, "show_immediately"), 0);
+        ASSERT_NE(sent[1].data.get_array_data("filter_name_list"), nullptr);
+        EXPECT_TRUE(controller()->is_interrupted());
+        EXPECT_EQ(controller()->get_application_context().case_id, expected_case_id);
+        EXPECT_NE(controller()->get_case_vm(), nullptr);
+        EXPECT_EQ(controller()->get_current_ar_application(), nullptr);
+    }
+}
+
+TEST_F(ControllerTest, UpdateRunsTheEngineFrameOnlyForARunningApplicationWhileNotInterrupted) {
+    int frames = 0;
+    controller()->engine_callbacks().frame = [&frames] { ++frames; };
+    controller()->update();
+    EXPECT_EQ(frames, 0) << "no application";
+    ae::ARApplication* application = controller()->add_application_with_name("app");
+    controller()->update();
+    EXPECT_EQ(frames, 0) << "stopped";
+    application->start();
+    controller()->update();
+    EXPECT_EQ(frames, 1);
+    application->pause();
+    controller()->update();
+    EXPECT_EQ(frames, 1) << "paused";
+    application->resume();
+    g_log_level_switch[LEVEL_WARN] = 1;
+    ae::test::LogCapture log;
+    controller()->interrupt();
+    EXPECT_TRUE(application->is_interrupted());
+    controller()->update();
+    controller()->update();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(log.matching("ARApplicationController::update() called without any 3d model rendering job").size(), 2u);
+}
+
+TEST_F(ControllerTest, BridgeDropsPlatformMessagesWhileInterrupted) {
+    int delivered = 0;
+    ae::ArBridge* bridge = ae::ArBridge::get_instance();
+    const int handle = bridge->register_msg_handler(4242, [&delivered](int, int, const ae::MapData&) { ++delivered; });
+    bridge->dispatch_message(4242, 1, ae::MapData(), 0);
+    EXPECT_EQ(delivered, 1);
+    controller()->interrupt();
+    bridge->dispatch_message(4242, 2, ae::MapData(), 0);
+    EXPECT_EQ(delivered, 1);
+    ARApplicationController::destroy_instance();
+    bridge->dispatch_message(4242, 3, ae::MapData(), 0);
+    EXPECT_EQ(delivered, 2) << "no controller is not interrupted";
+    bridge->remove_msg_handler(handle);
+}
+
+TEST_F(ControllerTest, UnloadsAdvanceTheCounterAndReportIt) {
+    bool destroyed = false;
+    ae::ar_application_load_case(dir.path() + "/none", nullptr, 64, 64, &destroyed);
+    sent.clear();
+    ae::ar_application_unload_case();
+    EXPECT_EQ(controller()->get_case_vm(), nullptr);
+    ae::ar_application_run_controller_command("unload_current_asset");
+    ASSERT_EQ(types(), (std::vector<int>{9}));
+    EXPECT_EQ(int_of(0, "case_id"), 2);
+    EXPECT_EQ(controller()->get_application_context().case_id, 1) << "keeps the loaded case's id";
+
+    sent.clear();
+    ae::ar_application_load_templete(dir.path() + "/none", nullptr, 64, 64, &destroyed);
+    ASSERT_EQ(types(), (std::vector<int>{13})) << "no filter list after a template";
+    EXPECT_EQ(int_of(0, "case_id"), 3);
+    EXPECT_EQ(int_of(0, "succeeded"), 0);
+    sent.clear();
+    ae::ar_application_unload_templete();
+    ASSERT_EQ(types(), (std::vector<int>{14}));
+    EXPECT_EQ(int_of(0, "case_id"), 4);
+    EXPECT_EQ(controller()->get_templete_vm(), nullptr);
+    controller()->run_lua_string("x = 1");  // no template VM: nothing happens
+}
+
+TEST_F(ControllerTest, CaseIdWrapsAfter9999) {
+    for (int i = 0; i < 9999; ++i) controller()->unload_current_asset();
+    EXPECT_EQ(controller()->get_case_id_counter(), 9999);
+    sent.clear();
+    controller()->load_assets_with_path(dir.path() + "/none");
+    EXPECT_EQ(int_of(0, "case_id"), 0);
+}
+
+TEST_F(ControllerTest, PathsOfALoad) {
+    ae::test::LogCapture log;
+    controller()->load_assets_with_path(dir.path() + "/case/");
+    EXPECT_EQ(ae::ResourceManager::get_instance()->get_base_path(), dir.path() + "/case/");
+    EXPECT_EQ(controller()->get_application_context().resource_path, dir.path() + "/case/");
+    controller()->load_assets_with_path("");
+    EXPECT_EQ(ae::ResourceManager::get_instance()->get_base_path(), "");
+    controller()->load_templete_with_path(dir.path() + "/t");
+    EXPECT_EQ(ae::ResourceManager::get_instance()->get_template_path(), dir.path() + "/t/");
+}
+
+TEST_F(ControllerTest, ApplicationsBySlotAndName) {
+    controller()->load_assets_with_path(dir.path() + "/none");
+    ae::ARApplication* first = controller()->add_application_with_name("app");
+    ae::ARApplication* second = controller()->add_application_with_name("app");
+    EXPECT_EQ(controller()->get_current_ar_application(), second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
+
+    controller()->load_templete_with_path(dir.path() + "/none");
+    ae::ARApplication* templete = controller()->add_application_with_name("templete");
+    EXPECT_EQ(controller()->get_templete_ar_application(), templete);
+    EXPECT_EQ(controller()->get_current_ar_application(), templete);
+    EXPECT_EQ(templete->get_lua_handler(), controller()->get_templete_vm()->get_lua_handler());
+
+    // A case load after the template binds new applications to the case VM again.
+    controller()->load_assets_with_path(dir.path() + "/none");
+    EXPECT_EQ(second->get_lua_handler(), nullptr) << "the replaced case VM is no longer reachable";
+    ae::ARApplication* third = controller()->add_application_with_name("third");
+    EXPECT_EQ(third->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
+    EXPECT_EQ(controller()->get_templete_ar_application(), templete);
+
+    // Unloading while the template application is current clears both slots.
+    controller()->add_application_with_name("templete");
+    controller()->unload_current_asset();
+    EXPECT_EQ(controller()->get_current_ar_application(), nullptr);
+}
+
+TEST_F(ControllerTest, StartMakesTheEngineAndDestroyTearsItDownBeforeMessage7) {
+    ae::ARApplicationContext context;
+    context.preview_width = 96;
+    context.preview_height = 64;
+    context.platform_name = "android";
+    context.resource_path = dir.path() + "/res";
+    EXPECT_TRUE(ae::ar_application_create_app(nullptr, context));
+    ASSERT_EQ(types(), (std::vector<int>{6}));
+    ASSERT_NE(ae::get_ar_engine(), nullptr);
+    ae::NyxaEngine* root = ae::NyxaEngine::get_instance();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->get_width(), 96);
+    EXPECT_EQ(ae::ResourceManager::get_instance()->get_base_path(), dir.path() + "/res/");
+    EXPECT_EQ(ae::ResourceManager::get_instance()->get_platform(), "android");
+
+    bool engine_gone_at_7 = false;
+    ae::ArBridge::get_instance()->set_send_message_observer([&](int type, int, const ae::MapData&, int) {
+        if (type == 7) engine_gone_at_7 = ae::NyxaEngine::get_instance() == nullptr && !ae::get_ar_engine();
+    });
+    ae::ar_application_interrupt();
+    ae::ar_application_destroy_app();
+    EXPECT_TRUE(engine_gone_at_7);
+
+    // A load after destruction starts a new main application first.
+    bool destroyed = true;
+    ae::ar_application_load_case(dir.path() + "/none", nullptr, 64, 64, &destroyed);
+    EXPECT_FALSE(destroyed);
+    EXPECT_NE(ae::get_ar_engine(), nullptr);
+}
+
+TEST_F(ControllerTest, ResetKeepsTheEngineContextAndRestartsTheFrameClock) {
+    ae::ar_application_create_app(nullptr, ae::ARApplicationContext());
+    ae::AREngine* engine = ae::get_ar_engine();
+    ASSERT_NE(engine, nullptr);
+    ae::AREngineContext* context = engine->get_context();
+    engine->set_cull_face(true);
+    for (int i = 0; i < 3; ++i) controller()->engine_callbacks().reset();
+    EXPECT_EQ(engine->get_context(), context);
+    EXPECT_FALSE(engine->get_cull_face());
+    controller()->engine_callbacks().flush();
+    EXPECT_GE(ae::NyxaEngine::get_instance()->get_flush_count(), 1);
+    // A frame runs on the render thread; with no current scene it only ticks the window.
+    ae::ARApplication* application = controller()->add_application_with_name("app");
+    application->start();
+    controller()->load_assets_with_path(dir.path() + "/none");  // leaves the interrupt set
+    on_gl([] { ae::ar_application_update(); });
+    EXPECT_TRUE(engine->get_context()->window->get_frame_times().empty());
+}
+
+class RecordingPipeline {
+public:
+    explicit RecordingPipeline(bool has_engine_filter) {
+        ae::FilterPipelineAccess access;
+        access.get_filter_id_by_name = [has_engine_filter](const std::string& name, int) {
+            return has_engine_filter && name == "globalEngineFilter" ? std::string("engine.globalEngineFilter.1")
+                                                                     : std::string();
+        };
+        access.has_filter = [](const std::string& id) { return !id.empty(); };
+        access.update_property_int = [this](const std::string& id, const std::string& property, int value) {
+            if (!id.empty()) writes.push_back(property + "=" + std::to_string(value));
+        };
+        access.update_property_vec2 = [this](const std::string& id, const std::string& property, float x, float y) {
+            if (!id.empty()) writes.push_back(property + "=" + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        };
+        access.get_filter_name_list = [] {
+            ae::ArrayData names(ae::DATA_STRING);
+            names.push_string("globalEngineFilter");
+            names.push_string("lut");
+            return names;
+        };
+        ae::set_filter_pipeline_access(std::move(access));
+    }
+    std::vector<std::string> writes;
+};
+
+TEST_F(ControllerTest, EngineFilterSwitches) {
+    {
+        RecordingPipeline pipeline(true);
+        ae::ar_application_set_engine_filter_enabled(0);
+        ae::ar_application_set_engine_filter_enabled(1);
+        ae::ar_application_set_engine_blend_state(1);
+        ae::ar_application_set_engine_blend_state(3);
+        ae::ar_application_set_engine_blend_state(4);
+        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"is_only_render_material=0", "is_enable=0", "is_enable=1",
+                                                              "is_enable_blend_engine=1", "is_disable_blend_camera=1"}));
+        pipeline.writes.clear();
+        bool destroyed = false;
+        sent.clear();
+        ae::ar_application_load_case(dir.path() + "/none", nullptr, 320, 240, &destroyed);
+        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"framebuffer_size=320,240"})) << "no enable after a failure";
+        ASSERT_EQ(types(), (std::vector<int>{8, 50}));
+        ae::ArrayData* names = sent[1].data.get_array_data("filter_name_list");
+        ASSERT_NE(names, nullptr);
+        ASSERT_EQ(names->get_size(), 2);
+        EXPECT_EQ(names->get_string(1), "lut");
+        pipeline.writes.clear();
+        ae::ar_application_unload_case();
+        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"is_only_render_material=0", "is_enable=0"}));
+    }
+    RecordingPipeline without(false);
+    ae::ar_application_set_engine_filter_enabled(1);
+    ae::ar_application_set_engine_blend_state(0);
+    EXPECT_TRUE(without.writes.empty());
+}
+
+class Preference : public ae::ARPreferenceInterface {
+public:
+    void set_value(int, const std::string&, const std::string&) override {}
+    std::string get_value(int, const std::string&) override { return {}; }
+};
+
+TEST_F(ControllerTest, FacadeWithoutApplication) {
+    EXPECT_FALSE(ae::ar_application_run_app_command("pause", true));
+    EXPECT_TRUE(ae::ar_application_has_no_application());
+    EXPECT_EQ(ae::ar_application_get_lua_handler(), -1);
+    auto* first = new Preference();
+    ae::ar_application_set_preference(first);
+    ae::ar_application_set_preference(new Preference());  // released, the first stays
+    EXPECT_EQ(controller()->get_preference(), first);
+    controller()->add_application_with_name("app");
+    EXPECT_TRUE(ae::ar_application_run_app_command("pause", true));
+    EXPECT_TRUE(ae::ar_application_run_app_command("no such command", true));
+    ae::ResourceManager::get_instance()->set_base_path("/cases/a");
+    EXPECT_EQ(ae::ar_application_join_resource_path("x.png"), "/cases/a/x.png");
+    EXPECT_EQ(ae::ar_application_get_resource_path("dir\\y.png"), "/cases/a/y.png");
+}
+
+TEST_F(ControllerTest, RepeatedLoadAndUnloadCyclesReleaseEverything) {
+    dir.write_file("case/default.lua", "local t = {} for i = 1, 100 do t[i] = i end");
+    bool destroyed = true;
+    for (int i = 0; i < 200; ++i) {
+        ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+        ae::ar_application_unload_case();
+        ae::ar_application_run_controller_command("unload_current_asset");
+    }
+    EXPECT_EQ(controller()->get_case_vm(), nullptr);
+    EXPECT_EQ(controller()->get_case_id_counter(), 400);
+}
+
+}  // namespace
