@@ -1,4 +1,6 @@
 #include "engine/base/application/ar_application.h"
+#include "engine/base/application/ar_application_controller.h"
+#include "engine/log/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +257,13 @@ TEST(ARApplicationStandaloneTest, LuaErrorsAreLoggedWithoutAnyApplication) {
     ARApplication::print_lua_error("boom");
     EXPECT_TRUE(log.contains("(ar_application:"));
     EXPECT_TRUE(log.contains("Lua error::boom\n"));
-    EXPECT_EQ(ARApplication::shared_application(), nullptr) << "no controller installed";
+    // The controller is installed with the library: asking for the shared application makes the
+    // default one.
+    ARApplication* shared = ARApplication::shared_application();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->get_name(), ae::Constants::low_version_def_app_name);
+    EXPECT_EQ(ARApplication::shared_application(), shared);
+    ae::ARApplicationController::destroy_instance();
 }
 
 }  // namespace
