@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/log/log.h"
@@ -45,6 +49,40 @@ inline std::vector<uint8_t> solid(int count, uint8_t r, uint8_t g, uint8_t b, ui
     return pixels;
 }
 
+// Mesa keeps two small blocks from the first draw of a process that nothing frees, and their
+// allocation stacks cannot be unwound, so no suppression can name them. One tiny draw on the
+// render worker with leak tracking paused takes that first draw; every later leak is still caught.
+inline void draw_once_untracked() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const char* vertex = "attribute vec4 position; void main() { gl_Position = position; }";
+    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    glShaderSource(shaders[0], 1, &vertex, nullptr);
+    glShaderSource(shaders[1], 1, &fragment, nullptr);
+    GLuint program = glCreateProgram();
+    for (GLuint shader : shaders) {
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glFinish();
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    for (GLuint shader : shaders) glDeleteShader(shader);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
 // The render context set up without sharing; torn down in the renderer's shut-down order.
 class RenderContextTest : public ::testing::Test {
 protected:
@@ -53,6 +91,7 @@ protected:
         context = Context::get_instance();
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(context->setup(nullptr));
+        context->run_sync(draw_once_untracked);
     }
     void TearDown() override {
         if (Context* render = Context::peek_instance()) render->purge();

@@ -172,6 +172,10 @@ protected:
     static std::map<std::string, ShaderFactory> _filter_factories_by_shader;
     static std::mutex _filter_factories_by_shader_lock;
 
+    // A pooled texture of the output size for `input`: its size times the texture scale, turned
+    // when the first input's rotation turns, replaced by a set output size. Counts 1, for the caller.
+    TextureObject* _fetch_output_texture(const TextureObject* input);
+
 private:
     void _register_base_properties();
     const InputTextureObjectInfo* _first_input() const;

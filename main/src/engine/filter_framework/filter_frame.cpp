@@ -48,6 +48,18 @@ int scaled_size(int size, float scale) {
 
 }  // namespace
 
+TextureObject* Filter::_fetch_output_texture(const TextureObject* input) {
+    int width = scaled_size(input->_width, _texture_scale[0]);
+    int height = scaled_size(input->_height, _texture_scale[1]);
+    if (need_swap_width_height()) std::swap(width, height);
+    if (_width != 0) width = _width;
+    if (_height != 0) height = _height;
+    Context* context = Context::get_instance();
+    context->set_active_shader_program(_program);
+    TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
+    return context->get_texture_pool()->fetch_object(width, height, &attributes);
+}
+
 const Target::InputTextureObjectInfo* Filter::_first_input() const {
     return _input_textures.empty() ? nullptr : &_input_textures.begin()->second;
 }
@@ -111,17 +123,7 @@ void Filter::prepare_framebuffer() {
         first->texture->retain();
         _texture_object = first->texture;
     }
-    if (!_texture_object) {
-        int width = scaled_size(first->texture->_width, _texture_scale[0]);
-        int height = scaled_size(first->texture->_height, _texture_scale[1]);
-        if (need_swap_width_height()) std::swap(width, height);
-        if (_width != 0) width = _width;
-        if (_height != 0) height = _height;
-        Context* context = Context::get_instance();
-        context->set_active_shader_program(_program);
-        TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
-        _texture_object = context->get_texture_pool()->fetch_object(width, height, &attributes);
-    }
+    if (!_texture_object) _texture_object = _fetch_output_texture(first->texture);
     FramebufferObject::Attributes framebuffer_attributes = FramebufferObject::_s_default_framebuffer_attributes;
     _framebuffer = Context::get_instance()->get_framebuffer_pool()->fetch_object(0, 0, &framebuffer_attributes);
     _framebuffer->bind_texture(_texture_object);
