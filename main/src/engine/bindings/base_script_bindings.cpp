@@ -7,17 +7,8 @@ int tolua_ae_core_open(lua_State* state);
 
 namespace ae {
 
-namespace {
-
-// Types the script message handler pushes into scripts and reads back whose classes the module
-// does not bind yet; registering the names lets the handler push them meanwhile.
-constexpr const char* kUnboundHandlerTypes[] = {"ae::MapData", "ae::TouchEvent", "ae::GestureEvent"};
-
-}  // namespace
-
 int open_base_script_bindings(lua_State* state) {
     tolua_ae_core_open(state);
-    for (const char* type : kUnboundHandlerTypes) tolua_usertype(state, type);
     return 1;
 }
 

@@ -92,10 +92,42 @@ function classVariable:supcode()
     end, function() variable_supcode(self) end)
 end
 
+-- A nested map read from a key-value map is a reference into it: it keeps the outer map alive
+-- and is cut off as soon as the outer map replaces that entry, which frees it.
+local function map_reference_rewrite(self)
+    if not self:inclass() or self.parent.type ~= 'ae::MapData' then
+        return nil
+    end
+    if self.name == 'get_map_data' then
+        return function(piece)
+            if piece == 'tolua_pushusertype' then
+                return '::ae::push_field_reference'
+            elseif string.find(piece, '^%(tolua_S,%(void%*%)tolua_ret') then
+                return '(tolua_S,1,' .. string.sub(piece, 10)
+            end
+            return piece
+        end
+    end
+    if string.find(self.name, '^put_') then
+        return function(piece)
+            if string.find(piece, 'self%->put_') then
+                return '::ae::detach_field_references(tolua_S,1,self->get_map_data(key)); ' .. piece
+            end
+            return piece
+        end
+    end
+    return nil
+end
+
 -- `delete`: the stock binding frees whatever it is handed, including objects the engine owns
 -- and objects the collector will free again later.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
+    local map_rewrite = map_reference_rewrite(self)
+    if map_rewrite then
+        with_rewritten_output(map_rewrite, function() function_supcode(self, local_constructor) end)
+        return
+    end
     if self.name ~= 'delete' or not self:inclass() then
         return function_supcode(self, local_constructor)
     end

@@ -76,4 +76,6 @@ bool GestureEvent::get_center(float out[2]) const {
     return true;
 }
 
+std::string GestureEvent::get_type_string() const { return gesture_name(_kind); }
+
 }  // namespace ae

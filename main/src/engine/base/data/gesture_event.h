@@ -55,7 +55,8 @@ public:
     GestureEvent(int kind, int64_t time, int id1, int id2, int swipe_direction, bool flag, float x1, float y1,
                  float p1, float q1, float x2, float y2, float p2, float q2, float angle);
 
-    std::string get_type_string() const { return type; }
+    // The name of the kind; taken from the kind rather than `type`, which scripts may overwrite.
+    std::string get_type_string() const;
     int get_category() const;
     // The mean position of the fingers; false (and `out` untouched) when the gesture has none.
     bool get_center(float out[2]) const;

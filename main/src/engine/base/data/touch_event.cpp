@@ -28,4 +28,6 @@ TouchEvent::TouchEvent(unsigned int touch_id, float x, float y, float delta_x, f
       phase_name(phase_name_of(phase)),
       pressure(pressure) {}
 
+std::string TouchEvent::get_phase_string() const { return phase_name_of(phase); }
+
 }  // namespace ae

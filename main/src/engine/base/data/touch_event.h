@@ -20,8 +20,9 @@ public:
     TouchEvent(unsigned int touch_id, float x, float y, float delta_x, float delta_y, int64_t time,
                TouchPhase phase, float pressure);
 
-    // The phase's name; empty for a phase outside the four known ones.
-    std::string get_phase_string() const { return phase_name; }
+    // The name of the phase value, empty for a phase outside the four known ones. Taken from the
+    // value rather than `phase_name`, which scripts may overwrite.
+    std::string get_phase_string() const;
 
     unsigned int touch_id;
     float x;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/grade/config_words.h"
 #include "engine/base/utils/string_utils.h"
@@ -159,17 +160,54 @@ void AREngineConfigs::update_shadow_config(const cJSON* object) {
     read_size(*this, object, "shadow_map_size", CFG_EFFECT_SHADOW_MAP_SIZE);
 }
 
+namespace {
+
+// Truncated toward zero and saturated; NaN gives 0.
+int float_to_int(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0f) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// A setting may be rewritten at run time with a value of another kind (a script storing a float
+// under an int id, say), so numbers are read across kinds by value: int and float convert both
+// ways and a pair answers with its first number. False for any other mismatch.
+bool read_item(const ConfigItemBase* base, int& out) {
+    if (const auto* item = dynamic_cast<const ConfigItem<int>*>(base)) return out = item->value(), true;
+    if (const auto* item = dynamic_cast<const ConfigItem<float>*>(base)) return out = float_to_int(item->value()), true;
+    if (const auto* item = dynamic_cast<const ConfigItem<glm::vec2>*>(base)) {
+        return out = float_to_int(item->value().x), true;
+    }
+    return false;
+}
+
+bool read_item(const ConfigItemBase* base, float& out) {
+    if (const auto* item = dynamic_cast<const ConfigItem<float>*>(base)) return out = item->value(), true;
+    if (const auto* item = dynamic_cast<const ConfigItem<int>*>(base)) return out = static_cast<float>(item->value()), true;
+    if (const auto* item = dynamic_cast<const ConfigItem<glm::vec2>*>(base)) return out = item->value().x, true;
+    return false;
+}
+
+template <typename T>
+bool read_item(const ConfigItemBase* base, T& out) {
+    const auto* item = dynamic_cast<const ConfigItem<T>*>(base);
+    if (item) out = item->value();
+    return item != nullptr;
+}
+
+}  // namespace
+
 template <typename T>
 T AREngineConfigs::_get(int id) const {
     std::lock_guard<std::mutex> lock(_mutex);
     const auto it = _items.find(id);
     if (it == _items.end()) return T();
-    const auto* item = dynamic_cast<const ConfigItem<T>*>(it->second.get());
-    if (!item) {
+    T value{};
+    if (!read_item(it->second.get(), value)) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "config %d is read as another type than it holds\n", id);
-        return T();
     }
-    return item->value();
+    return value;
 }
 
 template <typename T>

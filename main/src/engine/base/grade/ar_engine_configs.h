@@ -31,7 +31,8 @@ public:
     // CFG_EFFECT_SHADOW_MAP_SIZE.
     void update_shadow_config(const cJSON* object);
 
-    // An id without a value, or whose value has another type, gives 0, 0.0, "" or (0, 0).
+    // An id without a value gives 0, 0.0, "" or (0, 0). Numbers are read across kinds by value (int
+    // and float both ways, a pair as its first number); a string or pair of another kind reads empty.
     int get_config_int(int id) const;
     float get_config_float(int id) const;
     std::string get_config_string(int id) const;

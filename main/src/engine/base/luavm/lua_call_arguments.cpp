@@ -51,9 +51,10 @@ std::string take_enclosed(const char*& letter, char close) {
 }
 
 template <typename T>
-void push_table_or_nil(lua_State* state, const T* data, void (*convert)(lua_State*, const T*)) {
+void push_table_or_nil(lua_State* state, const T* data, BorrowedObjects& lent,
+                       void (*convert)(lua_State*, const T*, BorrowedObjects*)) {
     if (data) {
-        convert(state, data);
+        convert(state, data, &lent);
     } else {
         lua_pushnil(state);
     }
@@ -90,7 +91,7 @@ int push_typed_format_arguments(lua_State* state, const char* format, va_list ar
                 lua_pushnumber(state, va_arg(args, int));
                 break;
             case 'a':
-                push_table_or_nil(state, va_arg(args, const ArrayData*), arraydata_to_lua_table);
+                push_table_or_nil(state, va_arg(args, const ArrayData*), borrowed, arraydata_to_lua_table);
                 break;
             case 'b':
                 lua_pushboolean(state, va_arg(args, int) != 0);
@@ -106,7 +107,7 @@ int push_typed_format_arguments(lua_State* state, const char* format, va_list ar
                 lua_pushnumber(state, va_arg(args, double));
                 break;
             case 'm':
-                push_table_or_nil(state, va_arg(args, const MapData*), mapdata_to_lua_table);
+                push_table_or_nil(state, va_arg(args, const MapData*), borrowed, mapdata_to_lua_table);
                 break;
             case 'p':
                 lua_pushlightuserdata(state, va_arg(args, void*));

@@ -155,7 +155,7 @@ void LuaHandler::set_native_message_callback(int number) {
     _native_message_callback = number;
 }
 
-void LuaHandler::send_message_tosdk(MapData* data) {
+void LuaHandler::send_message_tosdk(const MapData* data) {
     ArBridge::get_instance()->send_message(AR_MSG_SCRIPT_TO_PLATFORM, data ? *data : MapData());
 }
 
@@ -191,7 +191,8 @@ void LuaHandler::_deliver_platform_message(const MapData& data) {
                    _sdk_bridge_name.c_str());
             lua_pop(_state, 1);
         } else {
-            mapdata_to_lua_table(_state, &data);
+            BorrowedObjects lent(_state);
+            mapdata_to_lua_table(_state, &data, &lent);
             if (lua_pcall(_state, 1, 0, 0) != 0) {
                 AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：functionName=%s, errMsg=%s\n",
                        _sdk_bridge_name.c_str(), error_text(_state));

@@ -44,7 +44,8 @@ public:
 
     void register_lua_sdk_bridge(const std::string& function_name);
     // Sends the map to the platform as message 1901.
-    void send_message_tosdk(MapData* data);
+    void send_message_tosdk(const MapData* data);
+    void send_message_tosdk(const MapData& data) { send_message_tosdk(&data); }
     // Runs a script text (message 2001); errors are logged.
     void run_script_block(const std::string& text);
 

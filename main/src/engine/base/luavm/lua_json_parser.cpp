@@ -20,32 +20,33 @@ cJSON* LuaJsonParser::parse_file(const std::string& name) {
     return parse(text.str());
 }
 
-int LuaJsonParser::get_array_size(cJSON* item) { return item ? cJSON_GetArraySize(item) : -1; }
+int LuaJsonParser::get_array_size(const cJSON* item) { return item ? cJSON_GetArraySize(item) : -1; }
 
-cJSON* LuaJsonParser::get_object_item(cJSON* item, const std::string& key) {
+cJSON* LuaJsonParser::get_object_item(const cJSON* item, const std::string& key) {
     return item ? cJSON_GetObjectItem(item, key.c_str()) : nullptr;
 }
 
-cJSON* LuaJsonParser::get_array_item(cJSON* item, int index) {
-    return item ? cJSON_GetArrayItem(item, index) : nullptr;
+cJSON* LuaJsonParser::get_array_item(const cJSON* item, int index) {
+    // Scripts count from 0 and may pass a negative index: that reads as the first element.
+    return item ? cJSON_GetArrayItem(item, index < 0 ? 0 : index) : nullptr;
 }
 
-bool LuaJsonParser::has_object_item(cJSON* item, const std::string& key) {
+bool LuaJsonParser::has_object_item(const cJSON* item, const std::string& key) {
     return item && cJSON_HasObjectItem(item, key.c_str());
 }
 
-std::string LuaJsonParser::get_object_item_string_value(cJSON* item, const std::string& key) {
+std::string LuaJsonParser::get_object_item_string_value(const cJSON* item, const std::string& key) {
     const char* text = cJSON_GetStringValue(get_object_item(item, key));
     return text ? text : "";
 }
 
-int LuaJsonParser::get_object_item_int_value(cJSON* item, const std::string& key, int fallback) {
+int LuaJsonParser::get_object_item_int_value(const cJSON* item, const std::string& key, int fallback) {
     if (!item) return -1;
     cJSON* member = cJSON_GetObjectItem(item, key.c_str());
     return member ? member->valueint : fallback;
 }
 
-double LuaJsonParser::get_object_item_double_value(cJSON* item, const std::string& key, double fallback) {
+double LuaJsonParser::get_object_item_double_value(const cJSON* item, const std::string& key, double fallback) {
     if (!item) return -1.0;
     cJSON* member = cJSON_GetObjectItem(item, key.c_str());
     return member ? member->valuedouble : fallback;

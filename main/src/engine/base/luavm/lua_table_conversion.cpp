@@ -9,6 +9,7 @@
 
 #include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/base/luavm/borrowed_objects.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/log/log.h"
 
@@ -23,18 +24,25 @@ constexpr const char* kMat44Type = "ae::ARMat44";
 
 // Pushes one stored value; false (nothing pushed) for kinds scripts do not see or an unregistered
 // user type (logged).
-bool push_value(lua_State* state, const DataValue& value, bool* type_missing) {
-    auto push_user = [&](void* object, const char* type) {
+template <typename T>
+void push_owned_copy(lua_State* state, const T* object, const char* type) {
+    tolua_pushusertype(state, new T(*object), type);
+    tolua_register_gc(state, lua_gettop(state));
+}
+
+bool push_value(lua_State* state, const DataValue& value, bool* type_missing, BorrowedObjects* lent) {
+    auto push_user = [&](const auto* object, const char* type) {
         if (!lua_user_type_registered(state, type)) {
             *type_missing = true;
             return false;
         }
-        tolua_pushusertype(state, object, type);
+        if (lent) return lent->push(const_cast<void*>(static_cast<const void*>(object)), type);
+        push_owned_copy(state, object, type);
         return true;
     };
     switch (value.get_type()) {
         case DATA_MAP:
-            mapdata_to_lua_table(state, value.as_map_data());
+            mapdata_to_lua_table(state, value.as_map_data(), lent);
             return true;
         case DATA_INT:
             lua_pushnumber(state, *value.as_int());
@@ -52,7 +60,7 @@ bool push_value(lua_State* state, const DataValue& value, bool* type_missing) {
         case DATA_MAT44:
             return push_user(value.as_mat44(), kMat44Type);
         case DATA_ARRAY:
-            arraydata_to_lua_table(state, value.as_array_data());
+            arraydata_to_lua_table(state, value.as_array_data(), lent);
             return true;
         default:
             return false;
@@ -143,14 +151,14 @@ bool lua_user_type_registered(lua_State* state, const char* type_name) {
     return registered;
 }
 
-void mapdata_to_lua_table(lua_State* state, const MapData* data) {
+void mapdata_to_lua_table(lua_State* state, const MapData* data, BorrowedObjects* lent) {
     LuaStateLock lock(state);
     lua_newtable(state);
     if (!data || !lua_checkstack(state, LUA_MINSTACK)) return;
     for (const auto& [key, value] : data->values()) {
         lua_pushlstring(state, key.data(), key.size());
         bool type_missing = false;
-        if (push_value(state, value, &type_missing)) {
+        if (push_value(state, value, &type_missing, lent)) {
             lua_rawset(state, -3);
             continue;
         }
@@ -159,7 +167,7 @@ void mapdata_to_lua_table(lua_State* state, const MapData* data) {
     }
 }
 
-void arraydata_to_lua_table(lua_State* state, const ArrayData* data) {
+void arraydata_to_lua_table(lua_State* state, const ArrayData* data, BorrowedObjects* lent) {
     LuaStateLock lock(state);
     lua_newtable(state);
     if (!data || !lua_checkstack(state, LUA_MINSTACK)) return;
@@ -167,7 +175,7 @@ void arraydata_to_lua_table(lua_State* state, const ArrayData* data) {
     for (size_t i = 0; i < elements.size(); ++i) {
         lua_pushnumber(state, static_cast<lua_Number>(i));
         bool type_missing = false;
-        if (push_value(state, elements[i], &type_missing)) {
+        if (push_value(state, elements[i], &type_missing, lent)) {
             lua_rawset(state, -3);
             continue;
         }

@@ -40,14 +40,18 @@ void drop_box_entry(lua_State* state, void* address, int index) {
     lua_pop(state, 1);
 }
 
-// Detaches every field reference read from the userdata at `index`.
-void detach_field_references(lua_State* state, int index) {
+}  // namespace
+
+void detach_field_references(lua_State* state, int index, const void* field) {
+    if (index < 0) index = lua_gettop(state) + index + 1;
     push_field_owners(state);
     lua_newtable(state);  // the references, gathered first: detaching edits the owners table
     int count = 0;
     lua_pushnil(state);
     while (lua_next(state, -3) != 0) {
-        if (lua_rawequal(state, -1, index)) {
+        auto* box = static_cast<void**>(lua_touserdata(state, -2));
+        const bool wanted = field == nullptr || (box != nullptr && *box == field);
+        if (wanted && lua_rawequal(state, -1, index)) {
             lua_pushvalue(state, -2);
             lua_rawseti(state, -4, ++count);
         }
@@ -63,8 +67,6 @@ void detach_field_references(lua_State* state, int index) {
     }
     lua_pop(state, 2);
 }
-
-}  // namespace
 
 void detach_userdata(lua_State* state, int index) {
     if (index < 0) index = lua_gettop(state) + index + 1;

@@ -14,6 +14,10 @@ namespace ae {
 // off too.
 void detach_userdata(lua_State* state, int index);
 
+// Cuts off the field references read from the userdata at `index`: all of them, or only those
+// that refer to `field` when it is given (the owner is about to free that one part).
+void detach_field_references(lua_State* state, int index, const void* field = nullptr);
+
 // Pushes `field`, a part of the object in the userdata at `owner_index`, as the registered type
 // `type`; the owner stays alive while the pushed reference does.
 void push_field_reference(lua_State* state, int owner_index, void* field, const char* type);
