@@ -17,6 +17,7 @@ TEST(AeModule, ConstantsCarryThePipelineCodes) {
         double value;
     };
     const Case cases[] = {
+        {"SOURCE_TYPE_TEXTURE", 0}, {"SOURCE_TYPE_CAMERA", 1},
         {"NO_ROTATION", 0},     {"ROTATE_LEFT", 1},
         {"ROTATE_RIGHT", 2},    {"FLIP_VERTICAL", 3},
         {"FLIP_HORIZONTAL", 4}, {"ROTATE_RIGHT_FLIP_VERTICAL", 5},

@@ -226,7 +226,9 @@ bool FilterManager::release_output_targets() {
 
 void FilterManager::render(long long pts) {
     on_render_thread([this, pts] {
-        if (_algo_data_ready_callback) _algo_data_ready_callback->on_algo_cache_data_ready();
+        if (OnAlgoCacheDataReadyCallback* callback = _algo_data_ready_callback.load()) {
+            callback->on_algo_cache_data_ready();
+        }
         if (!_input_source) return;
         _input_source->proceed(true, pts < 0 ? get_current_time() : pts);
     });

@@ -5,6 +5,7 @@
 
 #include <android/native_window.h>
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
@@ -67,6 +68,7 @@ public:
     std::set<Target*> get_output_targets();
     Target* find_output_target(const std::string& id);
 
+    // Set and cleared on the thread that owns the algorithm data, read by the render thread.
     void set_algo_data_ready_callback(OnAlgoCacheDataReadyCallback* callback) { _algo_data_ready_callback = callback; }
     static void set_effect_filter_register(onEffectFilterRegisterCallback* registry) {
         _effect_filter_register = registry;
@@ -97,7 +99,7 @@ protected:
     Filter* _output_filter = nullptr;
     std::map<std::string, Filter*> _pipeline_filters;
     SourceType _source_type = SOURCE_TYPE_TEXTURE;
-    OnAlgoCacheDataReadyCallback* _algo_data_ready_callback = nullptr;
+    std::atomic<OnAlgoCacheDataReadyCallback*> _algo_data_ready_callback{nullptr};
 
 private:
     std::string _register_output_target(Target* target);

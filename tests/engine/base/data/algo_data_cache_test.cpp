@@ -11,6 +11,7 @@
 #include "engine/base/data/algo_handle_fixture.h"
 #include "engine/base/data/face_result_fixture.h"
 #include "engine/base/data/landmark.h"
+#include "engine/filter_framework/filter_manager.h"
 
 namespace {
 
@@ -176,6 +177,31 @@ TEST_F(AlgoDataCacheTest, FrameAfterDestructionDeliversNothing) {
     EXPECT_TRUE(delivered.empty());
     cache = AlgoDataCache::get_instance();
     EXPECT_FALSE(cache->set_algo_handle(&record.handle));
+}
+
+// Reads the frame pipeline's hook the way the render thread does.
+struct PipelineProbe : ae::FilterManager {
+    static ae::OnAlgoCacheDataReadyCallback* callback() {
+        auto hook = &PipelineProbe::_algo_data_ready_callback;
+        return (FilterManager::get_instance()->*hook).load();
+    }
+};
+
+// The pipeline calls into the cache from its creation until its destruction; a frame that picked
+// up the hook just before the cache went finds nothing to deliver.
+TEST_F(AlgoDataCacheTest, FramePipelineReachesTheCacheWhileItLives) {
+    ae::OnAlgoCacheDataReadyCallback* hook = PipelineProbe::callback();
+    ASSERT_NE(hook, nullptr);
+    cache->add_algo_types({5}, 1);
+    BuiltHandle record(5, 7);
+    cache->set_algo_handle(&record.handle);
+    hook->on_algo_cache_data_ready();
+    EXPECT_EQ(delivered, std::vector<int>{5007});
+
+    AlgoDataCache::destroy_instance();
+    EXPECT_EQ(PipelineProbe::callback(), nullptr);
+    hook->on_algo_cache_data_ready();
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 // Java threads store records while the render thread delivers them; every delivery is a newer

@@ -5,8 +5,30 @@
 #include "engine/base/data/ar_data_handler.h"
 #include "engine/base/data/landmark.h"
 #include "engine/base/data/vtar_handle_copy_helper.h"
+#include "engine/filter_framework/filter_manager.h"
 
 namespace ae {
+
+namespace {
+
+// The frame pipeline's hook into the cache. It reaches the cache only through the guarded static
+// delivery, and it is never freed: a render thread that picked up the pointer just before the
+// cache unregistered it may still call it, and then finds no cache instead of a freed one.
+class AlgoDataReadyCallBack final : public OnAlgoCacheDataReadyCallback {
+public:
+    void on_algo_cache_data_ready() override { AlgoDataCache::deliver_to_instance(); }
+};
+
+OnAlgoCacheDataReadyCallback* ready_callback() {
+    static OnAlgoCacheDataReadyCallback* const callback = new AlgoDataReadyCallBack();
+    return callback;
+}
+
+void set_frame_callback(OnAlgoCacheDataReadyCallback* callback) {
+    if (FilterManager* manager = FilterManager::get_instance()) manager->set_algo_data_ready_callback(callback);
+}
+
+}  // namespace
 
 std::atomic<AlgoDataCache*> AlgoDataCache::_s_instance{nullptr};
 std::mutex AlgoDataCache::_s_instance_mutex;
@@ -19,6 +41,7 @@ AlgoDataCache* AlgoDataCache::get_instance() {
     if (!instance) {
         instance = new AlgoDataCache();
         _s_instance.store(instance, std::memory_order_release);
+        set_frame_callback(ready_callback());
         static const bool registered = (std::atexit(&AlgoDataCache::destroy_instance), true);
         (void)registered;
     }
@@ -28,6 +51,8 @@ AlgoDataCache* AlgoDataCache::get_instance() {
 void AlgoDataCache::destroy_instance() {
     std::lock_guard<std::mutex> lock(_s_instance_mutex);
     AlgoDataCache* instance = _s_instance.exchange(nullptr);
+    if (!instance) return;
+    set_frame_callback(nullptr);
     delete instance;
 }
 
