@@ -2,13 +2,11 @@
 
 #include <tolua++.h>
 
-#include "engine/log/log.h"
+#include "engine/base/application/ar_application.h"
 
 namespace ae {
 
-void print_script_error(const std::string& text) {
-    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "Lua error::%s\n", text.c_str());
-}
+void print_script_error(const std::string& text) { ARApplication::print_lua_error(text); }
 
 int report_binding_error(lua_State* state, const char* message, const tolua_Error* error) {
     std::string text = std::string("#ferror in function '") + message + "'";

@@ -9,7 +9,8 @@ struct tolua_Error;
 
 namespace ae {
 
-// Logs "Lua error::<text>" at ERROR under the default module.
+// Logs "Lua error::<text>" at ERROR under the default module, through the application's error
+// line (which makes no application).
 void print_script_error(const std::string& text);
 
 // Stands in for the runtime's raising tolua_error. `message` is what the generated binding

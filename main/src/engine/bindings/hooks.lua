@@ -119,13 +119,35 @@ local function map_reference_rewrite(self)
     return nil
 end
 
+-- An application's setter that keeps a script function: the number is only valid in the calling
+-- VM, so the setter runs only when the application is bound to that VM (application_handlers.h).
+local function handler_setter_rewrite(self)
+    if not self:inclass() or self.parent.type ~= 'ae::ARApplication' then
+        return nil
+    end
+    local takes_function = false
+    for _, argument in ipairs(self.args) do
+        if argument.type == 'script_function' then takes_function = true end
+    end
+    if not takes_function then
+        return nil
+    end
+    local call = 'self->' .. self.name
+    return function(piece)
+        if piece == call then
+            return 'if (::ae::accepts_handler_from(tolua_S,self,"' .. self.lname .. '")) ' .. piece
+        end
+        return piece
+    end
+end
+
 -- `delete`: the stock binding frees whatever it is handed, including objects the engine owns
 -- and objects the collector will free again later.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
-    local map_rewrite = map_reference_rewrite(self)
-    if map_rewrite then
-        with_rewritten_output(map_rewrite, function() function_supcode(self, local_constructor) end)
+    local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self)
+    if rewrite then
+        with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)
         return
     end
     if self.name ~= 'delete' or not self:inclass() then

@@ -193,6 +193,54 @@ TEST_F(ARApplicationTest, DestroyedApplicationsLeaveNoHandlerBehind) {
     SUCCEED() << "no handler of the deleted application ran (ASan would report it)";
 }
 
+// A new VM numbers its handles and functions from 1 again, so the numbers an application kept for
+// its old VM must not be called through the new one.
+TEST_F(ARApplicationTest, BindingToAnotherVmForgetsEveryHandler) {
+    add_scene();
+    ae::MapData left;
+    left.put_string("orient", "landscape_left");
+    ae::TouchEvent touch(1, 0.0f, 0.0f, 0.0f, 0.0f, 5, ae::TOUCH_PHASE_BEGIN, 1.0f);
+    ae::GestureEvent gesture(0, 5, 1, -1, 0, false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    ae::MapData algo;
+    // The same numbers in each VM, under names of that VM.
+    auto install = [this](ScriptFixture& vm, const std::string& prefix) {
+        app.set_on_loading_finish_handler(vm.handle(prefix + "finish"));
+        app.set_on_tracking_found_handler(vm.handle(prefix + "found"));
+        app.set_on_tracking_lost_handler(vm.handle(prefix + "lost"));
+        app.set_on_landscape_left_handler(vm.handle(prefix + "left"));
+        app.set_script_loading_finish_handler(vm.function(prefix + "script_finish"));
+        app.set_algo_data_handler(vm.function(prefix + "algo"));
+        app.set_touch_handler(vm.function(prefix + "touch"));
+        app.set_gesture_handler(vm.function(prefix + "gesture"));
+    };
+    auto fire_all = [&] {
+        app.reset();
+        app.call_algo_data_handler(&algo);
+        dispatch(ae::AR_MSG_TRACKING_FOUND);
+        dispatch(ae::AR_MSG_TRACKING_LOST);
+        dispatch(ae::AR_MSG_SCREEN_ORIENTATION, left);
+        app.call_touch_handler(&touch);
+        app.call_gesture_handler(&gesture);
+    };
+    install(script, "old_");
+    ScriptFixture next;
+    for (const char* name : {"finish", "found", "lost", "left"}) next.handle(std::string("new_") + name);
+    for (const char* name : {"script_finish", "algo", "touch", "gesture"}) next.function(std::string("new_") + name);
+    app.get_current_scene()->set_visible(true);
+
+    app.set_lua_handler(next.handler());
+    fire_all();
+    EXPECT_EQ(next.calls(), "") << "no number of the old VM reached the new one";
+    EXPECT_EQ(script.calls(), "");
+    EXPECT_FALSE(app.get_current_scene()->is_visible()) << "without a lost handler the scene hides again";
+
+    install(next, "again_");
+    app.set_lua_handler(next.handler());  // the same VM again: nothing is forgotten
+    fire_all();
+    EXPECT_EQ(next.calls(), "again_finish,again_script_finish,again_algo,again_found,again_lost,again_touch,again_gesture")
+        << "the orientation did not change this time";
+}
+
 TEST_F(ARApplicationTest, TouchAndGestureHandlersTakeTheEvent) {
     script.vm->do_string("function on_touch(e) calls[#calls + 1] = 'touch ' .. type(e) end\n"
                          "function on_gesture(e) calls[#calls + 1] = 'gesture ' .. type(e) end\n");

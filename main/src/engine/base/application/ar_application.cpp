@@ -140,6 +140,18 @@ void ARApplication::call_gesture_handler(const GestureEvent* event) {
     }
 }
 
+ARVec2 ARApplication::get_screen_size() const {
+    return ARVec2(static_cast<float>(get_screen_width()), static_cast<float>(get_screen_height()));
+}
+
+void ARApplication::reset_script_handlers() {
+    ARBaseApplication::reset_script_handlers();
+    _tracking_handlers.clear();
+    _orientation_handlers.clear();
+    _touch_handler = -1;
+    _gesture_handler = -1;
+}
+
 ARFaceDataHandler* ARApplication::get_face_data_handler() {
     if (!_face_data_handler && _face_callbacks.factory) _face_data_handler = _face_callbacks.factory();
     return _face_data_handler;
@@ -204,10 +216,7 @@ void ARApplication::on_get_property(const std::string& key, const std::string&, 
         case k_name: *static_cast<std::string*>(out) = get_name(); break;
         case k_platform_name: *static_cast<std::string*>(out) = get_platform_name(); break;
         case k_version_string: *static_cast<std::string*>(out) = Constants::version; break;
-        case k_screen_size:
-            *static_cast<ARVec2*>(out) =
-                ARVec2(static_cast<float>(get_screen_width()), static_cast<float>(get_screen_height()));
-            break;
+        case k_screen_size: *static_cast<ARVec2*>(out) = get_screen_size(); break;
         case k_device_orientation: *static_cast<std::string*>(out) = _device_orientation; break;
         case k_foreground: *static_cast<bool*>(out) = _foreground; break;
         case k_backface_culling:

@@ -13,6 +13,7 @@
 namespace ae {
 
 class ARDataHandler;
+class ARVec2;
 class ARFaceDataHandler;
 class GestureEvent;
 class MapData;
@@ -59,6 +60,8 @@ public:
     // Key 0 tracking found, 1 tracking lost; a missing key means the script set no handler.
     const std::map<int, int>& get_tracking_handlers() const { return _tracking_handlers; }
     const std::string& get_device_orientation() const { return _device_orientation; }
+    // Width and height as the engine keeps them; (0, 0) before any size was stored.
+    ARVec2 get_screen_size() const;
     bool is_foreground() const { return _foreground; }
 
     ARAppSceneCallbacks& arapp_scene_callbacks() { return _arapp_scene_callbacks; }
@@ -71,6 +74,7 @@ public:
     void declare_properties() override;
 
 protected:
+    void reset_script_handlers() override;
     void register_face_callbacks();
     void register_arapp_scene_callbacks();
 

@@ -43,7 +43,7 @@ ARBaseApplication::ARBaseApplication() {
     register_scene_callbacks();
     register_input_callbacks();
     register_music_callbacks();
-    _script_handlers[k_script_loading_finish] = -1;
+    ARBaseApplication::reset_script_handlers();
 }
 
 ARBaseApplication::~ARBaseApplication() {
@@ -130,6 +130,18 @@ void ARBaseApplication::on_templete_loading_complete(bool succeeded) {
 }
 
 void ARBaseApplication::on_scene_activated(ARScene*) { call_if_set(_scene_callbacks.announce_interaction_config); }
+
+void ARBaseApplication::set_lua_handler(LuaHandler* handler) {
+    if (handler == _lua_handler) return;
+    _lua_handler = handler;
+    reset_script_handlers();
+}
+
+void ARBaseApplication::reset_script_handlers() {
+    _loading_finish_handlers.clear();
+    _script_handlers.clear();
+    _script_handlers[k_script_loading_finish] = -1;
+}
 
 void ARBaseApplication::set_on_loading_finish_handler(int handle) { _loading_finish_handlers[0] = handle; }
 

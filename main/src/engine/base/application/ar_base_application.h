@@ -54,7 +54,10 @@ public:
     void set_application_context(const ARApplicationContext& context) { _context = context; }
     // The message handler and executor of the script VM the application was created in; not owned.
     LuaHandler* get_lua_handler() const { return _lua_handler; }
-    void set_lua_handler(LuaHandler* handler) { _lua_handler = handler; }
+    // Binding to another VM, or to none when the VM is deleted, forgets every handler the
+    // application holds: their numbers name functions of the old VM only, and a new VM numbers
+    // its own functions from 1 again.
+    void set_lua_handler(LuaHandler* handler);
     ::LuaExecutor* get_lua_executor() const { return _lua_executor; }
     void set_lua_executor(::LuaExecutor* executor) { _lua_executor = executor; }
 
@@ -76,7 +79,8 @@ public:
     void switch_to_scene_with_name(const std::string& name);
     void relocate_current_scene();
     void destroy_scene_by_name(const std::string& name);
-    void add_scene_from_json(const std::string& description, const std::string& name, const std::string& config);
+    void add_scene_from_json(const std::string& description, const std::string& name,
+                             const std::string& config = "common_config.json");
     // The scene list owns the script scenes the add-scene callback makes.
     void append_scene(ARScene* scene) { _scenes.push_back(scene); }
     const std::vector<ARScene*>& get_scenes() const { return _scenes; }
@@ -119,6 +123,7 @@ public:
     InputCallbacks& input_callbacks() { return _input_callbacks; }
 
 protected:
+    virtual void reset_script_handlers();
     void register_scene_callbacks();
     void register_input_callbacks();
     void register_music_callbacks();

@@ -86,6 +86,12 @@ void close_lua_state(lua_State* state) {
     delete data;
 }
 
+bool same_lua_state(lua_State* a, lua_State* b) {
+    if (a == b) return true;
+    LuaStateData* data = state_data(a);
+    return data != nullptr && data == state_data(b);
+}
+
 void set_script_instruction_budget(int64_t instructions) {
     g_instruction_budget.store(instructions, std::memory_order_relaxed);
 }

@@ -15,6 +15,8 @@ namespace ae {
 lua_State* new_lua_state();
 // Closes a state made by new_lua_state, waiting for any thread inside it to leave.
 void close_lua_state(lua_State* state);
+// True when both are the same state or threads (coroutines) of one state made by new_lua_state.
+bool same_lua_state(lua_State* a, lua_State* b);
 
 // Instructions one outermost entry may run before it is stopped with a script error, so that a
 // runaway script cannot hold a thread (and the state's lock) for ever. 0 means no limit.
