@@ -6,6 +6,8 @@
 
 #include "engine/base/application/application.h"
 #include "engine/base/application/frame_step.h"
+#include "engine/base/utils/file_utils.h"
+#include "engine/log/log.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
@@ -54,12 +56,24 @@ AREngineContext::~AREngineContext() {
 AREngine::AREngine() = default;
 AREngine::~AREngine() = default;
 
-void AREngine::init(const std::string& base_path, const std::string& platform_name, const std::string& extra_path) {
+void AREngine::_set_resource_paths(const std::string& base_path, const std::string& platform_name,
+                                   const std::string& extra_path) {
     ResourceManager* resources = ResourceManager::get_instance();
     resources->set_base_path(base_path);
     resources->set_platform(platform_name);
     resources->set_extra_path(extra_path);
+}
+
+void AREngine::init(const std::string& base_path, const std::string& platform_name, const std::string& extra_path) {
+    _set_resource_paths(base_path, platform_name, extra_path);
     setup();
+}
+
+void AREngine::init_with_world_file(const std::string& base_path, const std::string& platform_name,
+                                    const std::string& extra_path, const std::string& world_file) {
+    _set_resource_paths(base_path, platform_name, extra_path);
+    _context = std::make_unique<AREngineContext>();
+    load_world_from_file(world_file);
 }
 
 void AREngine::setup() {
@@ -164,6 +178,20 @@ ARWorld* AREngine::new_world(const std::string& name) {
 
 void AREngine::release_world() {
     if (_context) _context->world.reset();
+}
+
+ARWorld* AREngine::load_world_from_file(const std::string& path) {
+    if (!_context) return nullptr;
+    if (path.find_last_of('/') == std::string::npos) return _context->world.get();
+    if (!file_exists(path)) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world file %s cannot be read\n", path.c_str());
+        return _context->world.get();
+    }
+    std::string text;
+    read_file_to_string(path.c_str(), text);
+    _context->world = std::make_unique<ARWorld>();
+    _context->world->load(std::vector<char>(text.begin(), text.end()), 1);
+    return _context->world.get();
 }
 
 }  // namespace ae

@@ -43,6 +43,9 @@ public:
 
     // Resource folders, then setup.
     void init(const std::string& base_path, const std::string& platform_name, const std::string& extra_path);
+    // Resource folders and a fresh engine context whose world is read from a world file.
+    void init_with_world_file(const std::string& base_path, const std::string& platform_name,
+                              const std::string& extra_path, const std::string& world_file);
     void setup();
     // One frame on the render thread.
     void update();
@@ -68,8 +71,14 @@ public:
     // Replaces the world by a new empty one of that name.
     ARWorld* new_world(const std::string& name);
     void release_world();
+    // Replaces the world by one read from the file (as JSON). A name without any folder, or a
+    // file that cannot be read, leaves the current world in place and returns it.
+    ARWorld* load_world_from_file(const std::string& path);
 
 private:
+    static void _set_resource_paths(const std::string& base_path, const std::string& platform_name,
+                                    const std::string& extra_path);
+
     std::unique_ptr<AREngineContext> _context;
     bool _cull_face = false;
     std::unique_ptr<NyxaEngine> _root;
