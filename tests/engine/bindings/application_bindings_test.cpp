@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app_script.h"
 #include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
@@ -12,6 +14,7 @@
 #include "engine/base/data/gesture_event.h"
 #include "engine/base/data/touch_event.h"
 #include "engine/base/luavm/lua_handler.h"
+#include "engine/warpper/ar_scene.h"
 
 namespace ae::test {
 namespace {
@@ -176,6 +179,31 @@ TEST_F(ApplicationBindings, ScenesAreAddedSwitchedAndDestroyedByName) {
     EXPECT_EQ(global("switched"), "second");
     EXPECT_EQ(global("destroyed_missing"), "nope");
     EXPECT_EQ(global("after_destroy"), "nil NONE");
+}
+
+TEST_F(ApplicationBindings, CamerasAndFaceDataOfTheCurrentScene) {
+    ASSERT_TRUE(run(R"(
+        app:add_scene_from_json("a.json", "main")
+        looked = table.concat({app:set_active_scene_camera_look_at("0,0,5", " 0, 0 ,0", "0,1,0")}, "|")
+        app:set_camera_look_at("", "1,1,1", "0,1,0", false)
+        face = app:get_face_data_handler()
+        same_face = face == app:get_face_data_handler()
+    )"));
+    EXPECT_EQ(global("looked"), "0,0,5| 0, 0 ,0|0,1,0");
+    ARScene* scene = app->get_current_scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->get_camera_view(), glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0)))
+        << "an empty text in the second call changed nothing";
+    EXPECT_EQ(global("same_face"), "true");
+    EXPECT_NE(app->get_face_data_handler(), nullptr);
+    lua_getglobal(state(), "face");
+    EXPECT_EQ(tolua_tousertype(state(), -1, nullptr), app->get_face_data_handler());
+    lua_pop(state(), 1);
+
+    ASSERT_TRUE(run("switched = app:switch_camera_by_name('side', true)"));
+    EXPECT_EQ(global("switched"), "side");
+    EXPECT_EQ(scene->get_active_camera_name(), "side");
+    EXPECT_EQ(scene->get_camera_view(), glm::mat4(1.0f)) << "the new camera starts from its initial view";
 }
 
 TEST_F(ApplicationBindings, ScriptPausesAreForcedUnlessSaidOtherwise) {

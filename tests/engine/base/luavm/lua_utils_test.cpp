@@ -69,6 +69,23 @@ TEST_F(LuaUtilsTest, DelayedCallsByNameRunAtOnceOrOnTheFirstTickAfterTheDelay) {
     ae::LuaUtils::cancel_delay_function_call(id);  // already fired: nothing
 }
 
+// A case loaded over another replaces the case VM while the old case's timers still run; a
+// function number of the old VM must not be looked up in the new one, where it means another
+// function.
+TEST_F(LuaUtilsTest, DelayedCallsByFunctionDieWithTheCaseVmTheyWereMadeFor) {
+    ae::LuaUtils::call_function_after_delay_by_func(5, keep("ping"), nullptr);
+    vm = std::make_unique<ae::ARScriptVM>();
+    ASSERT_TRUE(vm->do_string("calls = {}\n"
+                              "function ping() calls[#calls + 1] = 'new' end\n"));
+    const int number = keep("ping");  // the number the old VM's function had
+    tick_after(20);
+    EXPECT_EQ(eval("#calls"), "0");
+
+    ae::LuaUtils::call_function_after_delay_by_func(5, number, nullptr);
+    tick_after(20);
+    EXPECT_EQ(eval("table.concat(calls, ',')"), "new") << "the new VM's own calls still run";
+}
+
 TEST_F(LuaUtilsTest, DelayedCallsByFunctionPassTheParameterMap) {
     int with_table = keep("with_table");
     EXPECT_EQ(ae::LuaUtils::call_function_after_delay_by_func(0, -1, nullptr), -1);

@@ -1,5 +1,6 @@
 #include "engine/base/luavm/lua_handler.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdarg>
 
@@ -23,6 +24,11 @@ struct LuaHandlerLink {
 };
 
 namespace {
+
+int next_serial() {
+    static std::atomic<int> s_counter{0};
+    return ++s_counter;
+}
 
 const char* error_text(lua_State* state) {
     const char* text = lua_tostring(state, -1);
@@ -56,7 +62,7 @@ std::recursive_mutex& LuaHandler::script_lock() {
     return lock;
 }
 
-LuaHandler::LuaHandler() : _link(std::make_shared<LuaHandlerLink>()) {
+LuaHandler::LuaHandler() : _link(std::make_shared<LuaHandlerLink>()), _serial(next_serial()) {
     _link->handler = this;
     auto handler = [link = _link](int type, int msg_id, const MapData& data) {
         LuaHandler* target = nullptr;

@@ -23,6 +23,9 @@ public:
     LuaHandler(const LuaHandler&) = delete;
     LuaHandler& operator=(const LuaHandler&) = delete;
 
+    // Tells handlers apart over the process's life, also one made where a deleted one lived.
+    int get_serial() const { return _serial; }
+
     // The state of the VM's executor; not owned.
     void set_lua_state(lua_State* state);
     lua_State* get_lua_state() const { return _state; }
@@ -63,6 +66,7 @@ private:
     // What the bridge handlers hold instead of the handler itself, so that a message dispatched on
     // another thread while the handler is being destroyed finds it gone rather than freed.
     std::shared_ptr<struct LuaHandlerLink> _link;
+    const int _serial;
     lua_State* _state = nullptr;
     std::map<int, std::string> _handles;
     int _next_handle = 1;

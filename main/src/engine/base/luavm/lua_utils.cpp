@@ -6,6 +6,7 @@
 
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/base/utils/download_request.h"
@@ -32,18 +33,31 @@ void remove_pending(int id) {
     if (found != g_pending.end()) g_pending.erase(found);
 }
 
+// The key under which a call scheduled by function keeps the serial of the case VM's handler it
+// was made for.
+const char* const k_vm_serial = "vm_serial";
+
 void call_by_name(const std::string& name) {
     if (LuaHandler* handler = script_host_lua_handler()) handler->invoke_global_function(name);
 }
 
-void call_by_number(int number, MapData* parameter) {
-    LuaHandler* handler = script_host_lua_handler();
+void call_by_number(LuaHandler* handler, int number, MapData* parameter) {
     if (!handler) return;
     if (parameter) {
         handler->invoke_lua_callback(number, "m", parameter);
     } else {
         handler->invoke_lua_callback(number, nullptr);
     }
+}
+
+// The case VM's handler while it is still the one the call was scheduled for. A case loaded over
+// another replaces the VM without ending the timers, and a function number of the old VM names
+// another function (or none) in the new one. (A name means the same in any VM, so calls by name
+// go to the case VM of the moment.)
+LuaHandler* scheduling_handler(const MapData* data) {
+    LuaHandler* handler = script_host_lua_handler();
+    if (!handler || !data || data->get_int_or(k_vm_serial, 0) != handler->get_serial()) return nullptr;
+    return handler;
 }
 
 void fire_by_name(int id, MapData* data) {
@@ -57,7 +71,9 @@ void fire_by_name(int id, MapData* data) {
 }
 
 void fire_by_number(int id, MapData* data) {
-    if (int* number = data ? data->get_int("callback_id") : nullptr) call_by_number(*number, data->get_map_data("param"));
+    if (int* number = data ? data->get_int("callback_id") : nullptr) {
+        call_by_number(scheduling_handler(data), *number, data->get_map_data("param"));
+    }
     remove_pending(id);
 }
 
@@ -85,11 +101,13 @@ int LuaUtils::call_function_after_delay(int delay, const std::string& function_n
 int LuaUtils::call_function_after_delay_by_func(int delay, int number, MapData* parameter) {
     if (number < 0) return -1;
     if (delay == 0) {
-        call_by_number(number, parameter);
+        call_by_number(script_host_lua_handler(), number, parameter);
         return -1;
     }
     MapData user_data;
     user_data.put_int("callback_id", number);
+    ARScriptVM* vm = script_host_case_vm();
+    user_data.put_int(k_vm_serial, vm ? vm->get_lua_handler()->get_serial() : 0);
     if (parameter) user_data.put_map_data("param", *parameter);
     return schedule(delay, fire_by_number, user_data);
 }
