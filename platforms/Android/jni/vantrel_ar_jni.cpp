@@ -2,21 +2,33 @@
 #include <jni.h>
 
 #include <memory>
+#include <mutex>
 
 #include "ar_bridge_android_impl.h"
 #include "ar_bridge_jni_callbacks.h"
 #include "bridge_helper_android.h"
 #include "egl_backend/jni_helper.h"
+#include "engine/base/application/ar_application_context.h"
+#include "engine/base/application/ar_application_facade.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/grade/ar_engine_configs.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine_thread_handoff.h"
 #include "java_class_cache.h"
 #include "jni_version_guard.h"
 
 using ae::BridgeHelperAndroid;
 
 jobject g_message_object = nullptr;
+
+namespace {
+
+// Keeps an application start and an engine teardown from running into each other; held while
+// their jobs run on the GL threads.
+std::mutex g_engine_mutex;
+
+}  // namespace
 
 #define AE_ENGINE_NATIVE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_engine_LMVEngine_##name
 #define AE_MESSAGE_NATIVE(ret, name) \
@@ -57,7 +69,63 @@ AE_ENGINE_NATIVE(void, nativeSetConfig)(JNIEnv* env, jclass, jstring key, jstrin
     ae::AREngineConfigs::get_instance()->update_config(BridgeHelperAndroid::jstring_to_cstr(env, value));
 }
 
+AE_ENGINE_NATIVE(jboolean, nativeCreateApp)(JNIEnv*, jclass, jint preview_width, jint preview_height,
+                                            jint window_width, jint window_height, jfloat value) {
+    AE_JNI_VERSION_GUARD(JNI_FALSE);
+    std::lock_guard<std::mutex> lock(g_engine_mutex);
+    bool started = false;
+    const bool ran = ae::run_on_render_context_and_wait([&] {
+        // A second start replaces the running main application.
+        if (!BridgeHelperAndroid::g_is_destoryed) ae::ar_application_destroy_app();
+        ae::ARApplicationContext context;
+        context.preview_width = preview_width;
+        context.preview_height = preview_height;
+        context.window_width = window_width;
+        context.window_height = window_height;
+        context.platform_value = value;
+        context.platform_name = "android";
+        started = ae::ar_application_create_app(new ae::ARPreferenceAndroidImpl(), context);
+        BridgeHelperAndroid::g_is_destoryed = !started;
+    });
+    if (!ran) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeCreateApp before the render context was set up, nothing started\n");
+    }
+    return started ? JNI_TRUE : JNI_FALSE;
+}
+
 AE_ENGINE_NATIVE(void, nativeSetTargetInfo)(JNIEnv*, jclass) {}
+
+AE_ENGINE_NATIVE(void, nativeOnPause)(JNIEnv*, jclass) {
+    AE_JNI_VERSION_GUARD();
+    ae::run_on_render_context_and_wait([] { ae::ar_application_run_app_command("pause", true); });
+}
+
+AE_ENGINE_NATIVE(void, nativeOnResume)(JNIEnv*, jclass) {
+    AE_JNI_VERSION_GUARD();
+    ae::run_on_render_context_and_wait([] { ae::ar_application_run_app_command("resume", true); });
+}
+
+AE_ENGINE_NATIVE(void, nativeDestroyEngine)(JNIEnv*, jclass) {
+    AE_JNI_VERSION_GUARD();
+    std::lock_guard<std::mutex> lock(g_engine_mutex);
+    // Interrupted first, so that frames leave the application alone while the IO thread, behind
+    // any load still queued there, takes it down.
+    ae::run_on_render_context_and_wait([] { ae::ar_application_interrupt(); });
+    ae::run_on_io_context_and_wait([] {
+        BridgeHelperAndroid::g_is_destoryed = true;
+        ae::ar_application_destroy_app();
+    });
+}
+
+AE_ENGINE_NATIVE(void, nativeSetEngineBlendState)(JNIEnv*, jclass, jint state) {
+    AE_JNI_VERSION_GUARD();
+    ae::ar_application_set_engine_blend_state(state);
+}
+
+AE_ENGINE_NATIVE(jboolean, nativeIsAppControllerInterrupt)(JNIEnv*, jclass) {
+    AE_JNI_VERSION_GUARD(JNI_FALSE);
+    return ae::ar_application_is_interrupted() ? JNI_TRUE : JNI_FALSE;
+}
 
 AE_ENGINE_NATIVE(void, nativeFinalize)(JNIEnv*, jclass) { AE_JNI_VERSION_GUARD(); }
 

@@ -17,6 +17,8 @@ struct ARApplicationContext {
     std::string platform_name = "undefined";
     std::string resource_path;
     std::string resource_path_extra;
+    // The platform's fifth start argument, carried for the runtime as given.
+    float platform_value = 1.0f;
 };
 
 }  // namespace ae

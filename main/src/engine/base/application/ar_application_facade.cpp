@@ -98,18 +98,23 @@ void ar_application_load_case(const std::string& path, ARPreferenceInterface* pr
                               bool* destroyed) {
     ARApplicationController* owner = controller();
     start_if_destroyed(owner, preference, destroyed);
+    ar_application_set_engine_framebuffer_size(width, height);
+    store_preview_size(owner, width, height);
+    if (owner->load_assets_with_path(path)) ar_application_set_engine_filter_enabled(1);
+    set_engine3d_view_size(owner, width, height);
+    FilterPipelineAccess access = get_filter_pipeline_access();
+    MapData message;
+    message.put_array_data("filter_name_list",
+                           access.get_filter_name_list ? access.get_filter_name_list() : ArrayData(DATA_STRING));
+    ArBridge::get_instance()->send_message(AR_MSG_FILTER_NAME_LIST, message);
+}
+
+void ar_application_set_engine_framebuffer_size(int width, int height) {
     FilterPipelineAccess access = get_filter_pipeline_access();
     if (access.get_filter_id_by_name && access.update_property_vec2) {
         access.update_property_vec2(access.get_filter_id_by_name(k_global_engine_filter, 1), "framebuffer_size",
                                     static_cast<float>(width), static_cast<float>(height));
     }
-    store_preview_size(owner, width, height);
-    if (owner->load_assets_with_path(path)) ar_application_set_engine_filter_enabled(1);
-    set_engine3d_view_size(owner, width, height);
-    MapData message;
-    message.put_array_data("filter_name_list",
-                           access.get_filter_name_list ? access.get_filter_name_list() : ArrayData(DATA_STRING));
-    ArBridge::get_instance()->send_message(AR_MSG_FILTER_NAME_LIST, message);
 }
 
 void ar_application_load_templete(const std::string& path, ARPreferenceInterface* preference, int width, int height,

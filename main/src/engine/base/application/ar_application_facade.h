@@ -37,6 +37,8 @@ void ar_application_run_controller_command(const std::string& name);
 void ar_application_unload_templete();
 void ar_application_set_window_size(int width, int height);
 void ar_application_set_preview_size(int width, int height);
+// The engine stage's "framebuffer_size"; nothing when the stage is not in the pipeline.
+void ar_application_set_engine_framebuffer_size(int width, int height);
 void set_engine3d_view_size(ARApplicationController* controller, int width, int height);
 MapData* ar_application_get_shared_environment();
 MapData* ar_application_get_native_data_pipe();

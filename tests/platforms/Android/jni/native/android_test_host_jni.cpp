@@ -1,19 +1,24 @@
 // Test-only natives for the Java programs of the platform layer: an engine-side echo handler for
-// bridge messages, direct calls of the platform ports, and a second
-// library-load call. Nothing here ships.
+// bridge messages, direct calls of the platform ports, a second library-load call, a look at the
+// application controller's start record and a recording stand-in of the filter pipeline. Nothing
+// here ships.
 #include <dlfcn.h>
 #include <jni.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ar_bridge_android_impl.h"
 #include "bridge_helper_android.h"
+#include "engine/base/application/ar_application_controller.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/runnable.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/log/str_format.h"
 
 #define TEST_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_tests_android_TestHost_##name
@@ -66,3 +71,52 @@ TEST_NATIVE(jint, runOnGlThreads)(JNIEnv*, jclass) {
     ae::ContextDispatcher::flush_instance();
     return result->load();
 }
+
+// "preview WxH window WxH value platform" of the controller's start record, "none" without a
+// controller.
+TEST_NATIVE(jstring, applicationContext)(JNIEnv* env, jclass) {
+    ae::ARApplicationController* controller = ae::ARApplicationController::peek_instance();
+    if (!controller) return env->NewStringUTF("none");
+    const ae::ARApplicationContext& context = controller->get_application_context();
+    const std::string text = ae::str_format("preview %dx%d window %dx%d value %g platform %s", context.preview_width,
+                                            context.preview_height, context.window_width, context.window_height,
+                                            static_cast<double>(context.platform_value), context.platform_name.c_str());
+    return env->NewStringUTF(text.c_str());
+}
+
+namespace {
+
+std::mutex s_pipeline_mutex;
+std::string s_pipeline_calls;
+
+void record_pipeline_call(const std::string& call) {
+    std::lock_guard<std::mutex> lock(s_pipeline_mutex);
+    s_pipeline_calls += call + ";";
+}
+
+}  // namespace
+
+// A pipeline with the engine stage only, writing down every property set on it.
+TEST_NATIVE(void, recordEnginePipeline)(JNIEnv*, jclass) {
+    ae::FilterPipelineAccess access;
+    access.get_filter_id_by_name = [](const std::string& name, int) { return name == "globalEngineFilter" ? "7" : ""; };
+    access.has_filter = [](const std::string& id) { return id == "7"; };
+    access.update_property_int = [](const std::string& id, const std::string& property, int value) {
+        record_pipeline_call(ae::str_format("%s %s %d", id.c_str(), property.c_str(), value));
+    };
+    access.update_property_vec2 = [](const std::string& id, const std::string& property, float x, float y) {
+        record_pipeline_call(ae::str_format("%s %s %g %g", id.c_str(), property.c_str(), static_cast<double>(x),
+                                            static_cast<double>(y)));
+    };
+    ae::set_filter_pipeline_access(access);
+}
+
+// What was set since the last call.
+TEST_NATIVE(jstring, takeEnginePipelineCalls)(JNIEnv* env, jclass) {
+    std::lock_guard<std::mutex> lock(s_pipeline_mutex);
+    jstring calls = env->NewStringUTF(s_pipeline_calls.c_str());
+    s_pipeline_calls.clear();
+    return calls;
+}
+
+TEST_NATIVE(void, removeEnginePipeline)(JNIEnv*, jclass) { ae::set_filter_pipeline_access({}); }

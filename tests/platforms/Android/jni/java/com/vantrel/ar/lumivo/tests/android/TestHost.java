@@ -26,6 +26,17 @@ final class TestHost {
 
     static native int runOnGlThreads();
 
+    /** "preview WxH window WxH value V platform P" of the controller's start record, or "none". */
+    static native String applicationContext();
+
+    /** Installs a pipeline holding only the engine stage, which records every property set on it. */
+    static native void recordEnginePipeline();
+
+    /** The recorded property sets since the last call, each "id property values;". */
+    static native String takeEnginePipelineCalls();
+
+    static native void removeEnginePipeline();
+
     static void check(boolean ok, String what) {
         if (!ok) {
             ++sFailures;
