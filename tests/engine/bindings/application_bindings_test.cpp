@@ -135,6 +135,8 @@ TEST_F(ApplicationBindings, EngineFactsAndTheKeyValueBase) {
         local own = ae.ARApplication()
         own_handler = tostring(own:get_lua_handler())
         own_version = own:get_property_string("version_string")
+        app:set_gl_cull_face(true)
+        culled = app:get_property_bool("backface_culling")
     )"));
     EXPECT_EQ(global("same"), "true");
     EXPECT_EQ(global("version"), "4.10.0");
@@ -147,6 +149,7 @@ TEST_F(ApplicationBindings, EngineFactsAndTheKeyValueBase) {
     lua_pop(state(), 1);
     EXPECT_EQ(global("own_handler"), "nil") << "an application made by a script is bound to no VM";
     EXPECT_EQ(global("own_version"), "4.10.0");
+    EXPECT_EQ(global("culled"), "false") << "without a 3D engine there is no culling to switch";
 }
 
 TEST_F(ApplicationBindings, ScenesAreAddedSwitchedAndDestroyedByName) {

@@ -1,6 +1,7 @@
 #include "engine/warpper/ar_scene.h"
 
 #include "engine/base/application/ar_application.h"
+#include "engine/base/application/ar_engine.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
@@ -92,8 +93,11 @@ void ARBaseApplication::register_scene_callbacks() {
     // The manager may hold world scenes that are no script scenes; those map to none.
     callbacks.to_ar_scene = [](Scene* scene) { return dynamic_cast<ARScene*>(scene); };
     callbacks.delete_scene = [](ARScene* scene) { delete scene; };
-    // The camera transition, the entity transforms, the resource release and the culling flag
-    // belong to parts of the 3D side that do not exist yet; their members stay empty.
+    callbacks.set_cull_face = [](bool enabled) {
+        if (AREngine* engine = get_ar_engine()) engine->set_cull_face(enabled);
+    };
+    // The camera transition, the entity transforms and the resource release belong to parts of
+    // the 3D side that do not exist yet; their members stay empty.
     _scene_callbacks = std::move(callbacks);
 }
 
@@ -118,6 +122,10 @@ void ARApplication::register_arapp_scene_callbacks() {
         } else if (lost->second != -1 && get_lua_handler()) {
             get_lua_handler()->invoke_handle(lost->second);
         }
+    };
+    callbacks.get_cull_face = [] {
+        AREngine* engine = get_ar_engine();
+        return engine != nullptr && engine->get_cull_face();
     };
     _arapp_scene_callbacks = std::move(callbacks);
 }
