@@ -86,12 +86,14 @@ TEST_F(JsonBindings, ReadsFilesOfTheCaseAndLogsMisuse) {
         bad_text = J:parse({})
         on_instance = J.parse(ae.LuaJsonParser(), "1")
         self_error = ae.LuaJsonParser.delete(nil)
+        not_an_item = J:get_array_size(ae.ARVec2())
     )"));
     EXPECT_EQ(global("level"), "3");
     EXPECT_EQ(global("none") + global("bad_text") + global("on_instance") + global("self_error"), "nilnilnilnil");
     EXPECT_TRUE(log.contains("'parse'.'|argument type:string|argument #2|"));
     EXPECT_TRUE(log.contains("'parse'.'|argument type:ae::LuaJsonParser|argument #1|"));
     EXPECT_TRUE(log.contains("invalid 'self' in function 'delete''"));
+    EXPECT_TRUE(log.contains("'get_array_size'.'|argument type:const ae::cJSON|argument #2|"));
 }
 
 }  // namespace
