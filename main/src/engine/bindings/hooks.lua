@@ -72,8 +72,29 @@ end
 -- Fields. An integral setter writes its conversion piece by piece. A field of class type held
 -- inside its object is pushed as a reference that keeps the object alive (and is cut off with
 -- it), instead of a bare pointer into memory the collector may free.
+-- The self error names a function or field as scripts know it, so one bound under another name
+-- ('get_case_vm @ get_script_vm') is reported by its script name; operators keep the name of their
+-- operator function.
+local function with_script_name_in_self_error(item, produce)
+    if item.lname == nil or item.lname == item.name or string.find(item.name, '^operator') then
+        return produce()
+    end
+    with_global('output_error_hook', function(plain_hook)
+        return function(format, name)
+            if name == item.name and string.find(format, "invalid 'self'", 1, true) then
+                name = item.lname
+            end
+            return plain_hook(format, name)
+        end
+    end, produce)
+end
+
 local variable_supcode = classVariable.supcode
 function classVariable:supcode()
+    with_script_name_in_self_error(self, function() self:_supcode_with_engine_conversions() end)
+end
+
+function classVariable:_supcode_with_engine_conversions()
     local ctype = integral_ctype(self)
     local part_of_object = self:inclass() and not isbasic(self.type) and self.ptr == ''
         and not string.find(self.mod, 'static')
@@ -145,6 +166,10 @@ end
 -- and objects the collector will free again later.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
+    with_script_name_in_self_error(self, function() self:_supcode_with_engine_rules(local_constructor) end)
+end
+
+function classFunction:_supcode_with_engine_rules(local_constructor)
     local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self)
     if rewrite then
         with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,12 @@
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Exported by the address sanitizer's runtime (the compiler ships no header declaring it): the bytes
+// of all live heap blocks.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using ae::ARApplicationController;
@@ -26,6 +33,8 @@ using ae::ARApplicationController;
 struct Sent {
     int type;
     ae::MapData data;
+    std::thread::id thread;
+    bool interrupted;  // the controller's flag when the message left
 };
 
 class ControllerTest : public ae::test::RenderContextTest {
@@ -33,7 +42,10 @@ protected:
     void SetUp() override {
         RenderContextTest::SetUp();
         ae::ArBridge::get_instance()->set_send_message_observer(
-            [this](int type, int, const ae::MapData& data, int) { sent.push_back({type, data}); });
+            [this](int type, int, const ae::MapData& data, int) {
+                ARApplicationController* live = ARApplicationController::peek_instance();
+                sent.push_back({type, data, std::this_thread::get_id(), live && live->is_interrupted()});
+            });
     }
     void TearDown() override {
         ARApplicationController::destroy_instance();
@@ -335,6 +347,113 @@ TEST_F(ControllerTest, RepeatedLoadAndUnloadCyclesReleaseEverything) {
     }
     EXPECT_EQ(controller()->get_case_vm(), nullptr);
     EXPECT_EQ(controller()->get_case_id_counter(), 400);
+}
+
+// A case whose entry script registers its application the way real cases do, through the
+// controller's script binding.
+const std::string k_registering_script =
+    "app = ae.ARApplicationController:shared_instance():add_application_with_name('fixture')\n";
+
+TEST_F(ControllerTest, AGoodCaseCompletesOnTheRenderThreadWithFramesHeldBackUntilThen) {
+    dir.write_file("case/default.lua", k_registering_script);
+    std::thread::id render_thread;
+    on_gl([&render_thread] { render_thread = std::this_thread::get_id(); });
+    int frames = 0;
+    bool interrupted_at_flush = false;
+    controller()->engine_callbacks().frame = [&frames] { ++frames; };
+    // The completion step runs one engine frame without drawing before the application hears of
+    // the load; a frame of the render loop in that window must not reach the new case yet.
+    controller()->engine_callbacks().flush = [&interrupted_at_flush] {
+        interrupted_at_flush = controller()->is_interrupted();
+        controller()->get_current_ar_application()->start();
+        controller()->update();
+    };
+    g_log_level_switch[LEVEL_WARN] = 1;
+    ae::test::LogCapture log;
+    bool destroyed = false;
+    ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+
+    ASSERT_EQ(types(), (std::vector<int>{8, 50}));
+    EXPECT_EQ(int_of(0, "case_id"), 1);
+    EXPECT_EQ(int_of(0, "succeeded"), 1);
+    EXPECT_EQ(int_of(0, "show_immediately"), 0) << "no scene";
+    EXPECT_EQ(int_of(0, "imu_relay_ctrl_when_track_lost"), 0);
+    EXPECT_EQ(sent[0].thread, render_thread);
+    EXPECT_TRUE(sent[0].interrupted) << "the flag clears only after the application heard of the load";
+    EXPECT_NE(sent[1].data.get_array_data("filter_name_list"), nullptr);
+    EXPECT_TRUE(interrupted_at_flush);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(log.matching("called without any 3d model rendering job").size(), 1u);
+    EXPECT_TRUE(log.contains("LMVEngine on_case_loading_complete : "));
+
+    EXPECT_FALSE(controller()->is_interrupted());
+    ae::ARApplication* application = controller()->get_current_ar_application();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->get_name(), "fixture");
+    EXPECT_EQ(application->get_run_state(), ae::APP_STATE_RUNNING);
+    EXPECT_EQ(application->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
+    on_gl([] { ae::ar_application_update(); });
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(ControllerTest, AGoodLoadAfterAFailingOneSucceeds) {
+    struct Case {
+        const char* name;
+        const char* script;  // null: no default.lua at all
+    };
+    const Case failures[] = {
+        {"syntax error", "this is not lua ("},
+        {"error after registering", "ae.ARApplicationController:shared_instance():add_application_with_name('fixture')\n"
+                                    "error('late')"},
+        {"missing entry script", nullptr},
+        {"no application registered", "x = 1"},
+    };
+    dir.write_file("good/default.lua", k_registering_script);
+    bool destroyed = false;
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.name);
+        if (c.script) dir.write_file(std::string(c.name) + "/default.lua", c.script);
+        ae::ar_application_load_case(dir.path() + "/" + c.name, nullptr, 64, 64, &destroyed);
+        sent.clear();
+        ae::ar_application_load_case(dir.path() + "/good", nullptr, 64, 64, &destroyed);
+        ASSERT_EQ(types(), (std::vector<int>{8, 50}));
+        EXPECT_EQ(int_of(0, "succeeded"), 1);
+        EXPECT_EQ(int_of(0, "case_id"), controller()->get_case_id_counter());
+        EXPECT_FALSE(controller()->is_interrupted());
+        ae::ARApplication* application = controller()->get_current_ar_application();
+        ASSERT_NE(application, nullptr);
+        EXPECT_EQ(application->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
+    }
+}
+
+TEST_F(ControllerTest, RepeatedCyclesOfAGoodCaseKeepMemoryFlat) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "live heap bytes are read from the address sanitizer";
+#else
+    dir.write_file("case/default.lua",
+                   k_registering_script + "local t = {} for i = 1, 100 do t[i] = ae.ARVec3(i, i, i) end\n");
+    bool destroyed = false;
+    int succeeded = 0;
+    auto cycle = [&] {
+        ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+        ae::ar_application_unload_case();
+        ae::ar_application_run_controller_command("unload_current_asset");
+        for (const Sent& message : sent) {
+            if (message.type == 8) succeeded += message.data.get_int_or("succeeded", 0);
+        }
+        sent.clear();
+    };
+    // The first cycles settle what lives on once made (singletons, log switches, message buffers).
+    for (int i = 0; i < 20; ++i) cycle();
+    const size_t settled = __sanitizer_get_current_allocated_bytes();
+    for (int i = 0; i < 180; ++i) cycle();
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_EQ(succeeded, 200);
+    // One script state with the module open is far above this; so are 180 lost applications.
+    EXPECT_LT(after, settled + 32 * 1024) << "grew by " << (after - settled) << " bytes";
+    EXPECT_EQ(controller()->get_case_vm(), nullptr);
+    EXPECT_EQ(controller()->get_current_ar_application(), nullptr);
+#endif
 }
 
 }  // namespace

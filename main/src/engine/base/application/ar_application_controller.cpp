@@ -52,9 +52,12 @@ const bool s_application_host_installed = [] {
 
 ARApplicationController* ARApplicationController::peek_instance() { return live(); }
 
-ARApplicationController::ARApplicationController() {
+ARApplicationController::ARApplicationController(lua_State*) {
     _templete_vm = new ARScriptVM();
     _delayed_call_handler = LuaUtils::register_delayed_call_message_handler();
+}
+
+ARApplicationController::ARApplicationController() : ARApplicationController(static_cast<lua_State*>(nullptr)) {
     s_live.store(this, std::memory_order_release);
     set_script_host({[] {
                          ARApplicationController* controller = live();
@@ -91,8 +94,9 @@ ARApplicationController::~ARApplicationController() {
             CONTEXT_RENDER);
     }
     // The lookups go dark before the VMs close, so that nothing reached from a closing state finds
-    // a half-destroyed controller.
-    s_live.store(nullptr, std::memory_order_release);
+    // a half-destroyed controller. A script's own controller never was the live one.
+    ARApplicationController* self = this;
+    s_live.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     delete _templete_vm;
     _templete_vm = nullptr;
     delete _case_vm;
@@ -156,10 +160,10 @@ void ARApplicationController::resume_current_application() {
 ARBaseApplication* ARApplicationController::get_current_application() const { return _current_application; }
 
 ARApplication* ARApplicationController::add_application_with_name(const std::string& name) {
-    return add_application_with_type(name, name);
+    return add_application_with_type(0, name);
 }
 
-ARApplication* ARApplicationController::add_application_with_type(const std::string&, const std::string& name) {
+ARApplication* ARApplicationController::add_application_with_type(int, const std::string& name) {
     if (name.empty()) AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "empty application name\n");
     auto* application = new ARApplication();
     ARScriptVM* vm = _case_vm;
@@ -178,7 +182,7 @@ ARApplication* ARApplicationController::add_application_with_type(const std::str
     if (it != _applications.end()) {
         ARApplication* displaced = it->second;
         if (displaced == _templete_application && displaced != application) _templete_application = nullptr;
-        delete displaced;
+        _delete_application(displaced);
         it->second = application;
     } else {
         _applications.emplace(name, application);
@@ -187,8 +191,21 @@ ARApplication* ARApplicationController::add_application_with_type(const std::str
     return application;
 }
 
+void ARApplicationController::_forget_in_scripts(void* object, const char* type, const ARScriptVM* except) {
+    for (ARScriptVM* vm : {_case_vm, _templete_vm}) {
+        if (vm && vm != except) vm->forget_object(object, type);
+    }
+}
+
+// Scripts of either VM may still hold the application (the template's scripts can read the case's
+// current one); they must not reach it once it is gone.
+void ARApplicationController::_delete_application(ARApplication* application) {
+    _forget_in_scripts(application, "ae::ARApplication");
+    delete application;
+}
+
 void ARApplicationController::release_applications() {
-    for (auto& entry : _applications) delete entry.second;
+    for (auto& entry : _applications) _delete_application(entry.second);
     _applications.clear();
     _current_application = nullptr;
     _templete_application = nullptr;
@@ -207,7 +224,7 @@ void ARApplicationController::require(const std::string& name) {
 }
 
 void ARApplicationController::templete_require(const std::string& name) {
-    if (_templete_vm) _templete_vm->templete_require(name);
+    if (_templete_vm) _templete_vm->require(name);
 }
 
 void ARApplicationController::run_lua_string(const std::string& source) {

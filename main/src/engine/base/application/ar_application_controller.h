@@ -14,6 +14,8 @@
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/utils/singleton.h"
 
+struct lua_State;
+
 namespace ae {
 
 class AREngine;
@@ -27,6 +29,10 @@ class TouchEvent;
 
 class ARApplicationController : public Singleton<ARApplicationController> {
 public:
+    // A controller that a script makes for itself: it owns its applications and VMs like the
+    // shared one, but the engine never reaches it, so it installs none of the process-wide
+    // lookups and leaves them to the shared controller.
+    explicit ARApplicationController(lua_State* maker);
     static ARApplicationController* shared_instance() { return get_instance(); }
     // The controller while it is alive, never making one: for lookups from bridge dispatch,
     // timers, frames and destructors, where making one (or waiting on the singleton mutex that a
@@ -60,7 +66,8 @@ public:
     ARApplication* get_templete_ar_application() const { return _templete_application; }
     ARBaseApplication* get_current_application() const;
     ARApplication* add_application_with_name(const std::string& name);
-    ARApplication* add_application_with_type(const std::string& type, const std::string& name);
+    // The type is not used: every application is made the same way.
+    ARApplication* add_application_with_type(int type, const std::string& name);
     void release_applications();
 
     LuaHandler* get_lua_handler() const;
@@ -110,6 +117,8 @@ private:
     bool _load(const std::string& path, bool templete);
     void _advance_case_id();
     void _remove_application(ARApplication* application);
+    void _delete_application(ARApplication* application);
+    void _forget_in_scripts(void* object, const char* type, const ARScriptVM* except = nullptr);
     void _replace_vm(ARScriptVM*& slot);
     void _delete_vm(ARScriptVM*& slot);
 

@@ -49,6 +49,8 @@ void ARApplicationController::_delete_vm(ARScriptVM*& slot) {
             entry.second->set_lua_executor(nullptr);
         }
     }
+    _forget_in_scripts(slot, "ae::ARScriptVM", slot);
+    _forget_in_scripts(slot->get_lua_handler(), "ae::LuaHandler", slot);
     delete slot;
     slot = nullptr;
 }
@@ -132,7 +134,7 @@ void ARApplicationController::interrupt_and_release() {
 void ARApplicationController::_remove_application(ARApplication* application) {
     for (auto it = _applications.begin(); it != _applications.end(); ++it) {
         if (it->first == application->get_name()) {
-            delete it->second;
+            _delete_application(it->second);
             _applications.erase(it);
             break;
         }

@@ -3,8 +3,10 @@
 #include <fstream>
 
 #include "engine/base/luavm/lua_handler.h"
+#include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/lua_utils.h"
 #include "engine/base/luavm/script_host.h"
+#include "engine/base/luavm/script_userdata.h"
 #include "engine/log/log.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
@@ -45,5 +47,12 @@ void ARScriptVM::templete_require(const std::string& name) {
 }
 
 bool ARScriptVM::do_string(const std::string& text) { return _executor->do_string(text); }
+
+void ARScriptVM::forget_object(void* object, const char* type) {
+    lua_State* state = _executor->get_state();
+    if (!state) return;
+    LuaStateLock lock(state);
+    detach_object_userdata(state, object, type);
+}
 
 }  // namespace ae

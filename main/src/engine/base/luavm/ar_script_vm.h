@@ -26,6 +26,9 @@ public:
     // table _TEMPLETE_ENV as its environment.
     void templete_require(const std::string& name);
     bool do_string(const std::string& text);
+    // Cuts off what the scripts of this VM hold of `object`, registered as `type`: the engine is
+    // about to delete it.
+    void forget_object(void* object, const char* type);
 
     LuaExecutor* get_lua_executor() const { return _executor.get(); }
     LuaHandler* get_lua_handler() const { return _handler.get(); }

@@ -95,6 +95,20 @@ void detach_userdata(lua_State* state, int index) {
     detach_field_references(state, index);
 }
 
+void detach_object_userdata(lua_State* state, void* object, const char* type) {
+    const int top = lua_gettop(state);
+    // The same box tables as above: the class's metatable, then the registry.
+    luaL_getmetatable(state, type);
+    if (lua_istable(state, -1)) lua_getfield(state, -1, "tolua_ubox");
+    if (!lua_istable(state, -1)) lua_getfield(state, LUA_REGISTRYINDEX, "tolua_ubox");
+    if (lua_istable(state, -1)) {
+        lua_pushlightuserdata(state, object);
+        lua_rawget(state, -2);
+        if (lua_isuserdata(state, -1)) detach_userdata(state, -1);
+    }
+    lua_settop(state, top);
+}
+
 void push_field_reference(lua_State* state, int owner_index, void* field, const char* type) {
     if (owner_index < 0) owner_index = lua_gettop(state) + owner_index + 1;
     tolua_pushusertype(state, field, type);

@@ -14,6 +14,10 @@ namespace ae {
 // off too.
 void detach_userdata(lua_State* state, int index);
 
+// Cuts off the userdata that the state holds for `object` as the registered type `type`, if it
+// holds one: for an engine object about to be deleted while scripts may still keep it.
+void detach_object_userdata(lua_State* state, void* object, const char* type);
+
 // Cuts off the field references read from the userdata at `index`: all of them, or only those
 // that refer to `field` when it is given (the owner is about to free that one part).
 void detach_field_references(lua_State* state, int index, const void* field = nullptr);
