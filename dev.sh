@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The project's two commands, each doing all set-up on a fresh Debian 12 machine (as root):
 #   ./dev.sh test          install what is missing, build under the sanitizers, run every test
-#   ./dev.sh run [args]    install what is missing, build optimised, render frames headless from Java
-#                          (args: --frames N, --input image.png, --out folder, --size WIDTHxHEIGHT)
+#   ./dev.sh run [args]    install what is missing, build optimised, play an example case headless from Java
+#                          (args: --case NAME, --frames N, --input image.png, --out folder, --size WIDTHxHEIGHT)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -48,7 +48,7 @@ case "${1:-}" in
       -cp build/release/lumivo-host.jar com.vantrel.ar.lumivo.host.RenderDemo "$@"
     ;;
   *)
-    echo "usage: $0 test | run [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]" >&2
+    echo "usage: $0 test | run [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]" >&2
     exit 2
     ;;
 esac

@@ -12,6 +12,7 @@
 
 #include "ar_bridge_android_impl.h"
 #include "bridge_helper_android.h"
+#include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/runnable.h"
@@ -82,6 +83,13 @@ TEST_NATIVE(jstring, applicationContext)(JNIEnv* env, jclass) {
                                             context.preview_height, context.window_width, context.window_height,
                                             static_cast<double>(context.platform_value), context.platform_name.c_str());
     return env->NewStringUTF(text.c_str());
+}
+
+// The current application's run state (0 stopped, 1 running, 2 paused), -1 without one.
+TEST_NATIVE(jint, currentApplicationState)(JNIEnv*, jclass) {
+    ae::ARApplicationController* controller = ae::ARApplicationController::peek_instance();
+    ae::ARApplication* application = controller ? controller->get_current_ar_application() : nullptr;
+    return application ? application->get_run_state() : -1;
 }
 
 namespace {

@@ -9,20 +9,27 @@ import java.nio.ByteBuffer;
 import javax.imageio.ImageIO;
 
 /**
- * Renders frames of an input through the pipeline headless, as the application would drive it,
- * and writes what comes back as PNG files.
+ * Plays a case headless, as the application would drive the engine: sets up the renderer and the
+ * engine, loads the case, renders frames of an input through the pipeline while the case runs,
+ * writes what comes back as PNG files, then unloads the case and takes everything down. Prints
+ * the progress and every bridge message the engine sends.
  *
  * <pre>
- * RenderDemo [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]
+ * RenderDemo [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]
  * </pre>
  *
- * Without --input the input is a generated test pattern that moves from frame to frame.
+ * NAME is a folder of examples/cases (or the path of a case folder). Without --input the input is
+ * a generated test pattern that moves from frame to frame.
  */
 public final class RenderDemo {
     private static final int GL_TEXTURE_2D = HostGL.GL_TEXTURE_2D;
     private static final int FILL_MODE_FIT = 1;
     private static final int INPUT_2D = 1;
 
+    private static final String USAGE =
+            "usage: RenderDemo [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]";
+
+    private String caseName = "hello";
     private int frames = 30;
     private String input;
     private String out = "out/frames";
@@ -37,7 +44,7 @@ public final class RenderDemo {
             demo.parse(args);
         } catch (IllegalArgumentException e) {
             System.err.println(e.getMessage());
-            System.err.println("usage: RenderDemo [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]");
+            System.err.println(USAGE);
             System.exit(2);
         }
         System.exit(demo.run());
@@ -47,6 +54,10 @@ public final class RenderDemo {
         for (int i = 0; i < args.length; i++) {
             String value = i + 1 < args.length ? args[i + 1] : null;
             switch (args[i]) {
+                case "--case":
+                    caseName = require(args[i], value);
+                    i++;
+                    break;
                 case "--frames":
                     frames = Integer.parseInt(require(args[i], value));
                     i++;
@@ -112,7 +123,16 @@ public final class RenderDemo {
         }
     }
 
-    private int run() throws IOException {
+    /** The case's folder: a folder of examples/cases by name, or a path; null when it holds no case. */
+    private File caseFolder() throws IOException {
+        File folder = new File(caseName);
+        if (!folder.isDirectory()) {
+            folder = new File("examples/cases", caseName);
+        }
+        return new File(folder, "default.lua").isFile() ? folder.getCanonicalFile() : null;
+    }
+
+    private int run() throws IOException, InterruptedException {
         BufferedImage source = null;
         if (input != null) {
             source = ImageIO.read(new File(input));
@@ -122,6 +142,11 @@ public final class RenderDemo {
             }
             width = source.getWidth();
             height = source.getHeight();
+        }
+        File caseFolder = caseFolder();
+        if (caseFolder == null) {
+            System.err.println("no case named " + caseName + " (a folder with default.lua)");
+            return 1;
         }
         File folder = new File(out);
         if (!folder.isDirectory() && !folder.mkdirs()) {
@@ -136,6 +161,26 @@ public final class RenderDemo {
             System.err.println("the native library refused version " + LMVRenderer.VERSION);
             return 1;
         }
+        CaseSession session = new CaseSession();
+        boolean started = session.start(width, height);
+        boolean loaded = started && session.loadCase(caseFolder.getPath(), width, height);
+        int written = started ? render(renderer, callbacks, source, folder) : 0;
+        if (started) {
+            session.unloadCase();
+            session.destroy();
+        }
+        renderer.nativeContextDestroy();
+
+        System.out.println("bridge messages received:");
+        for (CaseSession.Message message : session.received()) {
+            System.out.println("  " + message);
+        }
+        return loaded && written == frames ? 0 : 1;
+    }
+
+    /** Renders the frames through the pipeline into PNG files; the number written. */
+    private int render(LMVRenderer renderer, Callbacks callbacks, BufferedImage source, File folder)
+            throws IOException {
         long inputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
         long outputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
         int inputTexture = renderer.nativeGetTextureId(inputHandle);
@@ -177,10 +222,9 @@ public final class RenderDemo {
         renderer.nativeDestroyInputSource();
         renderer.nativeReturnTexture(inputHandle);
         renderer.nativeReturnTexture(outputHandle);
-        renderer.nativeContextDestroy();
         System.out.printf("done: %d of %d frame(s) written to %s in %.2f s%n", written, frames, folder.getPath(),
                 seconds);
-        return written == frames ? 0 : 1;
+        return written;
     }
 
     /** The input of one frame: the image, or a gradient with a square that moves each frame. */

@@ -102,6 +102,8 @@ public class EngineContentTest {
         Path root = Files.createTempDirectory("engine-content");
         String empty = makeCase(root, "empty", "local nothing_registered = true\n").toString();
         String broken = makeCase(root, "broken", "this is not lua\n").toString();
+        String registering = makeCase(root, "registering",
+                "ae.ARApplicationController:shared_instance():add_application_with_name(\"fixture\")\n").toString();
 
         LMVMessage message = new LMVMessage((type, msgId, payload, responseId) ->
                 sMessages.add(new Message(type, payload, Thread.currentThread().getName())));
@@ -159,6 +161,22 @@ public class EngineContentTest {
         expectFailedLoad("case without an application");
         LMVContent.nativeUnloadCase();
         expect(CASE_UNLOADED, "unload");
+
+        // A case that registers its application loads and runs; pause and resume reach it.
+        LMVContent.nativeLoadCase(registering, 720, 1280);
+        Message loaded = expect(CASE_LOADED, "registering case");
+        TestHost.equal(1, loaded.payload().get("succeeded"), "registering case: succeeded");
+        expect(FILTER_NAMES, "registering case");
+        TestHost.check(!LMVEngine.nativeIsAppControllerInterrupt(), "not interrupted after a good load");
+        TestHost.equal(1, TestHost.currentApplicationState(), "running after the load");
+        LMVEngine.nativeOnPause();
+        TestHost.equal(2, TestHost.currentApplicationState(), "paused");
+        LMVEngine.nativeOnResume();
+        TestHost.equal(1, TestHost.currentApplicationState(), "resumed");
+        LMVContent.nativeUnloadCase();
+        expect(CASE_UNLOADED, "unload of a running case");
+        TestHost.equal(-1, TestHost.currentApplicationState(), "no application after the unload");
+
         LMVContent.nativeLoadCase(null, 720, 1280);
         LMVContent.nativeLoadTemplete(null, 720, 1280);
         expectQuiet("loads without a path");
@@ -167,7 +185,7 @@ public class EngineContentTest {
         // runs after them, in order, and nothing deadlocks.
         List<Integer> pattern = List.of(CASE_LOADED, FILTER_NAMES, CASE_LOADED, FILTER_NAMES, CASE_UNLOADED);
         for (int round = 0; round < 100; ++round) {
-            LMVContent.nativeLoadCase(empty, 720, 1280);
+            LMVContent.nativeLoadCase(registering, 720, 1280);
             LMVContent.nativeLoadCase(empty, 720, 1280);
             LMVContent.nativeUnloadCase();
             List<Integer> types = new ArrayList<>();
@@ -180,7 +198,7 @@ public class EngineContentTest {
 
         // The same from two Java threads at once.
         Thread loader = start(() -> {
-            for (int i = 0; i < 100; ++i) LMVContent.nativeLoadCase(empty, 720, 1280);
+            for (int i = 0; i < 100; ++i) LMVContent.nativeLoadCase(i % 2 == 0 ? registering : empty, 720, 1280);
         });
         Thread unloader = start(() -> {
             for (int i = 0; i < 100; ++i) LMVContent.nativeUnloadCase();

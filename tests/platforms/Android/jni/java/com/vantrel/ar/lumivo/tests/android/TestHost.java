@@ -29,6 +29,9 @@ final class TestHost {
     /** "preview WxH window WxH value V platform P" of the controller's start record, or "none". */
     static native String applicationContext();
 
+    /** The current application's run state: 0 stopped, 1 running, 2 paused; -1 without one. */
+    static native int currentApplicationState();
+
     /** Installs a pipeline holding only the engine stage, which records every property set on it. */
     static native void recordEnginePipeline();
 
