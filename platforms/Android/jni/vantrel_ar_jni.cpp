@@ -74,18 +74,22 @@ AE_ENGINE_NATIVE(jboolean, nativeCreateApp)(JNIEnv*, jclass, jint preview_width,
     AE_JNI_VERSION_GUARD(JNI_FALSE);
     std::lock_guard<std::mutex> lock(g_engine_mutex);
     bool started = false;
-    const bool ran = ae::run_on_render_context_and_wait([&] {
-        // A second start replaces the running main application.
-        if (!BridgeHelperAndroid::g_is_destoryed) ae::ar_application_destroy_app();
-        ae::ARApplicationContext context;
-        context.preview_width = preview_width;
-        context.preview_height = preview_height;
-        context.window_width = window_width;
-        context.window_height = window_height;
-        context.platform_value = value;
-        context.platform_name = "android";
-        started = ae::ar_application_create_app(new ae::ARPreferenceAndroidImpl(), context);
-        BridgeHelperAndroid::g_is_destoryed = !started;
+    // The start runs on the render thread but is queued on the IO thread first, behind any content
+    // load posted before it: a restart would otherwise delete the controller under a running load.
+    const bool ran = ae::run_on_io_context_and_wait([&] {
+        ae::run_on_render_context_and_wait([&] {
+            // A second start replaces the running main application.
+            if (!BridgeHelperAndroid::g_is_destoryed) ae::ar_application_destroy_app();
+            ae::ARApplicationContext context;
+            context.preview_width = preview_width;
+            context.preview_height = preview_height;
+            context.window_width = window_width;
+            context.window_height = window_height;
+            context.platform_value = value;
+            context.platform_name = "android";
+            started = ae::ar_application_create_app(new ae::ARPreferenceAndroidImpl(), context);
+            BridgeHelperAndroid::g_is_destoryed = !started;
+        });
     });
     if (!ran) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeCreateApp before the render context was set up, nothing started\n");

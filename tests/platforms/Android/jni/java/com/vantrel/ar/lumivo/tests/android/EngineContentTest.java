@@ -177,6 +177,15 @@ public class EngineContentTest {
         expect(CASE_UNLOADED, "unload of a running case");
         TestHost.equal(-1, TestHost.currentApplicationState(), "no application after the unload");
 
+        // A start right after a load waits for it: the controller is not torn down under the load.
+        for (int round = 0; round < 10; ++round) {
+            LMVContent.nativeLoadCase(registering, 720, 1280);
+            TestHost.check(LMVEngine.nativeCreateApp(720, 1280, 1080, 1920, 1f), "create behind a load");
+            List<Integer> types = typesUntil(ENGINE_STARTED, "create behind a load");
+            TestHost.check(types.indexOf(FILTER_NAMES) >= 0 && types.indexOf(FILTER_NAMES) < types.indexOf(CONTROLLER_DESTROYED),
+                    "the load finished before the restart: " + types);
+        }
+
         LMVContent.nativeLoadCase(null, 720, 1280);
         LMVContent.nativeLoadTemplete(null, 720, 1280);
         expectQuiet("loads without a path");
