@@ -17,6 +17,7 @@
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/window.h"
+#include "../luavm/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
@@ -394,6 +395,40 @@ TEST_F(ControllerTest, AGoodCaseCompletesOnTheRenderThreadWithFramesHeldBackUnti
     EXPECT_EQ(application->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
     on_gl([] { ae::ar_application_update(); });
     EXPECT_EQ(frames, 1);
+}
+
+TEST_F(ControllerTest, AGoodTemplateLoadsIntoItsOwnSlotBesideTheCase) {
+    dir.write_file("case/default.lua", k_registering_script);
+    dir.write_file("templete/default.lua",
+                   "local c = ae.ARApplicationController:shared_instance()\n"
+                   "memory_seen = c:environment().device_memory ~= nil\n"
+                   "c:add_application_with_name('templete')\n");
+    std::thread::id render_thread;
+    on_gl([&render_thread] { render_thread = std::this_thread::get_id(); });
+    bool destroyed = false;
+    ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+    ae::ARApplication* case_application = controller()->get_current_ar_application();
+    ASSERT_NE(case_application, nullptr);
+    sent.clear();
+    ae::ar_application_load_templete(dir.path() + "/templete", nullptr, 64, 64, &destroyed);
+
+    ASSERT_EQ(types(), (std::vector<int>{13}));
+    EXPECT_EQ(int_of(0, "case_id"), 2) << "cases and templates count on one counter";
+    EXPECT_EQ(int_of(0, "succeeded"), 1);
+    EXPECT_EQ(int_of(0, "show_immediately"), 0);
+    EXPECT_EQ(sent[0].thread, render_thread);
+    EXPECT_FALSE(controller()->is_interrupted());
+    ae::ARApplication* templete = controller()->get_templete_ar_application();
+    ASSERT_NE(templete, nullptr);
+    EXPECT_EQ(templete->get_name(), "templete");
+    EXPECT_EQ(controller()->get_current_ar_application(), templete);
+    EXPECT_EQ(templete->get_run_state(), ae::APP_STATE_RUNNING);
+    ae::ARScriptVM* templete_vm = controller()->get_templete_vm();
+    EXPECT_EQ(templete->get_lua_handler(), templete_vm->get_lua_handler());
+    EXPECT_EQ(ae::test::lua_eval(templete_vm->get_lua_executor()->get_state(), "memory_seen"), "true")
+        << "the environment is filled before the template's scripts run";
+    EXPECT_EQ(case_application->get_lua_handler(), controller()->get_case_vm()->get_lua_handler())
+        << "the case keeps its application and VM";
 }
 
 TEST_F(ControllerTest, AGoodLoadAfterAFailingOneSucceeds) {
