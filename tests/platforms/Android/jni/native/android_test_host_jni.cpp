@@ -19,7 +19,9 @@
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/log/log.h"
 #include "engine/log/str_format.h"
+#include "host/log_sink.h"
 
 #define TEST_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_tests_android_TestHost_##name
@@ -128,3 +130,30 @@ TEST_NATIVE(jstring, takeEnginePipelineCalls)(JNIEnv* env, jclass) {
 }
 
 TEST_NATIVE(void, removeEnginePipeline)(JNIEnv*, jclass) { ae::set_filter_pipeline_access({}); }
+
+namespace {
+
+std::mutex s_log_mutex;
+std::string s_log;
+
+}  // namespace
+
+// From now on every engine log line is also kept, one per line, until takeLog. The log modules
+// are switched on here as the renderer's context set-up does, so that lines written before it are
+// seen too.
+TEST_NATIVE(void, captureLog)(JNIEnv*, jclass) {
+    register_defalut_log_module();
+    ae::host::set_log_sink([](int, const std::string&, const std::string& text) {
+        std::lock_guard<std::mutex> lock(s_log_mutex);
+        s_log += text;
+        if (s_log.empty() || s_log.back() != '\n') s_log += '\n';
+    });
+}
+
+// The lines kept since the last call.
+TEST_NATIVE(jstring, takeLog)(JNIEnv* env, jclass) {
+    std::lock_guard<std::mutex> lock(s_log_mutex);
+    jstring log = ae::BridgeHelperAndroid::cstr_to_jstring(env, s_log.c_str());
+    s_log.clear();
+    return log;
+}

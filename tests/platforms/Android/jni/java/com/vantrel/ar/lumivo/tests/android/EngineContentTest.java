@@ -25,6 +25,8 @@ public class EngineContentTest {
     private static final int CONTROLLER_DESTROYED = 7;
     private static final int CASE_LOADED = 8;
     private static final int CASE_UNLOADED = 9;
+    private static final int TEMPLATE_LOADED = 13;
+    private static final int TEMPLATE_UNLOADED = 14;
     private static final int FILTER_NAMES = 50;
     private static final long WAIT_SECONDS = 50;
 
@@ -59,6 +61,16 @@ public class EngineContentTest {
             types.add(message.type());
             if (message.type() == last) return types;
         }
+    }
+
+    /** The kept log holds a line with every one of the parts. */
+    static void expectLogged(String log, String what, String... parts) {
+        for (String line : log.split("\n")) {
+            boolean all = true;
+            for (String part : parts) all &= line.contains(part);
+            if (all) return;
+        }
+        TestHost.check(false, what + ": a log line with " + String.join(" and ", parts) + " in:\n" + log);
     }
 
     static Path makeCase(Path root, String name, String script) throws IOException {
@@ -108,12 +120,17 @@ public class EngineContentTest {
         LMVMessage message = new LMVMessage((type, msgId, payload, responseId) ->
                 sMessages.add(new Message(type, payload, Thread.currentThread().getName())));
         message.setup();
+        TestHost.captureLog();
 
         // Before the version handshake every guarded native refuses.
         TestHost.check(!LMVEngine.nativeIsAppControllerInterrupt(), "interrupt query refused before setup");
         TestHost.check(!LMVEngine.nativeCreateApp(720, 1280, 1080, 1920, 1f), "create refused before setup");
         LMVContent.nativeLoadCase(empty, 720, 1280);
         expectQuiet("load before setup");
+        String log = TestHost.takeLog();
+        String guard = "the jar and so version is not identical";
+        expectLogged(log, "engine guard", "(vantrel_ar_jni:", guard);
+        expectLogged(log, "content guard", "(ar_content_jni:", guard);
 
         // Versions match, but there is no render context to start anything on yet.
         TestHost.check(LMVEngine.nativeSetup(LMVEngine.VERSION), "setup");
@@ -121,6 +138,9 @@ public class EngineContentTest {
         LMVContent.nativeLoadCase(empty, 720, 1280);
         LMVContent.nativeUnloadCase();
         expectQuiet("load and unload without a render context");
+        log = TestHost.takeLog();
+        expectLogged(log, "create without a render context", "nativeCreateApp before the render context was set up");
+        expectLogged(log, "load without a render context", "nativeLoadCase before the render context was set up");
 
         LMVRenderer renderer = new LMVRenderer();
         TestHost.check(renderer.nativeContextInit(0, LMVRenderer.VERSION), "render context");
@@ -189,6 +209,17 @@ public class EngineContentTest {
         LMVContent.nativeLoadCase(null, 720, 1280);
         LMVContent.nativeLoadTemplete(null, 720, 1280);
         expectQuiet("loads without a path");
+        log = TestHost.takeLog();
+        expectLogged(log, "case without a path", "nativeLoadCase without a path");
+        expectLogged(log, "template without a path", "nativeLoadTemplete without a path");
+
+        // Templates report 13 when loaded and 14 when unloaded.
+        LMVContent.nativeLoadTemplete(broken, 720, 1280);
+        TestHost.equal(0, expect(TEMPLATE_LOADED, "broken template").payload().get("succeeded"), "broken template");
+        LMVContent.nativeLoadTemplete(registering, 720, 1280);
+        TestHost.equal(1, expect(TEMPLATE_LOADED, "template").payload().get("succeeded"), "template loaded");
+        LMVContent.nativeUnloadTemplete();
+        expect(TEMPLATE_UNLOADED, "template unload");
 
         // A load queued behind a load, and an unload while both are queued or running: the unload
         // runs after them, in order, and nothing deadlocks.

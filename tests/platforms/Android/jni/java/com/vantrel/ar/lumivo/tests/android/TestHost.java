@@ -40,6 +40,12 @@ final class TestHost {
 
     static native void removeEnginePipeline();
 
+    /** Keeps every engine log line from now on (they still go to stderr). */
+    static native void captureLog();
+
+    /** The log lines kept since the last call. */
+    static native String takeLog();
+
     static void check(boolean ok, String what) {
         if (!ok) {
             ++sFailures;
