@@ -251,6 +251,8 @@ TEST_F(ControllerBindingsTest, ScriptsMakeControllersThatTheEngineDoesNotUse) {
     sent.clear();
     ASSERT_TRUE(in_templete("own:delete()"));
     EXPECT_EQ(of_type(AR_MSG_CONTROLLER_DESTROYED).size(), 1u);
+    EXPECT_TRUE(cut_off(state_of(controller()->get_templete_vm()), "own_application"))
+        << "its applications went with it; the script that made them must not reach them";
     EXPECT_EQ(ARApplicationController::peek_instance(), controller()) << "the shared one is still the engine's";
 
     sent.clear();

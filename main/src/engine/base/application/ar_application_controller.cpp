@@ -192,8 +192,13 @@ ARApplication* ARApplicationController::add_application_with_type(int, const std
 }
 
 void ARApplicationController::_forget_in_scripts(void* object, const char* type, const ARScriptVM* except) {
-    for (ARScriptVM* vm : {_case_vm, _templete_vm}) {
-        if (vm && vm != except) vm->forget_object(object, type);
+    // A script's own controller is used from the shared controller's VMs, so theirs count too.
+    ARApplicationController* shared = live();
+    for (ARApplicationController* owner : {this, shared == this ? nullptr : shared}) {
+        if (!owner) continue;
+        for (ARScriptVM* vm : {owner->_case_vm, owner->_templete_vm}) {
+            if (vm && vm != except) vm->forget_object(object, type);
+        }
     }
 }
 
