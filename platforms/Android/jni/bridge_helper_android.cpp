@@ -16,6 +16,15 @@ namespace {
 
 const JavaClassCache& cache() { return g_utilclasses; }
 
+// A Java method can throw (a value class's subclass may override its getter), and no further JNI
+// call is allowed while an exception is pending: the value is dropped with a log line and the
+// conversion goes on.
+bool java_threw(JNIEnv* env, const char* method) {
+    if (!clear_exception(env)) return false;
+    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "java %s threw, value dropped\n", method);
+    return true;
+}
+
 // Class of a Java value, in the order a map entry is tested; float arrays only count for maps.
 int kind_of(JNIEnv* env, jobject value, bool allow_float_array) {
     if (!value) return DATA_NONE;
@@ -49,6 +58,7 @@ bool read_floats(JNIEnv* env, jfloatArray array, float* out, int count) {
 // Calls a no-argument method returning float[] and reads `count` floats of the result.
 bool read_floats_of(JNIEnv* env, jobject value, jmethodID getter, float* out, int count) {
     auto array = static_cast<jfloatArray>(env->CallObjectMethod(value, getter));
+    if (java_threw(env, "float array getter")) return false;
     bool read = read_floats(env, array, out, count);
     if (array) env->DeleteLocalRef(array);
     return read;
@@ -59,8 +69,16 @@ template <class Sink>
 void read_value(JNIEnv* env, jobject value, int kind, Sink& sink) {
     const JavaClassCache& c = cache();
     switch (kind) {
-    case DATA_INT: sink(static_cast<int>(env->CallIntMethod(value, c.integer_int_value))); break;
-    case DATA_FLOAT: sink(static_cast<float>(env->CallFloatMethod(value, c.float_float_value))); break;
+    case DATA_INT: {
+        const jint number = env->CallIntMethod(value, c.integer_int_value);
+        if (!java_threw(env, "intValue")) sink(static_cast<int>(number));
+        break;
+    }
+    case DATA_FLOAT: {
+        const jfloat number = env->CallFloatMethod(value, c.float_float_value);
+        if (!java_threw(env, "floatValue")) sink(static_cast<float>(number));
+        break;
+    }
     case DATA_STRING: sink(BridgeHelperAndroid::jstring_to_cstr(env, static_cast<jstring>(value))); break;
     case DATA_MAP: {
         MapData nested;
@@ -121,6 +139,7 @@ jobject new_float_object(JNIEnv* env, jclass clazz, jmethodID init, jmethodID se
     jfloatArray array = BridgeHelperAndroid::float_array_to_jfloat_array(env, values, count);
     jobject object = env->NewObject(clazz, init);
     if (object && array) env->CallVoidMethod(object, setter, array);
+    java_threw(env, "float array setter");
     if (array) env->DeleteLocalRef(array);
     return object;
 }
@@ -156,11 +175,14 @@ void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData&
     if (!map) return;
     const JavaClassCache& c = cache();
     jobject key_set = env->CallObjectMethod(map, c.hashmap_key_set);
+    if (java_threw(env, "keySet")) return;
     auto keys = key_set ? static_cast<jobjectArray>(env->CallObjectMethod(key_set, c.set_to_array)) : nullptr;
+    if (java_threw(env, "toArray")) keys = nullptr;
     jsize count = keys ? env->GetArrayLength(keys) : 0;
     for (jsize i = 0; i < count; ++i) {
         jobject key = env->GetObjectArrayElement(keys, i);
         jobject value = key ? env->CallObjectMethod(map, c.hashmap_get, key) : nullptr;
+        if (java_threw(env, "get")) value = nullptr;
         // Only string keys name an entry; anything else would be read as a string by mistake.
         if (key && env->IsInstanceOf(key, c.string_class)) {
             std::string name = jstring_to_cstr(env, static_cast<jstring>(key));
@@ -185,6 +207,7 @@ MapData* BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map) {
 ArrayData BridgeHelperAndroid::jarraylist_to_arraydata(JNIEnv* env, jobject list) {
     if (!list) return ArrayData(DATA_NONE);
     auto elements = static_cast<jobjectArray>(env->CallObjectMethod(list, cache().arraylist_to_array));
+    if (java_threw(env, "toArray")) elements = nullptr;
     jsize count = elements ? env->GetArrayLength(elements) : 0;
     int kind = DATA_NONE;
     if (count > 0) {
@@ -221,7 +244,7 @@ jobject BridgeHelperAndroid::mapdata_to_jhashmap(JNIEnv* env, const MapData& map
         if (!value) continue;
         jstring key = cstr_to_jstring(env, entry.first.c_str());
         jobject previous = env->CallObjectMethod(result, c.hashmap_put, key, value);
-        if (previous) env->DeleteLocalRef(previous);
+        if (!java_threw(env, "put") && previous) env->DeleteLocalRef(previous);
         env->DeleteLocalRef(key);
         env->DeleteLocalRef(value);
     }
@@ -236,6 +259,7 @@ jobject BridgeHelperAndroid::arraydata_to_jarraylist(JNIEnv* env, const ArrayDat
         jobject value = value_to_java(env, element);
         if (!value) continue;
         env->CallBooleanMethod(result, c.arraylist_add, value);
+        java_threw(env, "add");
         env->DeleteLocalRef(value);
     }
     return result;
@@ -260,6 +284,7 @@ std::string BridgeHelperAndroid::jstring_to_cstr(JNIEnv* env, jstring text) {
     // halves; the String's own encoder gives standard UTF-8, the mirror of cstr_to_jstring.
     jstring charset = env->NewStringUTF("utf-8");
     auto bytes = static_cast<jbyteArray>(env->CallObjectMethod(text, cache().string_get_bytes, charset));
+    if (java_threw(env, "getBytes")) bytes = nullptr;
     env->DeleteLocalRef(charset);
     if (!bytes) return std::string();
     std::string result(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');

@@ -33,6 +33,18 @@ public class MessageBridgeTest {
         }
     }
 
+    /** A vector whose array cannot be read: its entry is dropped and the conversion goes on. */
+    static class ThrowingVector extends Vector3f {
+        ThrowingVector() {
+            super(1, 2, 3);
+        }
+
+        @Override
+        public float[] toArray() {
+            throw new IllegalStateException("no array");
+        }
+    }
+
     static final LinkedBlockingQueue<Object[]> sReceived = new LinkedBlockingQueue<>();
 
     static HashMap<String, Object> echo(HashMap<String, Object> payload) throws InterruptedException {
@@ -89,6 +101,8 @@ public class MessageBridgeTest {
         payload.put("long", 7L);
         payload.put("bool", true);
         payload.put("short", new ShortVector());
+        payload.put("throws", new ThrowingVector());
+        payload.put("throwing", new ArrayList<>(Arrays.asList(new Vector3f(4, 5, 6), new ThrowingVector())));
         payload.put("mixed", new ArrayList<>(Arrays.asList(1, "x", 2, null, 3.0f, 4)));
 
         HashMap<String, Object> back = echo(payload);
@@ -113,7 +127,9 @@ public class MessageBridgeTest {
         Object m = back.get("mat");
         TestHost.check(m instanceof Matrixf4x4 && Arrays.equals(((Matrixf4x4) m).getMatrix(), elements),
                 "matrix keeps its column order");
-        for (String dropped : new String[] {"double", "long", "bool", "short"}) {
+        Object kept = ((ArrayList<?>) back.getOrDefault("throwing", new ArrayList<>())).size();
+        TestHost.equal(1, kept, "list keeps the readable vector of a list with a throwing one");
+        for (String dropped : new String[] {"double", "long", "bool", "short", "throws"}) {
             TestHost.check(!back.containsKey(dropped), dropped + " dropped");
         }
 
