@@ -258,6 +258,17 @@ public class EngineContentTest {
         TestHost.equal(101, unloads, "every racing unload reported");
         sMessages.clear();
 
+        // Pause, resume and teardown while loads run.
+        for (int round = 0; round < 50; ++round) {
+            LMVContent.nativeLoadCase(registering, 720, 1280);
+            LMVEngine.nativeOnPause();
+            LMVEngine.nativeOnResume();
+            LMVContent.nativeLoadCase(registering, 720, 1280);
+            LMVEngine.nativeDestroyEngine();
+            typesUntil(CONTROLLER_DESTROYED, "destroy during loads, round " + round);
+        }
+        sMessages.clear();
+
         // Teardown, then a load starts a main application again by itself.
         LMVEngine.nativeDestroyEngine();
         List<Integer> teardown = typesUntil(CONTROLLER_DESTROYED, "destroy");
