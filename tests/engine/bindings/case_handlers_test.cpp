@@ -178,6 +178,19 @@ TEST_F(CaseHandlers, HandlersOfTheLoadedCaseFireOnceAndNothingOutlivesItsCase) {
 namespace ae::test {
 namespace {
 
+TEST_F(CaseHandlers, DelayedCallsPauseAndResumeWithTheApplication) {
+    destroyed = true;  // the platform starts the main application, and with it the 3D engine, first
+    load("first");
+    notes();
+    schedule_in_case_vm("late");
+    on_gl([] { ASSERT_TRUE(case_vm()->do_string("app:pause()")); });
+    run_timers_later();
+    EXPECT_EQ(notes(), Notes{});
+    on_gl([] { ASSERT_TRUE(case_vm()->do_string("app:resume()")); });
+    run_timers_later();
+    EXPECT_EQ(notes(), Notes{"first:late"});
+}
+
 TEST_F(CaseHandlers, BackFaceCullingIsTheFlagOfTheEngine) {
     destroyed = true;  // the platform starts the main application, and with it the 3D engine, first
     load("first");
@@ -187,6 +200,11 @@ TEST_F(CaseHandlers, BackFaceCullingIsTheFlagOfTheEngine) {
     EXPECT_EQ(case_global("culled"), "true");
     EXPECT_TRUE(engine->get_cull_face());
     ASSERT_TRUE(case_vm()->do_string("app:set_property_bool('backface_culling', false)"));
+    EXPECT_FALSE(engine->get_cull_face());
+
+    // A reset of the application resets the engine as between two cases, culling included. Scripts
+    // run on the render thread outside of loads.
+    on_gl([] { ASSERT_TRUE(case_vm()->do_string("app:set_gl_cull_face(true) app:reset()")); });
     EXPECT_FALSE(engine->get_cull_face());
 }
 

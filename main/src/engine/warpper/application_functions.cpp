@@ -1,5 +1,6 @@
 // The lifecycle functions every application gets, and its scene manager accessors.
 #include "engine/base/application/application.h"
+#include "engine/base/application/ar_engine.h"
 #include "engine/system/world/scene.h"
 #include "engine/warpper/ar_scene_manager.h"
 
@@ -16,8 +17,16 @@ void Application::register_functions() {
     functions.pause_scene = on_current_scene(&Scene::pause);
     functions.resume_scene = on_current_scene(&Scene::resume);
     functions.reset_scene = on_current_scene(&Scene::reset);
-    // pause_engine, resume_engine, reset_engine and clear_render_target belong to the 3D engine
-    // holder and stay empty while there is none.
+    // The 3D engine holder's own steps; nothing while the platform has not started it.
+    auto on_engine = [](void (AREngine::*operation)()) {
+        return [operation] {
+            if (AREngine* engine = get_ar_engine()) (engine->*operation)();
+        };
+    };
+    functions.pause_engine = on_engine(&AREngine::pause);
+    functions.resume_engine = on_engine(&AREngine::resume);
+    functions.reset_engine = on_engine(&AREngine::reset);
+    functions.clear_render_target = on_engine(&AREngine::clear_render_target);
     functions.resize_scene = [this](int width, int height) {
         if (Scene* scene = current_scene()) scene->resize(width, height);
     };
