@@ -107,6 +107,8 @@ TEST_F(ApplicationBindings, MisuseIsLoggedAndAnsweredWithoutACall) {
         {"app:get_engine_version(1)", "'get_engine_version'.'|argument type:[no object]|argument #2|", "nil"},
         {"ae.ARApplication.open_url(nil, 'u', 7)", "invalid 'self' in function 'open_url''", "7"},
         {"ae.ARApplication.stop_bg_music(nil)", "invalid 'self' in function 'stop_bg_music''", "nil"},
+        // The engine keeps using its current application, so a script may not destroy it.
+        {"app:delete()", "delete refused: this ae::ARApplication is not owned by the script", "nil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -118,6 +120,9 @@ TEST_F(ApplicationBindings, MisuseIsLoggedAndAnsweredWithoutACall) {
         EXPECT_TRUE(log.contains(c.logged));
         EXPECT_TRUE(port.sent.empty());
     }
+    EXPECT_EQ(ARApplication::shared_application(), app);
+    ASSERT_TRUE(run("version = app:get_engine_version()"));
+    EXPECT_EQ(global("version"), "4.10.0") << "the script's handle on the application still works";
 }
 
 TEST_F(ApplicationBindings, EngineFactsAndTheKeyValueBase) {
