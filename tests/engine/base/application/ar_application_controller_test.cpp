@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -395,6 +399,66 @@ TEST_F(ControllerTest, AGoodCaseCompletesOnTheRenderThreadWithFramesHeldBackUnti
     EXPECT_EQ(application->get_lua_handler(), controller()->get_case_vm()->get_lua_handler());
     on_gl([] { ae::ar_application_update(); });
     EXPECT_EQ(frames, 1);
+}
+
+TEST_F(ControllerTest, FramesOfTheRunningCaseStopWhileTheNextOneLoads) {
+    dir.write_file("a/default.lua", k_registering_script);
+    // While this script runs, the application of case a is still current and running.
+    dir.write_file("b/default.lua",
+                   "local c = ae.ARApplicationController:shared_instance()\n"
+                   "c:send_message_to_native({})\n"
+                   "c:add_application_with_name('b')\n");
+    bool destroyed = false;
+    ae::ar_application_load_case(dir.path() + "/a", nullptr, 64, 64, &destroyed);
+    ASSERT_EQ(controller()->get_current_ar_application()->get_run_state(), ae::APP_STATE_RUNNING);
+
+    std::atomic<int> frames{0};
+    std::atomic<int> frames_in_script{0};
+    std::atomic<bool> in_script{false};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable attempted;
+    int attempts_in_script = 0;
+    controller()->engine_callbacks().frame = [&] {
+        ++frames;
+        if (in_script) ++frames_in_script;
+    };
+    // The render loop keeps asking for frames, as the renderer does while content is swapped.
+    std::thread render_loop([&] {
+        while (!stop) {
+            on_gl([&] {
+                const bool during = in_script;
+                ae::ar_application_update();
+                if (during) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++attempts_in_script;
+                    attempted.notify_all();
+                }
+            });
+        }
+    });
+    // The script's message holds it until the render loop has asked for frames meanwhile.
+    ae::ArBridge::get_instance()->set_send_message_observer([&](int type, int, const ae::MapData&, int) {
+        if (type != ae::AR_MSG_SCRIPT_TO_PLATFORM) return;
+        in_script = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        attempted.wait_for(lock, std::chrono::seconds(10), [&] { return attempts_in_script >= 3; });
+        in_script = false;
+    });
+    auto frames_beyond = [&frames](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (frames <= count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return frames > count;
+    };
+    EXPECT_TRUE(frames_beyond(0)) << "case a runs frames";
+    ae::ar_application_load_case(dir.path() + "/b", nullptr, 64, 64, &destroyed);
+    EXPECT_TRUE(frames_beyond(frames)) << "case b runs frames";
+    stop = true;
+    render_loop.join();
+
+    EXPECT_GE(attempts_in_script, 3);
+    EXPECT_EQ(frames_in_script, 0);
+    EXPECT_EQ(controller()->get_current_ar_application()->get_name(), "b");
 }
 
 TEST_F(ControllerTest, AGoodTemplateLoadsIntoItsOwnSlotBesideTheCase) {
