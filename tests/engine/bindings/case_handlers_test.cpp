@@ -178,6 +178,31 @@ TEST_F(CaseHandlers, HandlersOfTheLoadedCaseFireOnceAndNothingOutlivesItsCase) {
 namespace ae::test {
 namespace {
 
+// A second registration under a name destroys the application it displaces, so its handlers stop;
+// a script's hold on it reads as a null self from then on.
+TEST_F(CaseHandlers, AnApplicationRegisteredAgainUnderItsNameIsReplaced) {
+    dir.write_file("twice/default.lua", R"(
+calls = ""
+local controller = ae.ARApplicationController:shared_instance()
+for _, which in ipairs({"first", "second"}) do
+    local app = controller:add_application_with_name("twice")
+    _G["on_found_" .. which] = function() calls = calls .. which .. " found;" end
+    app:set_on_tracking_found_handler(app:get_lua_handler():register_handle("on_found_" .. which))
+    app:set_touch_handler(function() calls = calls .. which .. " touch;" end)
+    _G[which] = app
+end
+)");
+    ar_application_load_case(dir.path() + "/twice", nullptr, 64, 64, &destroyed);
+    EXPECT_EQ(loading_results(), std::vector<int>{1});
+    ArBridge::get_instance()->dispatch_message(AR_MSG_TRACKING_FOUND, 0, MapData(), -1);
+    TouchEvent touch(1, 3.0f, 4.0f, 0.0f, 0.0f, 5, TOUCH_PHASE_BEGIN, 1.0f);
+    ar_application_on_touch(&touch);
+    EXPECT_EQ(case_global("calls"), "second found;second touch;");
+    LogCapture log;
+    ASSERT_TRUE(case_vm()->do_string("first:get_engine_version()"));
+    EXPECT_TRUE(log.contains("invalid 'self' in function 'get_engine_version''"));
+}
+
 TEST_F(CaseHandlers, DelayedCallsPauseAndResumeWithTheApplication) {
     destroyed = true;  // the platform starts the main application, and with it the 3D engine, first
     load("first");
