@@ -185,6 +185,7 @@ TEST_F(ApplicationBindings, ScenesAreAddedSwitchedAndDestroyedByName) {
     EXPECT_EQ(global("active_missing"), "nope main");
     EXPECT_TRUE(log.contains("No Scene Name is nope"));
     EXPECT_EQ(global("switched"), "second");
+    EXPECT_EQ(port.of_type(AR_MSG_INTERACTION_SWITCHES).size(), 1u) << "the scene switched to announces its switches";
     EXPECT_EQ(global("destroyed_missing"), "nope");
     EXPECT_EQ(global("after_destroy"), "nil NONE");
 }
