@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/rendering/render/cached_texture_ids.h"
+#include "engine/rendering/render/nyxa_engine.h"
+#include "engine/rendering/render/scene_renderer.h"
+#include "engine/rendering/render/shared_render_targets.h"
+#include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/ar_world.h"
 #include "support/test_support.h"
@@ -10,6 +15,8 @@ namespace {
 
 using ae::AREngine;
 using ae::ARWorld;
+using ae::NyxaResourceSystem;
+using ae::SharedRenderTargets;
 
 // A world file replaces the world and is read as JSON; names without a folder and unreadable files
 // keep the world that is there.
@@ -32,6 +39,66 @@ TEST(AREngineWorldFile, OnlyAReadableFileReplacesTheWorld) {
     EXPECT_EQ(engine.get_world(), world);
     EXPECT_TRUE(log.contains("world file " + dir.path() + "/missing.json cannot be read"));
     EXPECT_FALSE(log.contains("flag 1"));
+}
+
+// What one case leaves in the renderer and its resource tables is gone once the engine is reset
+// or torn down: the shared record's values and counter are cleared before the scene renderer asks
+// for every target to be made again, and only the built-in shader database survives.
+TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
+    struct Case {
+        const char* name;
+        void (*step)(AREngine&);
+        bool context_kept;
+    };
+    const Case cases[] = {
+        {"reset", [](AREngine& engine) { engine.reset(); }, true},
+        {"destroy", [](AREngine& engine) { engine.destroy(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AREngine engine;
+        engine.setup();
+        engine.set_cull_face(true);
+        SharedRenderTargets* targets = ae::get_shared_render_targets();
+        targets->cached_values.fill(0.5f);
+        targets->rebuild_flags = 0;
+        targets->counter = 12;
+        NyxaResourceSystem* resources = NyxaResourceSystem::get_instance();
+        resources->add_texture("lastDrawTex", 3);
+        resources->add_shared_texture("frame_0001.png", 4);
+        resources->load_shader_database("MainShaderDB");
+        resources->load_shader_database("UserCustomShaderDB");
+        ae::set_camera_background_texture_id(7);
+        ae::set_segmentation_mask_texture_id(8);
+        const int flushes = engine.get_root()->get_flush_count();
+
+        c.step(engine);
+
+        for (float value : targets->cached_values) ASSERT_EQ(value, 0.0f);
+        EXPECT_EQ(targets->counter, 0u);
+        EXPECT_EQ(targets->rebuild_flags, SharedRenderTargets::kRebuildAll);
+        EXPECT_FALSE(engine.get_cull_face());
+        EXPECT_EQ(resources->find_texture("lastDrawTex"), NyxaResourceSystem::kInvalidHandle);
+        EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), NyxaResourceSystem::kInvalidHandle);
+        EXPECT_TRUE(resources->is_shader_database_loaded("MainShaderDB"));
+        EXPECT_FALSE(resources->is_shader_database_loaded("UserCustomShaderDB"));
+        EXPECT_EQ(ae::get_camera_background_texture_id(), -1);
+        EXPECT_EQ(ae::get_segmentation_mask_texture_id(), -1);
+        EXPECT_EQ(engine.get_context() != nullptr, c.context_kept);
+        if (c.context_kept) {
+            EXPECT_EQ(engine.get_root()->get_flush_count(), flushes + 1);
+        }
+    }
+}
+
+// The texture names are forgotten by the teardown itself, also when no case ever ran.
+TEST(AREngineReset, TeardownWithoutAContextForgetsTheCachedTextures) {
+    ae::set_camera_background_texture_id(7);
+    ae::set_segmentation_mask_texture_id(8);
+    AREngine engine;
+    engine.destroy();
+    EXPECT_EQ(ae::get_camera_background_texture_id(), -1);
+    EXPECT_EQ(ae::get_segmentation_mask_texture_id(), -1);
 }
 
 }  // namespace

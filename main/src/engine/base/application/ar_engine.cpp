@@ -9,10 +9,13 @@
 #include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
+#include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
 #include "engine/rendering/render/render_system.h"
 #include "engine/rendering/render/scene_renderer.h"
+#include "engine/rendering/render/shared_render_targets.h"
+#include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/ar_world.h"
 #include "engine/system/world/component_traits.h"
@@ -122,16 +125,23 @@ void AREngine::update() {
 }
 
 void AREngine::reset() {
+    if (_context) _context->window->restart();
+    SharedRenderTargets* targets = get_shared_render_targets();
+    targets->cached_values.fill(0.0f);
+    release_render_targets(*targets);
     _cull_face = false;
-    if (!_context) return;
-    _context->window->restart();
-    _context->render_queue->clear();
-    _context->scene_renderer->reset();
-    clear_model_cache(_context->model_cache);
+    NyxaResourceSystem::get_instance()->reset_cache();
+    if (_context) {
+        _context->render_queue->clear();
+        _context->scene_renderer->reset();
+        clear_model_cache(_context->model_cache);
+    }
+    ResourceManager::get_instance()->release_unused();
 }
 
 void AREngine::destroy() {
     reset();
+    forget_cached_texture_ids();
     RenderSystem::destroy_instance();
     _context.reset();
     _root.reset();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/rendering/resource-manager/nyxa_resource_system.h"
+
 namespace ae {
 
 namespace {
@@ -19,7 +21,6 @@ NyxaEngine::~NyxaEngine() {
 
 NyxaEngine* NyxaEngine::get_instance() { return s_instance.load(); }
 
-// No shader database exists without the backend.
-bool main_shader_db_loaded() { return false; }
+bool main_shader_db_loaded() { return NyxaResourceSystem::get_instance()->is_shader_database_loaded("MainShaderDB"); }
 
 }  // namespace ae

@@ -3,8 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include "engine/base/application/application.h"
+#include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
+#include "engine/rendering/render/shared_render_targets.h"
 
 namespace ae {
 
@@ -12,8 +14,11 @@ SceneRenderer::SceneRenderer(RenderSystem* system)
     : _system(system), _width(Application::get_screen_width()), _height(Application::get_screen_height()) {}
 
 void SceneRenderer::reset() {
-    if (NyxaEngine* engine = NyxaEngine::get_instance()) engine->flush_without_submit();
     _reset_pending = true;
+    forget_cached_texture_ids();
+    if (NyxaEngine* engine = NyxaEngine::get_instance()) engine->flush_without_submit();
+    // After the engine's release of the shared targets, so that the next case makes them anew.
+    get_shared_render_targets()->rebuild_flags = SharedRenderTargets::kRebuildAll;
 }
 
 void SceneRenderer::begin_frame() { _reset_pending = false; }

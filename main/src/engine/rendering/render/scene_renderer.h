@@ -15,7 +15,8 @@ public:
 
     void init() {}
     void end_frame() {}
-    // Between cases: targets rebuilt and the clock restarted before the next frame.
+    // Between cases: targets rebuilt and the clock restarted before the next frame; the texture
+    // names cached from the last case forgotten.
     void reset();
     void begin_frame();
     void render_frame(RenderQueue& queue);

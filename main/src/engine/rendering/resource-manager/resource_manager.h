@@ -1,6 +1,5 @@
 // The paths that resource names are resolved against: the loaded case's folder, the loaded
-// template's folder and an extra folder the platform may give. Resource caching joins this class
-// with the 3D renderer.
+// template's folder and an extra folder the platform may give.
 #pragma once
 
 #include <mutex>
@@ -24,6 +23,10 @@ public:
 
     // The base path followed by the part of the name after its last backslash.
     std::string get_resource_path(const std::string& name) const;
+
+    // Drops the cached resources that nothing holds any more, of every type. Nothing is cached
+    // until the resource types exist, so there is nothing to drop yet.
+    void release_unused() {}
 
 private:
     ResourceManager() = default;

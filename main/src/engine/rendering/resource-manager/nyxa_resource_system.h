@@ -1,0 +1,42 @@
+// The renderer's resource registry: textures by name, the textures other threads make (kept under
+// a lock), and the loaded shader databases. Until the backend exists a texture is only its 16-bit
+// handle, so the tables hold handles.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace ae {
+
+class NyxaResourceSystem {
+public:
+    static constexpr uint16_t kInvalidHandle = 0xFFFF;
+
+    static NyxaResourceSystem* get_instance();
+
+    void add_texture(const std::string& name, uint16_t handle);
+    uint16_t find_texture(const std::string& name) const;
+    // Textures decoded on other threads are registered here.
+    void add_shared_texture(const std::string& name, uint16_t handle);
+    uint16_t find_shared_texture(const std::string& name) const;
+
+    void load_shader_database(const std::string& name);
+    bool is_shader_database_loaded(const std::string& name) const;
+
+    // Between cases: both texture tables emptied and the case's own shader database unloaded;
+    // the built-in one stays.
+    void reset_cache();
+
+private:
+    NyxaResourceSystem() = default;
+
+    std::unordered_map<std::string, uint16_t> _textures;
+    mutable std::mutex _shared_mutex;
+    std::unordered_map<std::string, uint16_t> _shared_textures;
+    std::set<std::string> _shader_databases;
+};
+
+}  // namespace ae
