@@ -1,5 +1,6 @@
 #include "engine/base/application/ar_engine.h"
 
+#include <capnp/message.h>
 #include <gtest/gtest.h>
 
 #include "engine/rendering/render/cached_texture_ids.h"
@@ -9,6 +10,7 @@
 #include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/ar_world.h"
+#include "engine/system/world/schema/setting_manager_data.cpb.h"
 #include "support/test_support.h"
 
 namespace {
@@ -99,6 +101,33 @@ TEST(AREngineReset, TeardownWithoutAContextForgetsTheCachedTextures) {
     engine.destroy();
     EXPECT_EQ(ae::get_camera_background_texture_id(), -1);
     EXPECT_EQ(ae::get_segmentation_mask_texture_id(), -1);
+}
+
+// Until a scene writes them, the renderer reads the render settings' defaults from the engine's
+// message; a reset between cases keeps the message, a teardown drops it.
+TEST(AREngineRenderSettings, TheEngineMessageReadsTheDefaults) {
+    AREngine engine;
+    EXPECT_EQ(engine.get_message_builder(), nullptr);
+    engine.setup();
+    capnp::MallocMessageBuilder* message = engine.get_message_builder();
+    ASSERT_NE(message, nullptr);
+    auto settings = message->getRoot<ae::cproto::SettingManagerData>().getRenderSettings();
+    auto shadow = settings.getShadow();
+    EXPECT_EQ(shadow.getShadowMapSize().getX(), 1024);
+    EXPECT_EQ(shadow.getShadowMapSize().getY(), 1024);
+    EXPECT_EQ(shadow.getShadowFrustumSize().getX(), 1000);
+    EXPECT_EQ(shadow.getShadowFrustumSize().getY(), 1000);
+    EXPECT_EQ(shadow.getType(), ae::cproto::RenderSettings::ShadowSampleType::SHADOW_MAP);
+    EXPECT_FLOAT_EQ(shadow.getShadowBias(), -0.005f);
+    EXPECT_FLOAT_EQ(settings.getGui().getDefaultFontSize(), 20.0f);
+
+    shadow.setShadowBias(-0.01f);
+    engine.reset();
+    ASSERT_EQ(engine.get_message_builder(), message);
+    EXPECT_FLOAT_EQ(
+        message->getRoot<ae::cproto::SettingManagerData>().getRenderSettings().getShadow().getShadowBias(), -0.01f);
+    engine.destroy();
+    EXPECT_EQ(engine.get_message_builder(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <capnp/message.h>
+
 #include <atomic>
 
 #include "engine/base/application/application.h"
@@ -12,6 +14,7 @@
 #include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
+#include "engine/rendering/render/render_settings_message.h"
 #include "engine/rendering/render/render_system.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/render/shared_render_targets.h"
@@ -43,11 +46,13 @@ AREngineContext::AREngineContext()
       world(std::make_unique<ARWorld>()),
       render_queue(std::make_unique<RenderQueue>()),
       scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance())),
-      component_traits(create_component_traits_table()) {
+      component_traits(create_component_traits_table()),
+      render_settings(make_render_settings_message()) {
     model_cache.max_load_factor(1.0f);
 }
 
 AREngineContext::~AREngineContext() {
+    render_settings.reset();
     destroy_component_traits_table(component_traits);
     model_cache.clear();
     scene_renderer.reset();
@@ -176,6 +181,9 @@ SceneRenderer* AREngine::get_renderer() const { return _context ? _context->scen
 PodModelCache* AREngine::get_pod_model_cache() const { return _context ? &_context->model_cache : nullptr; }
 ComponentTraitsBase** AREngine::get_component_traits() const {
     return _context ? _context->component_traits : nullptr;
+}
+capnp::MallocMessageBuilder* AREngine::get_message_builder() const {
+    return _context ? _context->render_settings.get() : nullptr;
 }
 ARWorld* AREngine::get_world() const { return _context ? _context->world.get() : nullptr; }
 

@@ -1,5 +1,6 @@
 // The holder of the 3D engine: the backend root and the engine context with the window, the world,
-// the render queue, the scene renderer, the model cache and the component-traits table. The
+// the render queue, the scene renderer, the model cache, the component-traits table and the
+// render-settings message. The
 // application controller drives it only through its engine callbacks; the rest of the 3D code
 // reaches it through get_ar_engine.
 #pragma once
@@ -8,6 +9,10 @@
 #include <string>
 
 #include "engine/rendering/pod/model_cache.h"
+
+namespace capnp {
+class MallocMessageBuilder;
+}
 
 namespace ae {
 
@@ -32,6 +37,7 @@ struct AREngineContext {
     std::unique_ptr<SceneRenderer> scene_renderer;
     PodModelCache model_cache;
     ComponentTraitsBase** component_traits = nullptr;
+    std::unique_ptr<capnp::MallocMessageBuilder> render_settings;
 };
 
 class AREngine {
@@ -67,6 +73,8 @@ public:
     SceneRenderer* get_renderer() const;
     PodModelCache* get_pod_model_cache() const;
     ComponentTraitsBase** get_component_traits() const;
+    // The render-settings message; its root is the setting-manager record.
+    capnp::MallocMessageBuilder* get_message_builder() const;
     ARWorld* get_world() const;
     // Replaces the world by a new empty one of that name.
     ARWorld* new_world(const std::string& name);
