@@ -45,16 +45,18 @@ TEST(AREngineWorldFile, OnlyAReadableFileReplacesTheWorld) {
 
 // What one case leaves in the renderer and its resource tables is gone once the engine is reset
 // or torn down: the shared record's values and counter are cleared before the scene renderer asks
-// for every target to be made again, and only the built-in shader database survives.
+// for every target to be made again (a teardown then releases the record once more with the
+// renderer), and only the built-in shader database survives.
 TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
     struct Case {
         const char* name;
         void (*step)(AREngine&);
         bool context_kept;
+        uint32_t rebuild_flags;
     };
     const Case cases[] = {
-        {"reset", [](AREngine& engine) { engine.reset(); }, true},
-        {"destroy", [](AREngine& engine) { engine.destroy(); }, false},
+        {"reset", [](AREngine& engine) { engine.reset(); }, true, SharedRenderTargets::kRebuildAll},
+        {"destroy", [](AREngine& engine) { engine.destroy(); }, false, 0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +80,7 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
 
         for (float value : targets->cached_values) ASSERT_EQ(value, 0.0f);
         EXPECT_EQ(targets->counter, 0u);
-        EXPECT_EQ(targets->rebuild_flags, SharedRenderTargets::kRebuildAll);
+        EXPECT_EQ(targets->rebuild_flags, c.rebuild_flags);
         EXPECT_FALSE(engine.get_cull_face());
         EXPECT_EQ(resources->find_texture("lastDrawTex"), NyxaResourceSystem::kInvalidHandle);
         EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), NyxaResourceSystem::kInvalidHandle);

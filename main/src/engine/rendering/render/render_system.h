@@ -16,6 +16,8 @@ public:
 private:
     friend class Singleton<RenderSystem>;
     RenderSystem() = default;
+    // The shared targets are drawn through this renderer, so they go with it.
+    ~RenderSystem();
 
     unsigned int _offscreen_framebuffer = 0;
 };
