@@ -17,6 +17,7 @@
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/log/log.h"
+#include "../base/luavm/lua_eval.h"
 #include "support/test_support.h"
 
 namespace ae::test {
@@ -66,15 +67,7 @@ protected:
     bool run(const std::string& code) { return vm->do_string(code); }
 
     // The global `name` in its text form ("nil", "true", numbers as Lua prints them).
-    std::string global(const char* name) {
-        lua_State* s = state();
-        lua_getglobal(s, "tostring");
-        lua_getglobal(s, name);
-        lua_call(s, 1, 1);
-        std::string text = lua_tostring(s, -1);
-        lua_pop(s, 1);
-        return text;
-    }
+    std::string global(const char* name) { return lua_eval(state(), name); }
 
     RecordingPort port;
     std::unique_ptr<ARScriptVM> vm;

@@ -24,6 +24,7 @@
 #include "engine/base/luavm/lua_utils.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
+#include "../base/luavm/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
@@ -122,13 +123,7 @@ protected:
 
     // The case VM's global `name` in its text form.
     static std::string case_global(const char* name) {
-        lua_State* state = case_vm()->get_lua_executor()->get_state();
-        lua_getglobal(state, "tostring");
-        lua_getglobal(state, name);
-        lua_call(state, 1, 1);
-        std::string text = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return text;
+        return lua_eval(case_vm()->get_lua_executor()->get_state(), name);
     }
 
     std::vector<std::pair<int, MapData>> sent;

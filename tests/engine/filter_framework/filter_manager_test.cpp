@@ -253,10 +253,18 @@ TEST_F(FilterManagerTest, SnapshotGoesToTheLowestAddressedOutput) {
     create_source();
     ANativeWindow* window = ae::host::create_window(8, 8);
     manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    manager->connect_camera_with_targets();
+    // A lone window output takes the snapshot at its next frame, once.
+    manager->get_snap_shot_pic(&snap);
+    manager->render(2);
+    manager->render(3);
+    EXPECT_EQ(snap.widths, std::vector<int>{8});
+    snap.widths.clear();
+
     manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
     manager->connect_camera_with_targets();
     manager->get_snap_shot_pic(&snap);
-    manager->render(3);
+    manager->render(4);
     const bool window_first = dynamic_cast<ae::TargetSurface*>(*manager->get_output_targets().begin()) != nullptr;
     EXPECT_EQ(snap.widths.size(), window_first ? 1u : 0u);
     ANativeWindow_release(window);

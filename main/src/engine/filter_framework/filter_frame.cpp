@@ -7,6 +7,7 @@
 
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter.h"
+#include "engine/filter_framework/pooled_framebuffer.h"
 #include "engine/gl_objects/framebuffer_object.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
@@ -124,10 +125,7 @@ void Filter::prepare_framebuffer() {
         _texture_object = first->texture;
     }
     if (!_texture_object) _texture_object = _fetch_output_texture(first->texture);
-    FramebufferObject::Attributes framebuffer_attributes = FramebufferObject::_s_default_framebuffer_attributes;
-    _framebuffer = Context::get_instance()->get_framebuffer_pool()->fetch_object(0, 0, &framebuffer_attributes);
-    _framebuffer->bind_texture(_texture_object);
-    _framebuffer->active();
+    _framebuffer = fetch_pooled_framebuffer(_texture_object);
     if (!in_place) {
         glClearColor(_clear_color[0], _clear_color[1], _clear_color[2], _clear_color[3]);
         glClear(GL_COLOR_BUFFER_BIT);

@@ -146,10 +146,7 @@ void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
     AE_RENDERER_GUARD();
     print_log(LEVEL_DEBUG, MODULE_FILTER_FRAMEWORK, "calling LMVFilter_nativeContextDestroy...");
     Context* render = Context::get_instance();
-    if (renderer::native_window) {
-        ANativeWindow_release(renderer::native_window);
-        renderer::native_window = nullptr;
-    }
+    renderer::replace_native_window(env, nullptr);
     if (renderer::egl_surface) {
         render->release_egl_surface(renderer::egl_surface);
         renderer::egl_surface = nullptr;

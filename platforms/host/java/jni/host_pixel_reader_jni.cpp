@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "egl_backend/ar_renderer_natives.h"
 #include "egl_backend/ar_renderer_state.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/base_pixel_reader.h"
@@ -37,10 +38,7 @@ public:
             _s_cloned_thiz, _s_pixel_read_callback, buffer, static_cast<jlong>(pixels->get_frame_time_stamp()),
             pixels->_width, pixels->_height, pixels->get_rotation_mode(), pixels->get_pixel_format(), length, name, 0,
             -1);
-        if (env->ExceptionCheck()) {
-            env->ExceptionDescribe();
-            env->ExceptionClear();
-        }
+        ae::clear_java_exception(env);
         env->DeleteLocalRef(name);
         env->DeleteLocalRef(buffer);
         return consumed == JNI_TRUE;

@@ -215,6 +215,24 @@ TEST_F(ControllerTest, ApplicationsBySlotAndName) {
     EXPECT_EQ(controller()->get_current_ar_application(), nullptr);
 }
 
+// An application a script renamed is still the one an unload removes; the application now
+// carrying its new name stays.
+TEST_F(ControllerTest, UnloadRemovesTheCurrentApplicationWhateverItIsNowCalled) {
+    controller()->load_templete_with_path(dir.path() + "/none");
+    ae::ARApplication* templete = controller()->add_application_with_name("templete");
+    controller()->load_assets_with_path(dir.path() + "/none");
+    ae::ARApplication* renamed = controller()->add_application_with_name("case");
+    renamed->set_property_string("name", "templete");
+    ASSERT_EQ(renamed->get_name(), "templete");
+
+    controller()->unload_current_asset();
+    EXPECT_EQ(controller()->get_current_ar_application(), nullptr);
+    ASSERT_EQ(controller()->get_templete_ar_application(), templete);
+    EXPECT_EQ(templete->get_name(), "templete");
+    controller()->unload_templete_asset();
+    EXPECT_EQ(controller()->get_templete_ar_application(), nullptr);
+}
+
 TEST_F(ControllerTest, StartMakesTheEngineAndDestroyTearsItDownBeforeMessage7) {
     ae::ARApplicationContext context;
     context.preview_width = 96;

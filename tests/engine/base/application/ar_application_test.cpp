@@ -187,10 +187,11 @@ TEST_F(ARApplicationTest, DestroyedApplicationsLeaveNoHandlerBehind) {
     auto* gone = new ARApplication();
     host.current = gone;
     delete gone;
-    host.current = nullptr;
+    // The host still names the deleted object, so a handler it left registered would pass its
+    // "am I current" check and touch freed memory (ASan reports it).
     dispatch(ae::AR_MSG_TRACKING_FOUND);
     dispatch(ae::AR_MSG_SCREEN_ORIENTATION, orient("landscape_left"));
-    SUCCEED() << "no handler of the deleted application ran (ASan would report it)";
+    host.current = nullptr;
 }
 
 // A new VM numbers its handles and functions from 1 again, so the numbers an application kept for

@@ -239,12 +239,14 @@ TEST_F(LuaHandlerTest, ScriptTextsRunFromMessagesAndScriptsTalkToThePlatform) {
 }
 
 TEST_F(LuaHandlerTest, ADestroyedVmHearsNoMoreMessages) {
+    ASSERT_TRUE(vm.do_string("function on_sdk() hits = (hits or 0) + 1 end"));
+    handler().register_lua_sdk_bridge("on_sdk");
     auto second = std::make_unique<ae::ARScriptVM>();
     ASSERT_TRUE(second->do_string("function on_sdk() hits = (hits or 0) + 1 end"));
     second->get_lua_handler()->register_lua_sdk_bridge("on_sdk");
     second.reset();
     ae::ArBridge::get_instance()->dispatch_message(1902, 1, ae::MapData(), -1);
-    SUCCEED();
+    EXPECT_EQ(eval("hits"), "1");
 }
 
 TEST_F(LuaHandlerTest, DeliveriesFromAnotherThreadAreSerialisedWithCallsOnThisOne) {

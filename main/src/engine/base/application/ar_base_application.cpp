@@ -58,11 +58,7 @@ void ARBaseApplication::update(std::function<void()> before, std::function<void(
                                std::function<void()> after) {
     if (get_run_state() == APP_STATE_PAUSED) {
         clear_colour_and_depth();
-        int engine_framebuffer = get_engine_framebuffer_id();
-        if (engine_framebuffer != -1) {
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(engine_framebuffer));
-            clear_colour_and_depth();
-        }
+        clear_engine_framebuffer();
     }
     Application::update(std::move(before), std::move(during), std::move(after));
 }
@@ -82,7 +78,7 @@ void ARBaseApplication::resume(bool force) {
 }
 
 void ARBaseApplication::resume_unless_forced() {
-    if (!_force_paused) resume(false);
+    resume(false);
 }
 
 void ARBaseApplication::pause_without_force() { pause(false); }

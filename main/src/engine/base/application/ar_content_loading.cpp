@@ -131,9 +131,11 @@ void ARApplicationController::interrupt_and_release() {
     _delete_vm(_case_vm);
 }
 
+// By the object, not by its name: a script may have renamed it since it was recorded, and the
+// entry under its new name may be another application.
 void ARApplicationController::_remove_application(ARApplication* application) {
     for (auto it = _applications.begin(); it != _applications.end(); ++it) {
-        if (it->first == application->get_name()) {
+        if (it->second == application) {
             _delete_application(it->second);
             _applications.erase(it);
             break;

@@ -162,13 +162,7 @@ void AREngine::resume() {
 
 void AREngine::clear_render_target() {
     glViewport(0, 0, Application::get_screen_width(), Application::get_screen_height());
-    const int framebuffer = get_engine_framebuffer_id();
-    if (framebuffer != -1) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    clear_engine_framebuffer();
     if (_context) _context->scene_renderer->clear_gl_target(*_context->render_queue);
 }
 

@@ -1,12 +1,11 @@
 #include "engine/base/luavm/ar_script_vm.h"
 
-#include <fstream>
-
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/lua_utils.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/base/luavm/script_userdata.h"
+#include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
@@ -39,9 +38,9 @@ void ARScriptVM::templete_require(const std::string& name) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require failed, empty file name\n");
         return;
     }
-    std::string text = "setfenv(1, _TEMPLETE_ENV)\n";
-    std::ifstream file(ResourceManager::get_instance()->get_template_path() + "/" + name);
-    for (std::string line; std::getline(file, line);) text += line + "\n";
+    std::string body;
+    read_file_to_string((ResourceManager::get_instance()->get_template_path() + "/" + name).c_str(), body);
+    const std::string text = "setfenv(1, _TEMPLETE_ENV)\n" + body;
     // Template modules live in the case's state, where the template's environment table is.
     if (ARScriptVM* case_vm = script_host_case_vm()) case_vm->do_string(text);
 }

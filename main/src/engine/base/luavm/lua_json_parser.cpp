@@ -3,9 +3,8 @@
 #include <cJSON.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/base/utils/file_utils.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
 namespace ae {
@@ -14,10 +13,9 @@ cJSON* LuaJsonParser::parse(const std::string& text) { return cJSON_Parse(text.c
 
 cJSON* LuaJsonParser::parse_file(const std::string& name) {
     if (name.empty()) return nullptr;
-    std::ifstream file(ResourceManager::get_instance()->get_resource_path(name), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str());
+    std::string text;
+    read_file_to_string(ResourceManager::get_instance()->get_resource_path(name).c_str(), text);
+    return parse(text);
 }
 
 int LuaJsonParser::get_array_size(const cJSON* item) { return item ? cJSON_GetArraySize(item) : -1; }

@@ -1,6 +1,5 @@
 #include "engine/base/utils/kvc_value.h"
 
-#include <cmath>
 
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/log/str_format.h"
@@ -19,14 +18,6 @@ struct TypeRow {
     bool (*same)(const KVCValue&, const KVCValue&);
     void (*notify)(LuaHandler*, int, const char*, const KVCValue&, const KVCValue&);
 };
-
-template <typename T>
-bool vectors_close(const T& a, const T& b, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!(std::fabs(a[i] - b[i]) < 1e-6f)) return false;
-    }
-    return true;
-}
 
 const TypeRow kRows[] = {
     {typeid(int), [](KVCValue& v) -> void* { return &v.int_value; },
@@ -55,19 +46,19 @@ const TypeRow kRows[] = {
      }},
     {typeid(ARVec2), [](KVCValue& v) -> void* { return &v.vec2_value; },
      [](const KVCValue& v) { return v.vec2_value.to_string(); },
-     [](const KVCValue& a, const KVCValue& b) { return vectors_close(a.vec2_value, b.vec2_value, 2); },
+     [](const KVCValue& a, const KVCValue& b) { return a.vec2_value == b.vec2_value; },
      [](LuaHandler* h, int id, const char* key, const KVCValue& a, const KVCValue& b) {
          h->invoke_lua_callback(id, "s<ae::ARVec2><ae::ARVec2>", key, &a.vec2_value, &b.vec2_value);
      }},
     {typeid(ARVec3), [](KVCValue& v) -> void* { return &v.vec3_value; },
      [](const KVCValue& v) { return v.vec3_value.to_string(); },
-     [](const KVCValue& a, const KVCValue& b) { return vectors_close(a.vec3_value, b.vec3_value, 3); },
+     [](const KVCValue& a, const KVCValue& b) { return a.vec3_value == b.vec3_value; },
      [](LuaHandler* h, int id, const char* key, const KVCValue& a, const KVCValue& b) {
          h->invoke_lua_callback(id, "s<ae::ARVec3><ae::ARVec3>", key, &a.vec3_value, &b.vec3_value);
      }},
     {typeid(ARVec4), [](KVCValue& v) -> void* { return &v.vec4_value; },
      [](const KVCValue& v) { return v.vec4_value.to_string(); },
-     [](const KVCValue& a, const KVCValue& b) { return vectors_close(a.vec4_value, b.vec4_value, 4); },
+     [](const KVCValue& a, const KVCValue& b) { return a.vec4_value == b.vec4_value; },
      [](LuaHandler* h, int id, const char* key, const KVCValue& a, const KVCValue& b) {
          h->invoke_lua_callback(id, "s<ae::ARVec4><ae::ARVec4>", key, &a.vec4_value, &b.vec4_value);
      }},

@@ -8,5 +8,8 @@ namespace ae {
 // -1 until the stage first makes its framebuffer.
 int get_engine_framebuffer_id();
 void set_engine_framebuffer_id(int id);
+// Binds the stage's framebuffer and clears it to transparent black and depth 1; nothing before
+// the stage has made one.
+void clear_engine_framebuffer();
 
 }  // namespace ae
