@@ -1,0 +1,23 @@
+#include "engine/system/world/base_component.h"
+
+#include "engine/system/world/component_traits.h"
+
+namespace ae {
+
+void BaseComponent::on_create() {}
+void BaseComponent::release() {}
+void BaseComponent::on_removed() {}
+void BaseComponent::apply_data() {}
+void BaseComponent::on_attached() {}
+void BaseComponent::write_back() {}
+void BaseComponent::update(float) {}
+void BaseComponent::render(float) {}
+void BaseComponent::late_update(float) {}
+BaseComponent::~BaseComponent() = default;
+void BaseComponent::pause() {}
+void BaseComponent::resume() {}
+void BaseComponent::reset() {}
+
+int BaseComponent::get_type_id() const { return _traits ? _traits->get_type_id() : -1; }
+
+}  // namespace ae

@@ -1,0 +1,61 @@
+// What every component of an entity offers the world: lifecycle hooks called at fixed moments, the
+// three per-frame passes, and access to the record that holds its persistent values. Kinds override
+// only the hooks they need, so the passes cost one virtual call per component and no lookup.
+#pragma once
+
+namespace capnp {
+class MallocMessageBuilder;
+namespace _ {
+struct RawSchema;
+}
+}  // namespace capnp
+
+namespace ae {
+
+class Entity;
+class ComponentTraitsBase;
+
+class BaseComponent {
+public:
+    // A component belongs to `entity` for its whole life; `traits` made it and knows its kind.
+    BaseComponent(Entity* entity, ComponentTraitsBase* traits) : _entity(entity), _traits(traits) {}
+    BaseComponent(const BaseComponent&) = delete;
+    BaseComponent& operator=(const BaseComponent&) = delete;
+
+    // The declaration order is the dispatch order the entity code relies on; keep it.
+    // Right after creation, before the record holder exists.
+    virtual void on_create();
+    // When the owner entity is destroyed.
+    virtual void release();
+    // When the owner entity is marked removed.
+    virtual void on_removed();
+    // After the record holder is made and filled: copy the record into the working fields.
+    virtual void apply_data();
+    // After the component has joined its entity.
+    virtual void on_attached();
+    // Before the record is saved: copy the working fields into the record.
+    virtual void write_back();
+    virtual void update(float rate);
+    virtual void render(float rate);
+    virtual void late_update(float rate);
+    // Replaces the record holder with a new, empty one and returns it.
+    virtual capnp::MallocMessageBuilder* create_message_builder() = 0;
+    virtual capnp::MallocMessageBuilder* get_message_builder() const = 0;
+    // The schema of the record, for access by field name.
+    virtual const capnp::_::RawSchema* get_schema() const = 0;
+    virtual ~BaseComponent();
+    virtual void pause();
+    virtual void resume();
+    virtual void reset();
+
+    Entity* get_entity() const { return _entity; }
+    ComponentTraitsBase* get_traits() const { return _traits; }
+    // The kind's type id, or -1 for a component made without traits.
+    int get_type_id() const;
+
+private:
+    Entity* const _entity;
+    ComponentTraitsBase* const _traits;
+};
+
+}  // namespace ae
