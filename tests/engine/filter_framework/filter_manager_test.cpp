@@ -12,6 +12,7 @@
 #include "host/native_window.h"
 #include "filter_fixture.h"
 #include "frame_fixture.h"
+#include "support/engine_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
@@ -39,19 +40,32 @@ const char* const kPassThrough =
 
 constexpr int kSize = 32;
 
-// The manager as the engine library's half leaves it once it has wired filters in.
+// The manager as the engine library's half leaves it once it has wired filters in. It stands in
+// for the process's manager while a test runs; the one it replaced comes back after.
 class WiredManager : public FilterManager {
 public:
     static WiredManager* install() {
         auto* manager = new WiredManager();
+        std::lock_guard<std::mutex> lock(_instance_lock);
+        manager->_replaced = _instance;
         _instance = manager;
         return manager;
+    }
+    static void uninstall(WiredManager* manager) {
+        {
+            std::lock_guard<std::mutex> lock(_instance_lock);
+            _instance = manager->_replaced;
+        }
+        delete manager;
     }
     void wire(Filter* camera, Filter* output) {
         _camera_filter = camera;
         _output_filter = output;
     }
     bool input_feeds(ae::Target* target) { return _input_source && _input_source->has_target(target); }
+
+private:
+    FilterManager* _replaced = nullptr;
 };
 
 // The input image after both filters: inverted, then red and blue exchanged.
@@ -111,6 +125,7 @@ protected:
             input->release(true);
             output->release(true);
         });
+        WiredManager::uninstall(manager);
         RenderContextTest::TearDown();
     }
     void create_source() {
