@@ -267,7 +267,7 @@ TEST_F(FilterManagerTest, SnapshotGoesToTheLowestAddressedOutput) {
     manager->get_snap_shot_pic(&snap);  // no outputs: nothing happens
     create_source();
     ANativeWindow* window = ae::host::create_window(8, 8);
-    manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    const std::string window_id = manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
     manager->connect_camera_with_targets();
     // A lone window output takes the snapshot at its next frame, once.
     manager->get_snap_shot_pic(&snap);
@@ -276,12 +276,22 @@ TEST_F(FilterManagerTest, SnapshotGoesToTheLowestAddressedOutput) {
     EXPECT_EQ(snap.widths, std::vector<int>{8});
     snap.widths.clear();
 
+    // Beside a texture output, the window takes it only when it has the lower address, which is
+    // the allocator's choice: the test reads the order and expects exactly what it implies.
     manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
     manager->connect_camera_with_targets();
     manager->get_snap_shot_pic(&snap);
     manager->render(4);
     const bool window_first = dynamic_cast<ae::TargetSurface*>(*manager->get_output_targets().begin()) != nullptr;
-    EXPECT_EQ(snap.widths.size(), window_first ? 1u : 0u);
+    EXPECT_EQ(snap.widths, window_first ? std::vector<int>{8} : std::vector<int>{});
+    snap.widths.clear();
+
+    // A texture output alone never takes one, whatever the addresses.
+    ASSERT_TRUE(manager->remove_output_target_by_id(window_id));
+    ASSERT_EQ(manager->get_output_targets().size(), 1u);
+    manager->get_snap_shot_pic(&snap);
+    manager->render(5);
+    EXPECT_TRUE(snap.widths.empty());
     ANativeWindow_release(window);
 }
 
