@@ -201,4 +201,18 @@ TEST(ClockTest, CountsFromItsFirstReading) {
     EXPECT_GE(ae::current_time_ms(), first);
 }
 
+TEST(ClockTest, RestartTakesTheNextReadingAsTheOrigin) {
+    ae::set_wall_clock_source(&fake_clock);
+    g_now = 7'000'000;
+    ae::current_time_ms();
+    g_now += 250;
+    EXPECT_EQ(ae::current_time_ms(), 250u);
+    ae::restart_clock();
+    g_now += 1000;
+    EXPECT_EQ(ae::current_time_ms(), 0u);
+    g_now += 40;
+    EXPECT_EQ(ae::current_time_ms(), 40u);
+    ae::set_wall_clock_source(nullptr);
+}
+
 }  // namespace
