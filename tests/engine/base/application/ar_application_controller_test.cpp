@@ -21,7 +21,7 @@
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/window.h"
-#include "../luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
