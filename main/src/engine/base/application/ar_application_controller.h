@@ -50,7 +50,8 @@ public:
     // IO thread. True when the entry script ran and registered an application.
     bool load_assets_with_path(const std::string& path);
     bool load_templete_with_path(const std::string& path);
-    // Render thread: stops the case's application and drops the case VM.
+    // Render thread: stops the case's application, drops the case VM and deletes the applications
+    // that have left the engine.
     void interrupt_and_release();
     // IO thread.
     void unload_current_asset();
@@ -58,7 +59,8 @@ public:
 
     void interrupt();
     bool is_interrupted() const { return _interrupted.load(); }
-    // Render thread, once per frame: the engine frame, while the current application runs.
+    // Render thread, once per frame: deletes the applications that have left the engine since,
+    // then runs the engine frame while the current application runs.
     void update();
     void clear_screen();
     void pause_current_application();
