@@ -10,7 +10,7 @@ namespace ae::test {
 
 LogCapture::LogCapture() {
     _previous = host::set_log_sink([this](int priority, const std::string& tag, const std::string& text) {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<std::mutex> lock(*_mutex);
         _lines.push_back({priority, tag, text});
     });
 }
@@ -18,12 +18,12 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() { host::set_log_sink(std::move(_previous)); }
 
 std::vector<LogLine> LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::mutex> lock(*_mutex);
     return _lines;
 }
 
 std::vector<LogLine> LogCapture::matching(const std::string& needle) const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::mutex> lock(*_mutex);
     std::vector<LogLine> found;
     for (const auto& line : _lines) {
         if (line.text.find(needle) != std::string::npos) found.push_back(line);
@@ -32,7 +32,7 @@ std::vector<LogLine> LogCapture::matching(const std::string& needle) const {
 }
 
 void LogCapture::clear() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::mutex> lock(*_mutex);
     _lines.clear();
 }
 

@@ -1,6 +1,7 @@
 // Shared helpers of the test programs.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ public:
     void clear();
 
 private:
-    mutable std::mutex _mutex;
+    // On the heap: captures usually live on a test's stack, and ThreadSanitizer forgets a mutex
+    // only when its memory is freed, so a later mutex at the same stack address would inherit
+    // this one's lock order and show a deadlock that never was.
+    std::unique_ptr<std::mutex> _mutex = std::make_unique<std::mutex>();
     std::vector<LogLine> _lines;
     host::LogSink _previous;
 };
