@@ -9,6 +9,7 @@
 #include "egl_backend/jni_helper.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/filter_framework/handle_registry.h"
 #include "engine/filter_framework/pixel_read_target.h"
 #include "engine/filter_framework/target_view.h"
 #include "engine/gl_objects/texture_object.h"
@@ -126,7 +127,14 @@ jboolean AE_RENDERER_NATIVE(nativeContextInit)(JNIEnv* env, jobject thiz, jlong 
 
     // Before anything reaches the dispatcher, which would set the render context up unshared.
     void* shared = reinterpret_cast<void*>(shared_context);
-    Context::get_instance()->setup(shared ? &shared : nullptr);
+    if (!Context::get_instance()->setup(shared ? &shared : nullptr)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeContextInit could not set up the render context\n");
+        // Nothing may stay half made: every other native now refuses instead of reaching the
+        // dispatcher, which would make an unshared context that Java never asked for.
+        Context::release_instance();
+        Constants::s_sdk_and_so_version_is_identical = false;
+        return JNI_FALSE;
+    }
 
     env->GetJavaVM(&_s_global_jvm);
     JniHelper::s_g_jvm = _s_global_jvm;
@@ -159,8 +167,12 @@ void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
         _watermark_texture_object->release(true);
         _watermark_texture_object = nullptr;
     }
+    // Textures Java still holds go with the context (the purge below deletes them on it), and
+    // their handles with them: a later context must not take them for its own.
+    const std::vector<TextureObject*> held_by_java = HandleRegistry::take_all<TextureObject>();
     if (TexturePool* pool = render->get_texture_pool()) {
         for (TextureObject* texture : _s_capture_tex_obj) pool->return_object(texture);
+        for (TextureObject* texture : held_by_java) pool->return_object(texture);
     }
     std::vector<TextureObject*>().swap(_s_capture_tex_obj);
     delete _s_pixel_read_finished;

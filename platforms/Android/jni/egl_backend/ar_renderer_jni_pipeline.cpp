@@ -10,6 +10,7 @@
 #include "egl_backend/ar_renderer_state.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/handle_registry.h"
 #include "engine/filter_framework/source_texture.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
@@ -144,13 +145,15 @@ jlong AE_RENDERER_NATIVE(nativeFetchTexture)(JNIEnv*, jobject, jint target, jint
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "Damn it! Texture allocating failed!!\n");
         return 0;
     }
+    // Java hands the number back later; only numbers issued here, and not yet given back, resolve.
+    HandleRegistry::issue(texture);
     return static_cast<jlong>(reinterpret_cast<intptr_t>(texture));
 }
 
 jint AE_RENDERER_NATIVE(nativeGetTextureId)(JNIEnv*, jobject, jlong handle) {
     AE_RENDERER_GUARD(-1);
-    if (handle <= 0) return -1;
-    auto* texture = reinterpret_cast<TextureObject*>(static_cast<intptr_t>(handle));
+    TextureObject* texture = HandleRegistry::find<TextureObject>(handle);
+    if (!texture) return -1;
     unsigned name = 0;
     Context::get_instance()->run_sync([&] { name = texture->get_texture(); });
     return static_cast<jint>(name);
@@ -158,8 +161,8 @@ jint AE_RENDERER_NATIVE(nativeGetTextureId)(JNIEnv*, jobject, jlong handle) {
 
 void AE_RENDERER_NATIVE(nativeReturnTexture)(JNIEnv*, jobject, jlong handle) {
     AE_RENDERER_GUARD();
-    if (handle < 1) return;
-    auto* texture = reinterpret_cast<TextureObject*>(static_cast<intptr_t>(handle));
+    TextureObject* texture = HandleRegistry::take<TextureObject>(handle);
+    if (!texture) return;
     if (TexturePool* pool = Context::get_instance()->get_texture_pool()) pool->return_object(texture);
 }
 
