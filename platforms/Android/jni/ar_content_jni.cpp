@@ -7,11 +7,12 @@
 
 #include "ar_bridge_android_impl.h"
 #include "bridge_helper_android.h"
+#include "egl_backend/java_string.h"
 #include "engine/base/application/ar_application_facade.h"
 #include "engine/base/data/landmark.h"
 #include "engine/log/log.h"
 #include "engine_thread_handoff.h"
-#include "jni_version_guard.h"
+#include "egl_backend/jni_version_guard.h"
 
 using ae::BridgeHelperAndroid;
 
@@ -33,7 +34,7 @@ void post_load(JNIEnv* env, jstring path, jint width, jint height, LoadFunction 
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "%s without a path, nothing loaded\n", what);
         return;
     }
-    const std::string package = BridgeHelperAndroid::jstring_to_cstr(env, path);
+    const std::string package = ae::java_string_to_utf8(env, path);
     const bool posted = ae::post_to_io_context([package, width, height, load] {
         std::lock_guard<std::mutex> lock(g_content_mutex);
         load(package, new ae::ARPreferenceAndroidImpl(), width, height, &BridgeHelperAndroid::g_is_destoryed);

@@ -3,6 +3,7 @@
 
 #include "ar_bridge_jni_callbacks.h"
 #include "bridge_helper_android.h"
+#include "egl_backend/java_string.h"
 #include "egl_backend/jni_helper.h"
 #include "engine/log/log.h"
 #include "java_class_cache.h"
@@ -55,8 +56,8 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_ar_lumivo_core_engine_LMVData
 void ArBridge_JNI_SetValue(int type, const std::string& key, const std::string& value) {
     JNIEnv* env = interaction_env();
     if (!env) return;
-    jstring jkey = ae::BridgeHelperAndroid::cstr_to_jstring(env, key.c_str());
-    jstring jvalue = ae::BridgeHelperAndroid::cstr_to_jstring(env, value.c_str());
+    jstring jkey = ae::utf8_to_java_string(env, key);
+    jstring jvalue = ae::utf8_to_java_string(env, value);
     env->CallStaticVoidMethod(g_interaction.interaction_class, g_interaction.set_value, g_interaction_object,
                               static_cast<jint>(type), jkey, jvalue);
     after_call(env, "setValue");
@@ -67,12 +68,12 @@ void ArBridge_JNI_SetValue(int type, const std::string& key, const std::string& 
 std::string ArBridge_JNI_GetValue(int type, const std::string& key) {
     JNIEnv* env = interaction_env();
     if (!env) return std::string();
-    jstring jkey = ae::BridgeHelperAndroid::cstr_to_jstring(env, key.c_str());
+    jstring jkey = ae::utf8_to_java_string(env, key);
     auto result = static_cast<jstring>(env->CallStaticObjectMethod(
         g_interaction.interaction_class, g_interaction.get_value, g_interaction_object, static_cast<jint>(type), jkey));
     after_call(env, "getValue");
     if (jkey) env->DeleteLocalRef(jkey);
-    std::string value = ae::BridgeHelperAndroid::jstring_to_cstr(env, result);
+    std::string value = ae::java_string_to_utf8(env, result);
     if (result) env->DeleteLocalRef(result);
     return value;
 }
@@ -85,9 +86,9 @@ void ArBridge_JNI_UpdateVideoFrame(const std::string& path, int frame, const std
         return;
     }
     env->CallStaticVoidMethod(g_interaction.interaction_class, g_interaction.update_video_frame, g_interaction_object,
-                              ae::BridgeHelperAndroid::cstr_to_jstring(env, path.c_str()), static_cast<jint>(frame),
-                              ae::BridgeHelperAndroid::cstr_to_jstring(env, key.c_str()),
-                              ae::BridgeHelperAndroid::cstr_to_jstring(env, extra.c_str()));
+                              ae::utf8_to_java_string(env, path), static_cast<jint>(frame),
+                              ae::utf8_to_java_string(env, key),
+                              ae::utf8_to_java_string(env, extra));
     after_call(env, "updateVideoFrame");
     env->PopLocalFrame(nullptr);
 }

@@ -1,10 +1,10 @@
 #include "bridge_helper_android.h"
 
-#include <cstring>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "egl_backend/java_string.h"
 #include "engine/log/log.h"
 #include "java_class_cache.h"
 
@@ -79,7 +79,7 @@ void read_value(JNIEnv* env, jobject value, int kind, Sink& sink) {
         if (!java_threw(env, "floatValue")) sink(static_cast<float>(number));
         break;
     }
-    case DATA_STRING: sink(BridgeHelperAndroid::jstring_to_cstr(env, static_cast<jstring>(value))); break;
+    case DATA_STRING: sink(java_string_to_utf8(env, static_cast<jstring>(value))); break;
     case DATA_MAP: {
         MapData nested;
         BridgeHelperAndroid::jhashmap_to_mapdata(env, value, nested);
@@ -150,7 +150,7 @@ jobject value_to_java(JNIEnv* env, const DataValue& value) {
     switch (value.get_type()) {
     case DATA_MAP: return BridgeHelperAndroid::mapdata_to_jhashmap(env, *value.as_map_data());
     case DATA_INT: return env->NewObject(c.integer_class, c.integer_init, static_cast<jint>(*value.as_int()));
-    case DATA_STRING: return BridgeHelperAndroid::cstr_to_jstring(env, value.as_string()->c_str());
+    case DATA_STRING: return utf8_to_java_string(env, *value.as_string());
     case DATA_FLOAT: return env->NewObject(c.float_class, c.float_init, static_cast<jfloat>(*value.as_float()));
     case DATA_VEC3: {
         const ARVec3& v = *value.as_vec3();
@@ -185,7 +185,7 @@ void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData&
         if (java_threw(env, "get")) value = nullptr;
         // Only string keys name an entry; anything else would be read as a string by mistake.
         if (key && env->IsInstanceOf(key, c.string_class)) {
-            std::string name = jstring_to_cstr(env, static_cast<jstring>(key));
+            std::string name = java_string_to_utf8(env, static_cast<jstring>(key));
             MapSink sink{target, name};
             read_value(env, value, kind_of(env, value, true), sink);
         } else {
@@ -242,7 +242,7 @@ jobject BridgeHelperAndroid::mapdata_to_jhashmap(JNIEnv* env, const MapData& map
     for (const auto& entry : map.values()) {
         jobject value = value_to_java(env, entry.second);
         if (!value) continue;
-        jstring key = cstr_to_jstring(env, entry.first.c_str());
+        jstring key = utf8_to_java_string(env, entry.first);
         jobject previous = env->CallObjectMethod(result, c.hashmap_put, key, value);
         if (!java_threw(env, "put") && previous) env->DeleteLocalRef(previous);
         env->DeleteLocalRef(key);
@@ -262,36 +262,6 @@ jobject BridgeHelperAndroid::arraydata_to_jarraylist(JNIEnv* env, const ArrayDat
         java_threw(env, "add");
         env->DeleteLocalRef(value);
     }
-    return result;
-}
-
-jstring BridgeHelperAndroid::cstr_to_jstring(JNIEnv* env, const char* text) {
-    if (!text) text = "";
-    auto length = static_cast<jsize>(std::strlen(text));
-    jbyteArray bytes = env->NewByteArray(length);
-    if (!bytes) return nullptr;
-    env->SetByteArrayRegion(bytes, 0, length, reinterpret_cast<const jbyte*>(text));
-    jstring charset = env->NewStringUTF("utf-8");
-    auto result = static_cast<jstring>(env->NewObject(cache().string_class, cache().string_init, bytes, charset));
-    env->DeleteLocalRef(charset);
-    env->DeleteLocalRef(bytes);
-    return result;
-}
-
-std::string BridgeHelperAndroid::jstring_to_cstr(JNIEnv* env, jstring text) {
-    if (!text) return std::string();
-    // The VM's own UTF characters are modified UTF-8, which splits 4-byte sequences into surrogate
-    // halves; the String's own encoder gives standard UTF-8, the mirror of cstr_to_jstring.
-    jstring charset = env->NewStringUTF("utf-8");
-    auto bytes = static_cast<jbyteArray>(env->CallObjectMethod(text, cache().string_get_bytes, charset));
-    if (java_threw(env, "getBytes")) bytes = nullptr;
-    env->DeleteLocalRef(charset);
-    if (!bytes) return std::string();
-    std::string result(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
-    env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(result.size()), reinterpret_cast<jbyte*>(&result[0]));
-    env->DeleteLocalRef(bytes);
-    // Text stops at the first NUL, as every C string the engine hands on does.
-    result.resize(std::strlen(result.c_str()));
     return result;
 }
 

@@ -1,5 +1,6 @@
 // Conversions between the Java objects that cross the JNI boundary and the engine's values:
-// HashMap and MapData, ArrayList and ArrayData, Java strings, and float arrays and glm values.
+// HashMap and MapData, ArrayList and ArrayData, and float arrays and glm values (Java strings:
+// egl_backend/java_string.h).
 // Every function works on the calling thread's environment and leaves the local references it
 // returns to the caller's frame; per-entry references are deleted as it goes.
 #pragma once
@@ -31,11 +32,6 @@ public:
     static ArrayData jarraylist_to_arraydata(JNIEnv* env, jobject list);
     static jobject mapdata_to_jhashmap(JNIEnv* env, const MapData& map);
     static jobject arraydata_to_jarraylist(JNIEnv* env, const ArrayData& array);
-
-    // Built from UTF-8 bytes through the String constructor, so 4-byte sequences survive.
-    static jstring cstr_to_jstring(JNIEnv* env, const char* text);
-    // The string's characters; empty for a null string.
-    static std::string jstring_to_cstr(JNIEnv* env, jstring text);
 
     // Short arrays (and null ones) give zeros with a log line instead of reading past their end.
     static glm::vec3 jfloat_array_to_vec3(JNIEnv* env, jfloatArray array);

@@ -71,8 +71,6 @@ bool BridgeHelperAndroid::init_class(JNIEnv* env) {
     // empty and a later load tries again.
     JavaClassCache c;
     c.string_class = find_class_asglobal(env, "java/lang/String");
-    c.string_init = find_method(env, c.string_class, "<init>", "([BLjava/lang/String;)V", false);
-    c.string_get_bytes = find_method(env, c.string_class, "getBytes", "(Ljava/lang/String;)[B", false);
     c.hashmap_class = find_class_asglobal(env, "java/util/HashMap");
     c.hashmap_init = find_method(env, c.hashmap_class, "<init>", "()V", false);
     c.hashmap_put =
@@ -107,7 +105,7 @@ bool BridgeHelperAndroid::init_class(JNIEnv* env) {
         find_method(env, c.message_class, "receiveMsgFromEngine", "(Ljava/lang/Object;IILjava/util/HashMap;I)V", true);
 
     const void* slots[] = {c.integer_class, c.integer_init, c.integer_int_value, c.float_class, c.float_init,
-                           c.float_float_value, c.float_array_class, c.string_class, c.string_init, c.string_get_bytes, c.hashmap_class,
+                           c.float_float_value, c.float_array_class, c.string_class, c.hashmap_class,
                            c.hashmap_init, c.hashmap_put, c.hashmap_get, c.hashmap_key_set, c.vector3f_class,
                            c.vector3f_init, c.vector3f_to_array, c.vector4f_class, c.vector4f_init,
                            c.vector4f_to_array, c.matrix_class, c.matrix_init, c.matrix_get_matrix,

@@ -16,8 +16,6 @@ struct JavaClassCache {
     jmethodID float_float_value = nullptr;
     jclass float_array_class = nullptr;
     jclass string_class = nullptr;
-    jmethodID string_init = nullptr;
-    jmethodID string_get_bytes = nullptr;
     jclass hashmap_class = nullptr;
     jmethodID hashmap_init = nullptr;
     jmethodID hashmap_put = nullptr;

@@ -7,6 +7,7 @@
 #include "ar_bridge_android_impl.h"
 #include "ar_bridge_jni_callbacks.h"
 #include "bridge_helper_android.h"
+#include "egl_backend/java_string.h"
 #include "egl_backend/jni_helper.h"
 #include "engine/base/application/ar_application_context.h"
 #include "engine/base/application/ar_application_facade.h"
@@ -16,7 +17,7 @@
 #include "engine/context/context_dispatcher.h"
 #include "engine_thread_handoff.h"
 #include "java_class_cache.h"
-#include "jni_version_guard.h"
+#include "egl_backend/jni_version_guard.h"
 
 using ae::BridgeHelperAndroid;
 
@@ -41,7 +42,7 @@ AE_ENGINE_NATIVE(jboolean, nativeSetup)(JNIEnv* env, jclass, jstring version) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetup without a version\n");
         return JNI_FALSE;
     }
-    if (!ae::Constants::check_version(BridgeHelperAndroid::jstring_to_cstr(env, version))) {
+    if (!ae::Constants::check_version(ae::java_string_to_utf8(env, version))) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "when calling nativeSetup the jar and so version is not identical\n");
         return JNI_FALSE;
     }
@@ -65,8 +66,8 @@ AE_ENGINE_NATIVE(void, nativeSetConfig)(JNIEnv* env, jclass, jstring key, jstrin
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetConfig without a key\n");
         return;
     }
-    if (!value || BridgeHelperAndroid::jstring_to_cstr(env, key) != "grading") return;
-    ae::AREngineConfigs::get_instance()->update_config(BridgeHelperAndroid::jstring_to_cstr(env, value));
+    if (!value || ae::java_string_to_utf8(env, key) != "grading") return;
+    ae::AREngineConfigs::get_instance()->update_config(ae::java_string_to_utf8(env, value));
 }
 
 AE_ENGINE_NATIVE(jboolean, nativeCreateApp)(JNIEnv*, jclass, jint preview_width, jint preview_height,

@@ -8,6 +8,7 @@
 #include "engine/gl_objects/texture_object.h"
 #include "filter_fixture.h"
 #include "support/gl_test_support.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -26,15 +27,20 @@ public:
 };
 
 // input -> filter -> capture, wired and torn down around one test body on the render thread.
-// Without a vertex shader the filter draws its quad with the engine's own.
+// Without a vertex shader the filter draws its quad with the engine's own; a null fragment leaves
+// the filter uninitialised.
 struct Chain {
     explicit Chain(const char* fragment = kPassThrough, bool read_pixels = true, const char* vertex = nullptr) {
         filter = new OpenFilter();
         capture = new CaptureTarget(read_pixels);
         filter->add_target(capture);
         input.add_target(filter);
-        init_ok = vertex ? filter->init_with_shader_string(vertex, fragment)
-                         : filter->init_with_fragment_shader_string(fragment, 1);
+        if (!fragment) {
+            init_ok = false;
+        } else {
+            init_ok = vertex ? filter->init_with_shader_string(vertex, fragment)
+                             : filter->init_with_fragment_shader_string(fragment, 1);
+        }
     }
     ~Chain() {
         input.remove_all_targets();
@@ -188,6 +194,37 @@ TEST_F(FilterFrameTest, DisabledFilterPassesItsInputThroughStamped) {
         EXPECT_EQ(texture->get_timestamp(), 42);
         EXPECT_EQ(texture->get_reference_count(), 1);  // everyone else let go
         texture->release(true);
+    });
+}
+
+// A filter that cannot draw (never initialised, or its shader did not build) must not reach for a
+// program: with another one current, that used to crash the render thread. Its frames go on as
+// they came, and the cause is logged once, not every frame.
+TEST_F(FilterFrameTest, FilterWithoutAProgramPassesItsInputThroughAndSaysSoOnce) {
+    const char* const fragments[] = {nullptr, "void main() { not a shader }"};
+    on_gl([&] {
+        ae::GLProgram* other = ae::GLProgram::create_by_shader_string(
+            "attribute vec4 position; void main() { gl_Position = position; }",
+            "precision lowp float; void main() { gl_FragColor = vec4(1.0); }");
+        ASSERT_NE(other, nullptr);
+        for (const char* fragment : fragments) {
+            Chain chain(fragment, false);
+            ASSERT_FALSE(chain.init_ok);
+            context->set_active_shader_program(other);
+            ae::test::LogCapture log;
+            for (long long pts : {5, 6}) {
+                TextureObject* texture = ae::test::make_texture(8, 8, std::vector<uint8_t>(8 * 8 * 4));
+                texture->retain();
+                chain.frame(texture, ae::ROTATION_NONE, pts);
+                EXPECT_EQ(chain.capture->texture, texture) << (fragment ? "init failed" : "never initialised");
+                EXPECT_EQ(texture->get_timestamp(), pts);
+                EXPECT_EQ(texture->get_reference_count(), 1);
+                texture->release(true);
+            }
+            EXPECT_EQ(chain.capture->updates, 2);
+            EXPECT_EQ(log.matching("has no shader program; its frames pass through").size(), 1u);
+        }
+        delete other;
     });
 }
 

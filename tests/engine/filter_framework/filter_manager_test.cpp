@@ -91,6 +91,15 @@ std::vector<uint8_t> flipped(const std::vector<uint8_t>& rows, int width, int he
     return out;
 }
 
+// GL programs alive in the render context; call on the render thread. A deleted program lives on
+// while it is current, so none is left current first.
+int live_programs() {
+    ae::Context::get_instance()->set_active_shader_program(nullptr);
+    int count = 0;
+    for (GLuint name = 1; name < 16384; ++name) count += glIsProgram(name) ? 1 : 0;
+    return count;
+}
+
 struct Recorder : ae::OnPixelReadFinishCallback {
     bool on_pixel_read_finished(PixelInfo* pixels) override {
         ++calls;
@@ -231,6 +240,34 @@ TEST_F(FilterManagerTest, OutputIdsRoundTripAndRemovalDetachesFromTheInputSource
     EXPECT_TRUE(manager->get_output_targets().empty());
     manager->connect_camera_with_targets();
     EXPECT_TRUE(manager->get_input_source()->get_targets().empty());
+    ANativeWindow_release(window);
+}
+
+// Each output view owns a program. Whoever drops an output's last reference (the manager, or the
+// output filter feeding it), the program is deleted on the render context: deleted on the caller's
+// thread, where no context is current, it would live on.
+TEST_F(FilterManagerTest, OutputsGoWithTheirProgramsAlsoWhenTheOutputFilterHeldThem) {
+    Filter* last = nullptr;
+    on_gl([&] { last = Filter::create_with_fragment_shader_string(kPassThrough, 1); });
+    manager->wire(nullptr, last);
+    const auto programs = [&] {
+        int count = 0;
+        on_gl([&] { count = live_programs(); });
+        return count;
+    };
+    const int before = programs();
+    ANativeWindow* window = ae::host::create_window(8, 8);
+    const std::string removed = manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FILL);
+    EXPECT_EQ(programs(), before + 3);
+    EXPECT_TRUE(manager->remove_output_target_by_id(removed));
+    EXPECT_EQ(programs(), before + 2);
+    manager->release_output_targets();
+    EXPECT_EQ(programs(), before);
+    EXPECT_TRUE(last->get_targets().empty());
+    manager->wire(nullptr, nullptr);
+    on_gl([&] { last->release(); });
     ANativeWindow_release(window);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/log/log.h"
 #include "support/test_support.h"
 
@@ -44,6 +47,39 @@ TEST(HandleRegistry, TextsThatNameNoIssuedRecordFailUntouched) {
     EXPECT_EQ(out.count, -7);
     EXPECT_EQ(image.width, -7);
     HandleRegistry::revoke(&record);
+}
+
+// Handles held as numbers (by Java) resolve to the object itself: only while issued, only as the
+// type they were issued as, and a take revokes in the same step, so a handle given back twice is
+// taken once.
+TEST(HandleRegistry, NumericHandlesResolveWhileIssuedAndAreTakenOnce) {
+    struct Held {
+        int value;
+    };
+    Held first{1};
+    Held second{2};
+    FloatArrayHandle other{nullptr, 0};
+    const auto number = [](const void* p) { return static_cast<long long>(reinterpret_cast<intptr_t>(p)); };
+    HandleRegistry::issue(&first);
+    HandleRegistry::issue(&second);
+    HandleRegistry::issue(&other);
+
+    EXPECT_EQ(HandleRegistry::find<Held>(number(&first)), &first);
+    register_defalut_log_module();
+    ae::test::LogCapture log;
+    const long long unknown[] = {number(&other), number(&first) + 1, 0, -number(&first)};
+    for (long long handle : unknown) EXPECT_EQ(HandleRegistry::find<Held>(handle), nullptr) << handle;
+    EXPECT_EQ(log.matching("names no live record").size(), std::size(unknown));
+
+    EXPECT_EQ(HandleRegistry::take<Held>(number(&first)), &first);
+    EXPECT_EQ(HandleRegistry::take<Held>(number(&first)), nullptr);
+    EXPECT_EQ(HandleRegistry::find<Held>(number(&first)), nullptr);
+
+    // An owner ending them all takes every record of its type, and no other.
+    EXPECT_EQ(HandleRegistry::take_all<Held>(), std::vector<Held*>{&second});
+    EXPECT_EQ(HandleRegistry::find<Held>(number(&second)), nullptr);
+    EXPECT_EQ(HandleRegistry::find<FloatArrayHandle>(number(&other)), &other);
+    HandleRegistry::revoke(&other);
 }
 
 }  // namespace

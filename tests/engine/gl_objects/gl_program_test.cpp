@@ -180,6 +180,10 @@ TEST_F(GLProgramTest, SettersMakeTheProgramCurrentOnTheRenderContext) {
     EXPECT_EQ(current(), first->get_program_id());
     on_gl([&] { second->set_uniform_value("color", ae::Vector4(0, 0, 0, 1)); });
     EXPECT_EQ(current(), second->get_program_id());
+    // Asking for no program while one is current leaves none current.
+    on_gl([&] { context->set_active_shader_program(nullptr); });
+    EXPECT_EQ(context->get_active_shader_program(), nullptr);
+    EXPECT_EQ(current(), 0u);
     on_gl([&] {
         delete second;
         delete first;

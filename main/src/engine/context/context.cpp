@@ -1,5 +1,7 @@
 #include "engine/context/context.h"
 
+#include <GLES2/gl2.h>
+
 #include <new>
 
 #include "engine/context/dispatch_queue.h"
@@ -125,7 +127,14 @@ bool Context::is_current() const { return _queue && _queue->is_current(); }
 void Context::set_active_shader_program(GLProgram* program) {
     if (program == _active_program) return;
     _active_program = program;
-    run_sync([program] { program->use(); });
+    // Null asks for no program at all, as after a program went away.
+    run_sync([program] {
+        if (program) {
+            program->use();
+        } else {
+            glUseProgram(0);
+        }
+    });
 }
 
 void Context::forget_shader_program(GLProgram* program) {

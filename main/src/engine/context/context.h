@@ -59,7 +59,7 @@ public:
     void run_async(std::function<void()> job);
     bool is_current() const;
 
-    // Makes the program current unless it already is the recorded one.
+    // Makes the program current unless it already is the recorded one; null leaves none current.
     void set_active_shader_program(GLProgram* program);
     GLProgram* get_active_shader_program() const { return _active_program; }
     // Clears the record when it names `program` (a program going away).

@@ -180,6 +180,10 @@ private:
     void _register_base_properties();
     const InputTextureObjectInfo* _first_input() const;
     void _finish_frame(long long pts);
+    // Logs, once, that the filter was never initialised or its program did not build.
+    void _report_missing_program();
+
+    bool _missing_program_reported = false;
 };
 
 }  // namespace ae

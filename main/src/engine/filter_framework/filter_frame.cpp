@@ -11,6 +11,7 @@
 #include "engine/gl_objects/framebuffer_object.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
+#include "engine/log/log.h"
 #include "engine/log/str_format.h"
 
 namespace ae {
@@ -67,12 +68,13 @@ const Target::InputTextureObjectInfo* Filter::_first_input() const {
 
 void Filter::update(long long pts) {
     if (_input_textures.empty()) return;
-    if (_is_enable) {
+    if (_is_enable && !_program) _report_missing_program();
+    if (_is_enable && _program) {
         _property_helper->handle_attribute();
         prepare_framebuffer();
-        // Without an output (no program, or a first input without a texture) nothing may be drawn:
-        // the draw would land in whatever framebuffer happens to be bound.
-        if (_program && _texture_object) {
+        // Without an output (a first input without a texture) nothing may be drawn: the draw would
+        // land in whatever framebuffer happens to be bound.
+        if (_texture_object) {
             prepare_textures();
             prepare_vertices();
             _property_helper->update_all_properties(_input_count);
@@ -93,6 +95,7 @@ void Filter::update(long long pts) {
             _framebuffer = nullptr;
         }
     } else if (!_texture_object) {
+        // Disabled, or unable to draw: the input goes on unchanged.
         const InputTextureObjectInfo* first = _first_input();
         if (first->texture) {
             first->texture->retain();
@@ -100,6 +103,14 @@ void Filter::update(long long pts) {
         }
     }
     _finish_frame(pts);
+}
+
+void Filter::_report_missing_program() {
+    // Once per filter: a pipeline runs it every frame, and the cause does not change.
+    if (_missing_program_reported) return;
+    _missing_program_reported = true;
+    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "filter %p \"%s\" has no shader program; its frames pass through\n",
+           static_cast<void*>(this), _filter_name.empty() ? _filter_type.c_str() : _filter_name.c_str());
 }
 
 void Filter::_finish_frame(long long pts) {

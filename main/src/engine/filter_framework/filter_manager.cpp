@@ -202,26 +202,29 @@ bool FilterManager::remove_output_target_by_id(const std::string& id) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "[%s]: output_target Not found !\n", "remove_output_target_by_id");
         return false;
     }
-    if (_output_filter) _output_filter->remove_target(target);
-    // connect_camera_with_targets may have wired it straight to the input source, which would go
-    // on drawing into a removed output.
-    if (_input_source) _input_source->remove_target(target);
-    on_render_thread([target] { target->release(); });
+    on_render_thread([this, target] { _drop_output_target(target); });
     _output_targets.erase(target);
     return true;
 }
 
 bool FilterManager::release_output_targets() {
-    {
-        std::lock_guard<std::mutex> lock(_output_targets_lock);
-        for (Target* target : _output_targets) {
-            if (_input_source) _input_source->remove_target(target);
-            on_render_thread([target] { target->release(); });
-        }
-        _output_targets.clear();
-    }
-    if (_output_filter) _output_filter->remove_all_targets();
+    std::lock_guard<std::mutex> lock(_output_targets_lock);
+    on_render_thread([this] {
+        if (_output_filter) _output_filter->remove_all_targets();
+        for (Target* target : _output_targets) _drop_output_target(target);
+    });
+    _output_targets.clear();
     return true;
+}
+
+// On the render thread, whoever holds the last reference: it deletes the output's GL objects (a
+// view's program, a window's surface), which need the render context current.
+void FilterManager::_drop_output_target(Target* target) {
+    if (_output_filter) _output_filter->remove_target(target);
+    // connect_camera_with_targets may have wired it straight to the input source, which would go
+    // on drawing into a removed output.
+    if (_input_source) _input_source->remove_target(target);
+    target->release();
 }
 
 void FilterManager::render(long long pts) {

@@ -105,6 +105,7 @@ private:
     std::string _register_output_target(Target* target);
     Target* _find_output_target_locked(const std::string& id) const;
     void _drop_input_source();
+    void _drop_output_target(Target* target);
 };
 
 }  // namespace ae

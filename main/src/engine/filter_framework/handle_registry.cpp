@@ -38,6 +38,10 @@ bool parse_address(const std::string& text, uintptr_t& out) {
     return true;
 }
 
+void report_unknown(const std::string& text) {
+    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "handle \"%s\" names no live record\n", text.c_str());
+}
+
 }  // namespace
 
 std::string HandleRegistry::_issue(const void* record, const std::type_info& type) {
@@ -65,8 +69,35 @@ bool HandleRegistry::_read(const std::string& text, const std::type_info& type, 
             return true;
         }
     }
-    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "handle \"%s\" names no live record\n", text.c_str());
+    report_unknown(text);
     return false;
+}
+
+void* HandleRegistry::_find(long long address, const std::type_info& type, bool revoke) {
+    if (address > 0) {
+        std::lock_guard<std::mutex> lock(registry_mutex());
+        auto entry = records().find(static_cast<uintptr_t>(address));
+        if (entry != records().end() && entry->second == std::type_index(type)) {
+            if (revoke) records().erase(entry);
+            return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+        }
+    }
+    report_unknown(std::to_string(address));
+    return nullptr;
+}
+
+std::vector<void*> HandleRegistry::_take_all(const std::type_info& type) {
+    std::vector<void*> taken;
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    for (auto entry = records().begin(); entry != records().end();) {
+        if (entry->second == std::type_index(type)) {
+            taken.push_back(reinterpret_cast<void*>(entry->first));
+            entry = records().erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    return taken;
 }
 
 }  // namespace ae

@@ -1,12 +1,13 @@
-// Records that travel through scripts and the platform as handle texts: the decimal text of the
-// record's address. A text is only ever turned back into memory through this registry, so a
-// number that the engine did not issue, or whose record was revoked, is refused without reading
-// anything at that address.
+// Records that travel through scripts and the platform as handles: the record's address, as a
+// number (Java) or its decimal text (scripts). A handle is only ever turned back into memory
+// through this registry, so a number that the engine did not issue, or whose record was revoked,
+// is refused without reading anything at that address.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace ae {
 
@@ -53,9 +54,30 @@ public:
         return _read(text, typeid(Record), &out, sizeof(Record));
     }
 
+    // The live record of that type issued at `address`, or null with a log line. The registry
+    // does not own records: the caller must know that the record outlives its use.
+    template <typename Record>
+    static Record* find(long long address) {
+        return static_cast<Record*>(_find(address, typeid(Record), false));
+    }
+    // As find, and revokes the record in the same step, so a handle given back twice is taken once.
+    template <typename Record>
+    static Record* take(long long address) {
+        return static_cast<Record*>(_find(address, typeid(Record), true));
+    }
+    // Revokes every record of that type and hands them over, for an owner that ends them all.
+    template <typename Record>
+    static std::vector<Record*> take_all() {
+        std::vector<Record*> records;
+        for (void* record : _take_all(typeid(Record))) records.push_back(static_cast<Record*>(record));
+        return records;
+    }
+
 private:
     static std::string _issue(const void* record, const std::type_info& type);
     static bool _read(const std::string& text, const std::type_info& type, void* out, size_t size);
+    static void* _find(long long address, const std::type_info& type, bool revoke);
+    static std::vector<void*> _take_all(const std::type_info& type);
 };
 
 }  // namespace ae

@@ -2,13 +2,13 @@
 // surface, and Java Runnables run on the GL workers.
 #include <android/native_window_jni.h>
 
-#include <string>
-
 #include "egl_backend/ar_renderer_natives.h"
 #include "egl_backend/ar_renderer_state.h"
+#include "egl_backend/java_string.h"
 #include "egl_backend/jni_helper.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/filter_framework/handle_registry.h"
 #include "engine/filter_framework/pixel_read_target.h"
 #include "engine/filter_framework/target_view.h"
 #include "engine/gl_objects/texture_object.h"
@@ -32,13 +32,6 @@ void replace_native_window(JNIEnv* env, jobject surface) {
 }
 
 }  // namespace renderer
-
-bool renderer_refuses(int line) {
-    if (Constants::s_sdk_and_so_version_is_identical) return false;
-    print_log(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "(%s:%d:) the jar and so version is not identical\n",
-              "ar_renderer_jni_basic", line);
-    return true;
-}
 
 void clear_java_exception(JNIEnv* env) {
     if (!env->ExceptionCheck()) return;
@@ -113,10 +106,7 @@ extern "C" {
 
 jboolean AE_RENDERER_NATIVE(nativeContextInit)(JNIEnv* env, jobject thiz, jlong shared_context, jstring version) {
     register_defalut_log_module();
-    const char* chars = version ? env->GetStringUTFChars(version, nullptr) : nullptr;
-    const std::string java_version = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(version, chars);
-    if (!Constants::check_version(java_version)) {
+    if (!Constants::check_version(java_string_to_utf8(env, version))) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "when calling nativeContextInit the jar and so version is not identical\n");
         return JNI_FALSE;
     }
@@ -126,7 +116,14 @@ jboolean AE_RENDERER_NATIVE(nativeContextInit)(JNIEnv* env, jobject thiz, jlong 
 
     // Before anything reaches the dispatcher, which would set the render context up unshared.
     void* shared = reinterpret_cast<void*>(shared_context);
-    Context::get_instance()->setup(shared ? &shared : nullptr);
+    if (!Context::get_instance()->setup(shared ? &shared : nullptr)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeContextInit could not set up the render context\n");
+        // Nothing may stay half made: every other native now refuses instead of reaching the
+        // dispatcher, which would make an unshared context that Java never asked for.
+        Context::release_instance();
+        Constants::s_sdk_and_so_version_is_identical = false;
+        return JNI_FALSE;
+    }
 
     env->GetJavaVM(&_s_global_jvm);
     JniHelper::s_g_jvm = _s_global_jvm;
@@ -138,12 +135,12 @@ jboolean AE_RENDERER_NATIVE(nativeContextInit)(JNIEnv* env, jobject thiz, jlong 
 }
 
 jlong AE_RENDERER_NATIVE(nativeGetEGLContext)(JNIEnv*, jobject) {
-    AE_RENDERER_GUARD(0);
+    AE_JNI_VERSION_GUARD(0);
     return static_cast<jlong>(reinterpret_cast<intptr_t>(Context::get_instance()->get_egl_context()));
 }
 
 void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
-    AE_RENDERER_GUARD();
+    AE_JNI_VERSION_GUARD();
     print_log(LEVEL_DEBUG, MODULE_FILTER_FRAMEWORK, "calling LMVFilter_nativeContextDestroy...");
     Context* render = Context::get_instance();
     renderer::replace_native_window(env, nullptr);
@@ -159,8 +156,12 @@ void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
         _watermark_texture_object->release(true);
         _watermark_texture_object = nullptr;
     }
+    // Textures Java still holds go with the context (the purge below deletes them on it), and
+    // their handles with them: a later context must not take them for its own.
+    const std::vector<TextureObject*> held_by_java = HandleRegistry::take_all<TextureObject>();
     if (TexturePool* pool = render->get_texture_pool()) {
         for (TextureObject* texture : _s_capture_tex_obj) pool->return_object(texture);
+        for (TextureObject* texture : held_by_java) pool->return_object(texture);
     }
     std::vector<TextureObject*>().swap(_s_capture_tex_obj);
     delete _s_pixel_read_finished;
@@ -198,7 +199,7 @@ void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
 }
 
 void AE_RENDERER_NATIVE(nativeBindTargetSurface)(JNIEnv* env, jobject, jobject surface) {
-    AE_RENDERER_GUARD();
+    AE_JNI_VERSION_GUARD();
     renderer::replace_native_window(env, surface);
     Context* render = Context::get_instance();
     if (renderer::egl_surface) render->release_egl_surface(renderer::egl_surface);
@@ -207,17 +208,17 @@ void AE_RENDERER_NATIVE(nativeBindTargetSurface)(JNIEnv* env, jobject, jobject s
 }
 
 void AE_RENDERER_NATIVE(nativeSwapBuffer)(JNIEnv*, jobject) {
-    AE_RENDERER_GUARD();
+    AE_JNI_VERSION_GUARD();
     Context::get_instance()->swap_buffer();
 }
 
 void AE_RENDERER_NATIVE(nativeRunSyncOnRenderContext)(JNIEnv* env, jobject, jobject runnable) {
-    AE_RENDERER_GUARD();
+    AE_JNI_VERSION_GUARD();
     run_runnable_on(env, runnable, CONTEXT_RENDER);
 }
 
 void AE_RENDERER_NATIVE(nativeRunSyncOnIOContext)(JNIEnv* env, jobject, jobject runnable) {
-    AE_RENDERER_GUARD();
+    AE_JNI_VERSION_GUARD();
     run_runnable_on(env, runnable, CONTEXT_IO);
 }
 

@@ -1,25 +1,18 @@
-// What the renderer natives share among themselves (not exported): the JNI name prefix, the
-// version guard every native but the context set-up starts with, and the unit's own handles.
+// What the renderer natives share among themselves (not exported): the JNI name prefix and the
+// unit's own handles. Every native but the context set-up starts with AE_JNI_VERSION_GUARD.
 #pragma once
 
 #include <jni.h>
 
 #include <android/native_window.h>
 
-#define AE_RENDERER_NATIVE(name) JNIEXPORT JNICALL Java_com_vantrel_ar_lumivo_core_renderer_LMVRenderer_##name
+#include "egl_backend/jni_version_guard.h"
 
-// Returns `neutral` from the native while the Java side's version has not been accepted.
-#define AE_RENDERER_GUARD(...)                                  \
-    do {                                                        \
-        if (ae::renderer_refuses(__LINE__)) return __VA_ARGS__; \
-    } while (0)
+#define AE_RENDERER_NATIVE(name) JNIEXPORT JNICALL Java_com_vantrel_ar_lumivo_core_renderer_LMVRenderer_##name
 
 namespace ae {
 
 class SourceTexture;
-
-// True, after logging the refusal with the caller's line, while the version flag is false.
-bool renderer_refuses(int line);
 
 // Describes and clears a Java exception left by a callback, so the next JNI call is legal.
 void clear_java_exception(JNIEnv* env);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "egl_backend/java_string.h"
 #include "host/log_sink.h"
 
 namespace {
@@ -37,7 +38,7 @@ JNIEXPORT jobjectArray JNICALL Java_com_vantrel_ar_lumivo_host_HostLog_lines(JNI
     jclass string_class = env->FindClass("java/lang/String");
     jobjectArray array = env->NewObjectArray(static_cast<jsize>(lines.size()), string_class, nullptr);
     for (size_t i = 0; i < lines.size(); ++i) {
-        jstring line = env->NewStringUTF(lines[i].c_str());
+        jstring line = ae::utf8_to_java_string(env, lines[i]);
         env->SetObjectArrayElement(array, static_cast<jsize>(i), line);
         env->DeleteLocalRef(line);
     }

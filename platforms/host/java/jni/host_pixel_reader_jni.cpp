@@ -7,6 +7,7 @@
 
 #include "egl_backend/ar_renderer_natives.h"
 #include "egl_backend/ar_renderer_state.h"
+#include "egl_backend/java_string.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/base_pixel_reader.h"
 #include "engine/filter_framework/filter.h"
@@ -33,7 +34,7 @@ public:
         if (!env || !_s_cloned_thiz || !_s_pixel_read_callback || !pixels->get_frame_pixel()) return false;
         const int length = pixels->get_frame_pixel_len();
         jobject buffer = env->NewDirectByteBuffer(pixels->get_frame_pixel(), length);
-        jstring name = env->NewStringUTF(pixels->get_name().c_str());
+        jstring name = ae::utf8_to_java_string(env, pixels->get_name());
         const jboolean consumed = env->CallBooleanMethod(
             _s_cloned_thiz, _s_pixel_read_callback, buffer, static_cast<jlong>(pixels->get_frame_time_stamp()),
             pixels->_width, pixels->_height, pixels->get_rotation_mode(), pixels->get_pixel_format(), length, name, 0,
@@ -56,9 +57,7 @@ JNIEXPORT jlong JNICALL Java_com_vantrel_ar_lumivo_host_HostPixelReader_attach(J
                                                                                jint height, jstring name) {
     ae::Source* source = ae::FilterManager::get_instance()->get_input_source();
     if (!source || width <= 0 || height <= 0) return 0;
-    const char* chars = name ? env->GetStringUTFChars(name, nullptr) : nullptr;
-    const std::string reader_name = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(name, chars);
+    const std::string reader_name = ae::java_string_to_utf8(env, name);
 
     ae::BasePixelReader* reader = nullptr;
     ae::Context::get_instance()->run_sync([&] {

@@ -38,7 +38,7 @@ struct BuiltHandle {
         handle.result_length = 3;
         add_texture(2, 2, 0, 7);
         floats.push_back(9.0f);
-        buffers.push_back({&floats.back()});
+        buffers.push_back({&floats.back(), 1});
         handle.float_handles.push_back(&buffers.back());
     }
 

@@ -8,6 +8,10 @@
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/array_data.h"
 #include "engine/base/data/algo_handle_fixture.h"
+#include "engine/base/data/algo_handle_registry.h"
+#include "engine/base/data/vtar_handle_copy_helper.h"
+#include "engine/filter_framework/property_helper.h"
+#include "support/gl_test_support.h"
 
 namespace {
 
@@ -64,6 +68,54 @@ TEST(ARDataHandlerTest, OptionalPartsAndEmptyRecords) {
     EXPECT_EQ(ARDataHandler::algo_handle_to_map_data(nullptr).get_size(), 0);
     built.handle.type = 0;
     EXPECT_EQ(ARDataHandler::algo_handle_to_map_data(&built.handle).get_size(), 0);
+}
+
+// Scripts give the handle texts of a record's parts to the filters' texture and float-array
+// property setters. The texts resolve while the record is announced (a record of the library, or
+// the engine's own copy) and fail, without reading anything, once it is withdrawn.
+class ARDataHandlerPropertyTest : public ae::test::RenderContextTest {};
+
+TEST_F(ARDataHandlerPropertyTest, HandleTextsFeedFilterPropertiesWhileTheRecordIsAnnounced) {
+    ae::AlgoHandleRegistry& registry = ae::AlgoHandleRegistry::instance();
+    BuiltHandle library(5, 1);
+    registry.add(&library.handle);
+    ae::AlgoHandle* copy = ae::copy_handle_data(&library.handle);  // the cache's: no float handles
+    struct Texts {
+        std::string image, texture, floats;
+    };
+    std::vector<Texts> issued;
+    for (const ae::AlgoHandle* record : {static_cast<const ae::AlgoHandle*>(&library.handle),
+                                         static_cast<const ae::AlgoHandle*>(copy)}) {
+        const MapData map = ARDataHandler::algo_handle_to_map_data(record);
+        const ae::ArrayData* floats = map.get_array_data("float_handle_list");
+        issued.push_back({map.get_string("handle"), map.get_array_data("texture_handle_list")->get_string(0),
+                          floats ? floats->get_string(0) : std::string()});
+    }
+    // Each setter of each record's texts, answering whether it took the record.
+    const auto apply = [&](const Texts& texts, bool expected) {
+        on_gl([&] {
+            ae::PropertyHelper helper;
+            std::string unused;
+            helper.register_property_texture("image", unused, "", nullptr);
+            helper.register_property_texture("texture", unused, "", nullptr);
+            helper.register_property("floats", static_cast<float*>(nullptr), "", nullptr);
+            EXPECT_EQ(helper.set_property_texture("image", texts.image), expected) << texts.image;
+            EXPECT_EQ(helper.set_property_texture_handle("texture", texts.texture), expected) << texts.texture;
+            if (expected) {
+                EXPECT_EQ(static_cast<ae::PropertyHelper::TextureProperty*>(helper.get_property("image"))->width, 4);
+                EXPECT_EQ(static_cast<ae::PropertyHelper::TextureProperty*>(helper.get_property("texture"))->height, 2);
+            }
+            if (texts.floats.empty()) return;
+            EXPECT_EQ(helper.set_property_float_data_handle("floats", texts.floats), expected);
+            float* data = nullptr;
+            helper.get_property("floats", data);
+            EXPECT_EQ(data, expected ? &library.floats.back() : nullptr);
+        });
+    };
+    for (const Texts& texts : issued) apply(texts, true);
+    registry.remove(&library.handle);
+    ae::release_handle_copy(copy);
+    for (const Texts& texts : issued) apply(texts, false);
 }
 
 TEST(ARDataHandlerTest, NonEmptyMapGoesToScriptsAsMessage1902) {

@@ -21,9 +21,11 @@ struct AlgoTexture {
     int32_t format;
 };
 
-// A buffer of the library: its first word points to the data.
+// A buffer of the library: its first word points to the data; a float handle's buffer also
+// gives the number of floats there.
 struct AlgoBuffer {
     void* data;
+    int32_t count;
 };
 
 struct AlgoHandle {

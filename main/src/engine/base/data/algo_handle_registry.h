@@ -18,7 +18,9 @@ public:
     static AlgoHandleRegistry& instance();
 
     // The algorithm library announces a record before Java may pass its address in, and withdraws
-    // it before freeing it; the engine does the same for its own copies.
+    // it before freeing it; the engine does the same for its own copies. While announced, the
+    // record's image, textures and float handles are also readable through their handle texts by
+    // the filters' texture and float-array property setters (see HandleRegistry).
     void add(const AlgoHandle* handle);
     void remove(const AlgoHandle* handle);
 

@@ -12,6 +12,7 @@
 
 #include "ar_bridge_android_impl.h"
 #include "bridge_helper_android.h"
+#include "egl_backend/java_string.h"
 #include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/bridge/ar_bridge.h"
@@ -43,13 +44,27 @@ TEST_NATIVE(jint, callOnLoadAgain)(JNIEnv* env, jclass) {
 }
 
 TEST_NATIVE(void, setPreference)(JNIEnv* env, jclass, jint scope, jstring key, jstring value) {
-    ae::ARPreferenceAndroidImpl().set_value(scope, ae::BridgeHelperAndroid::jstring_to_cstr(env, key),
-                                            ae::BridgeHelperAndroid::jstring_to_cstr(env, value));
+    ae::ARPreferenceAndroidImpl().set_value(scope, ae::java_string_to_utf8(env, key),
+                                            ae::java_string_to_utf8(env, value));
 }
 
 TEST_NATIVE(jstring, getPreference)(JNIEnv* env, jclass, jint scope, jstring key) {
-    std::string value = ae::ARPreferenceAndroidImpl().get_value(scope, ae::BridgeHelperAndroid::jstring_to_cstr(env, key));
-    return ae::BridgeHelperAndroid::cstr_to_jstring(env, value.c_str());
+    std::string value = ae::ARPreferenceAndroidImpl().get_value(scope, ae::java_string_to_utf8(env, key));
+    return ae::utf8_to_java_string(env, value);
+}
+
+// The engine's bytes of a Java string, and a Java string of engine bytes, through the one conversion.
+TEST_NATIVE(jbyteArray, engineBytes)(JNIEnv* env, jclass, jstring text) {
+    const std::string bytes = ae::java_string_to_utf8(env, text);
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(bytes.size()));
+    env->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
+    return array;
+}
+
+TEST_NATIVE(jstring, fromEngineBytes)(JNIEnv* env, jclass, jbyteArray array) {
+    std::string bytes(static_cast<size_t>(env->GetArrayLength(array)), '\0');
+    env->GetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<jbyte*>(&bytes[0]));
+    return ae::utf8_to_java_string(env, bytes);
 }
 
 TEST_NATIVE(jboolean, updateWebViewFrame)(JNIEnv*, jclass, jint texture, jint frame) {
@@ -79,12 +94,12 @@ TEST_NATIVE(jint, runOnGlThreads)(JNIEnv*, jclass) {
 // controller.
 TEST_NATIVE(jstring, applicationContext)(JNIEnv* env, jclass) {
     ae::ARApplicationController* controller = ae::ARApplicationController::peek_instance();
-    if (!controller) return env->NewStringUTF("none");
+    if (!controller) return ae::utf8_to_java_string(env, "none");
     const ae::ARApplicationContext& context = controller->get_application_context();
     const std::string text = ae::str_format("preview %dx%d window %dx%d value %g platform %s", context.preview_width,
                                             context.preview_height, context.window_width, context.window_height,
                                             static_cast<double>(context.platform_value), context.platform_name.c_str());
-    return env->NewStringUTF(text.c_str());
+    return ae::utf8_to_java_string(env, text);
 }
 
 // The current application's run state (0 stopped, 1 running, 2 paused), -1 without one.
@@ -124,7 +139,7 @@ TEST_NATIVE(void, recordEnginePipeline)(JNIEnv*, jclass) {
 // What was set since the last call.
 TEST_NATIVE(jstring, takeEnginePipelineCalls)(JNIEnv* env, jclass) {
     std::lock_guard<std::mutex> lock(s_pipeline_mutex);
-    jstring calls = env->NewStringUTF(s_pipeline_calls.c_str());
+    jstring calls = ae::utf8_to_java_string(env, s_pipeline_calls);
     s_pipeline_calls.clear();
     return calls;
 }
@@ -153,7 +168,7 @@ TEST_NATIVE(void, captureLog)(JNIEnv*, jclass) {
 // The lines kept since the last call.
 TEST_NATIVE(jstring, takeLog)(JNIEnv* env, jclass) {
     std::lock_guard<std::mutex> lock(s_log_mutex);
-    jstring log = ae::BridgeHelperAndroid::cstr_to_jstring(env, s_log.c_str());
+    jstring log = ae::utf8_to_java_string(env, s_log);
     s_log.clear();
     return log;
 }

@@ -21,6 +21,16 @@ public final class RendererContextTest {
         return false;
     }
 
+    private static boolean loggedSince(int linesBefore, String needle) {
+        String[] lines = HostLog.lines();
+        for (int i = linesBefore; i < lines.length; i++) {
+            if (lines[i].contains(needle)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     public static void main(String[] args) throws Exception {
         LMVRenderer renderer = new LMVRenderer();
         HostLog.startCapture();
@@ -29,6 +39,14 @@ public final class RendererContextTest {
         int before = HostLog.lines().length;
         Check.equal(0L, renderer.nativeGetEGLContext(), "no EGL context while refused");
         Check.that(refusedSince(before), "the refusal is logged under FilterFramework at priority 6");
+
+        // A shared context handle that names no EGL context: the set-up fails, says so, and leaves
+        // nothing set up (no unshared context made behind Java's back).
+        before = HostLog.lines().length;
+        Check.that(!renderer.nativeContextInit(0x1234, LMVRenderer.VERSION), "a failed set-up returns false");
+        Check.that(loggedSince(before, "nativeContextInit could not set up the render context"),
+                "the failed set-up is logged");
+        Check.equal(0L, renderer.nativeGetEGLContext(), "no render context after a failed set-up");
 
         Check.that(renderer.nativeContextInit(0, LMVRenderer.VERSION), "the matching version sets up");
         Check.that(renderer.nativeGetEGLContext() != 0, "the render context has an EGL context");

@@ -22,6 +22,12 @@ final class TestHost {
 
     static native String getPreference(int scope, String key);
 
+    /** The bytes the engine's text holds for the string (null for a null string: empty). */
+    static native byte[] engineBytes(String text);
+
+    /** The string the engine's text bytes give in Java. */
+    static native String fromEngineBytes(byte[] bytes);
+
     static native boolean updateWebViewFrame(int texture, int frame);
 
     static native int runOnGlThreads();
