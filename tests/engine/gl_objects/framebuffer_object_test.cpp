@@ -24,15 +24,15 @@ TEST(FramebufferObjectTest, PoolKeysOfFramebuffersAndRenderbuffers) {
     stencil.internal_format = GL_STENCIL_INDEX8;
     stencil.attachment = GL_STENCIL_ATTACHMENT;
     struct Case {
-        std::string key;
-        const char* expected;
+        ae::PoolKey key;
+        ae::PoolKey expected;
     };
     const Case cases[] = {
-        {ae::Cacheable::pool_key(0, 0, FramebufferObject::_s_default_framebuffer_attributes), "0x0-0"},
-        {ae::Cacheable::pool_key(0, 0, tagged), "0x0-3"},
+        {ae::Cacheable::pool_key(0, 0, FramebufferObject::_s_default_framebuffer_attributes), {0, 0, {0}}},
+        {ae::Cacheable::pool_key(0, 0, tagged), {0, 0, {3}}},
         {ae::Cacheable::pool_key(720, 1280, RenderbufferObject::_s_default_renderbuffer_attributes),
-         "720x1280-33189:36096"},
-        {ae::Cacheable::pool_key(64, 32, stencil), "64x32-36168:36128"},
+         {720, 1280, {33189, 36096}}},
+        {ae::Cacheable::pool_key(64, 32, stencil), {64, 32, {36168, 36128}}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/str_format.h"
+#include <vector>
 
 namespace {
 
@@ -11,7 +11,7 @@ class FakeObject : public ae::Cacheable {
 public:
     struct Attributes final : ae::Cacheable::Attributes {
         int format = 1;
-        std::string _get_hash() const override { return ae::str_format("%d", format); }
+        ae::PoolKey::Values _get_hash() const override { return {format}; }
     };
 
     static FakeObject* create(int width, int height, ae::Cacheable::Attributes* attributes) {
@@ -145,10 +145,21 @@ TEST(RefTest, CountsUsersAndDeletesAtZero) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(PoolKeyTest, FormatsSizeAndHash) {
+TEST(PoolKeyTest, CarriesSizeAndHash) {
     FakeObject::Attributes attributes;
-    EXPECT_EQ(ae::Cacheable::pool_key(0, 0, attributes), "0x0-1");
-    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, attributes), "720x1280-1");
+    EXPECT_EQ(ae::Cacheable::pool_key(0, 0, attributes), (ae::PoolKey{0, 0, {1}}));
+    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, attributes), (ae::PoolKey{720, 1280, {1}}));
+}
+
+TEST(PoolKeyTest, EveryFieldSeparatesKeysAndEqualKeysHashAlike) {
+    const ae::PoolKey base{720, 1280, {1, 2, 3, 4, 5, 6, 7, 8}};
+    ae::PoolKey::Hash hash;
+    EXPECT_EQ(hash(base), hash(ae::PoolKey(base)));
+    std::vector<ae::PoolKey> others(10, base);
+    others[0].width = 1280;
+    others[1].height = 720;
+    for (size_t slot = 0; slot < 8; ++slot) others[slot + 2].values[slot] = 0;
+    for (const ae::PoolKey& other : others) EXPECT_NE(other, base);
 }
 
 }  // namespace

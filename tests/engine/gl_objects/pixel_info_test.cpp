@@ -47,9 +47,9 @@ TEST(PixelInfoTest, OddSizedYuvBufferHalvesTheIntegerProduct) {
 }
 
 TEST(PixelInfoTest, PoolKeyIgnoresTheRotation) {
-    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, PixelInfo::_s_default_pixel_attributes), "720x1280-2:0");
+    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, PixelInfo::_s_default_pixel_attributes), (ae::PoolKey{720, 1280, {2, 0}}));
     EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, with(3, 0, 1)), ae::Cacheable::pool_key(720, 1280, with(5, 0, 1)));
-    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, with(3, 0, 1)), "720x1280-0:1");
+    EXPECT_EQ(ae::Cacheable::pool_key(720, 1280, with(3, 0, 1)), (ae::PoolKey{720, 1280, {0, 1}}));
 }
 
 TEST(PixelInfoTest, CopyKeepsEverythingButTheBuffer) {

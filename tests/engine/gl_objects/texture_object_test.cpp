@@ -23,16 +23,16 @@ TEST(TextureObjectTest, PoolKeysCarrySizeAndEveryAttribute) {
     struct Case {
         int width, height;
         TextureObject::Attributes attributes;
-        const char* key;
+        ae::PoolKey key;
     };
     const Case cases[] = {
         {720, 1280, TextureObject::_s_default_texture_attributes,
-         "720x1280-9729:9729:33071:33071:6408:6408:5121:3553"},
+         {720, 1280, {9729, 9729, 33071, 33071, 6408, 6408, 5121, 3553}}},
         {1280, 720, TextureObject::_s_default_texture_attributes,
-         "1280x720-9729:9729:33071:33071:6408:6408:5121:3553"},
+         {1280, 720, {9729, 9729, 33071, 33071, 6408, 6408, 5121, 3553}}},
         {360, 640, with_format(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA),
-         "360x640-9729:9729:33071:33071:6410:6410:5121:3553"},
-        {0, 0, TextureObject::_s_default_texture_attributes, "0x0-9729:9729:33071:33071:6408:6408:5121:3553"},
+         {360, 640, {9729, 9729, 33071, 33071, 6410, 6410, 5121, 3553}}},
+        {0, 0, TextureObject::_s_default_texture_attributes, {0, 0, {9729, 9729, 33071, 33071, 6408, 6408, 5121, 3553}}},
     };
     for (const Case& c : cases) EXPECT_EQ(ae::Cacheable::pool_key(c.width, c.height, c.attributes), c.key);
 }

@@ -7,11 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/gl_objects/framebuffer_object.h"
-#include "engine/gl_objects/object_cacher.h"
-#include "engine/gl_objects/pixel_info.h"
-#include "engine/gl_objects/renderbuffer_object.h"
-#include "engine/gl_objects/texture_object.h"
+#include "engine/gl_objects/object_pools.h"
 
 class dispatch_queue;
 struct ANativeWindow;
@@ -20,11 +16,6 @@ namespace ae {
 
 class Kiln;
 class GLProgram;
-
-using FramebufferPool = ObjectCacher<FramebufferObject, FramebufferObject::Attributes>;
-using TexturePool = ObjectCacher<TextureObject, TextureObject::Attributes>;
-using RenderbufferPool = ObjectCacher<RenderbufferObject, RenderbufferObject::Attributes>;
-using PixelPool = ObjectCacher<PixelInfo, PixelInfo::Attributes>;
 
 class Context {
 public:

@@ -5,13 +5,12 @@
 #include "engine/gl_objects/render_pool.h"
 #include "engine/gl_objects/renderbuffer_object.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/log/str_format.h"
 
 namespace ae {
 
 const FramebufferObject::Attributes FramebufferObject::_s_default_framebuffer_attributes;
 
-std::string FramebufferObject::Attributes::_get_hash() const { return str_format("%d", pool_tag); }
+PoolKey::Values FramebufferObject::Attributes::_get_hash() const { return {pool_tag}; }
 
 FramebufferObject::FramebufferObject(int, int, Attributes* attributes)
     : _attributes(new Attributes(attributes ? *attributes : _s_default_framebuffer_attributes)) {
@@ -31,7 +30,7 @@ FramebufferObject* FramebufferObject::create(int width, int height, Cacheable::A
 
 void FramebufferObject::release(bool to_pool) {
     if (!to_pool) return Ref::release();
-    if (--_reference_count == 0) return_to_render_pool(this, &Context::get_framebuffer_pool);
+    if (--_reference_count == 0) return_to_render_pool(this, &RenderPools::framebuffers);
 }
 
 void FramebufferObject::_generate_framebuffer() { glGenFramebuffers(1, &_framebuffer_id); }

@@ -15,7 +15,7 @@ class FramebufferObject : public Cacheable {
 public:
     struct Attributes final : Cacheable::Attributes {
         int pool_tag = 0;  // only separates pools
-        std::string _get_hash() const override;
+        PoolKey::Values _get_hash() const override;
     };
     static const Attributes _s_default_framebuffer_attributes;
     static constexpr unsigned k_no_framebuffer = static_cast<unsigned>(-1);

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/context/context.h"
+#include "engine/gl_objects/render_context_link.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -121,7 +121,7 @@ GLProgram::~GLProgram() {
     }
     _release_program();
     // A later program made at this address must not be taken for the one already current.
-    if (Context* context = Context::peek_instance()) context->forget_shader_program(this);
+    if (auto forget = render_context_link().forget_program) forget(this);
 }
 
 void GLProgram::_release_program() {
@@ -178,7 +178,7 @@ int GLProgram::get_uniform_location(const std::string& name) {
 }
 
 void GLProgram::_activate() {
-    if (Context* context = Context::get_instance()) context->set_active_shader_program(this);
+    if (auto activate = render_context_link().activate_program) activate(this);
 }
 
 template <typename T>

@@ -3,12 +3,11 @@
 // shrinks only when purged.
 #pragma once
 
-#include <map>
 #include <mutex>
-#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/gl_objects/cacheable.h"
-#include "engine/log/str_format.h"
 
 namespace ae {
 
@@ -26,19 +25,16 @@ public:
     // An object of that size and those attributes with count 1, owned by the caller. The most
     // recently returned object of a key is handed out first.
     T* fetch_object(int width, int height, A* attributes) {
-        const std::string key = Cacheable::pool_key(width, height, *attributes);
+        const PoolKey key = Cacheable::pool_key(width, height, *attributes);
         T* object = nullptr;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            auto count = _counts.find(key);
-            if (count == _counts.end() || count->second < 1) {
+            auto entry = _entries.find(key);
+            if (entry == _entries.end() || entry->second.empty()) {
                 object = T::create(width, height, attributes);
             } else {
-                const int last = count->second - 1;
-                auto entry = _objects.find(_object_name(key, last));
-                object = entry->second;
-                _objects.erase(entry);
-                count->second = last;
+                object = entry->second.back();
+                entry->second.pop_back();
             }
         }
         object->reset_refence_count();
@@ -52,43 +48,41 @@ public:
             delete object;
             return false;
         }
-        const std::string key = Cacheable::pool_key(object->_width, object->_height, *object->get_attributes());
+        const PoolKey key = Cacheable::pool_key(object->_width, object->_height, *object->get_attributes());
         std::lock_guard<std::mutex> lock(_mutex);
-        int& count = _counts[key];
-        _objects[_object_name(key, count)] = object;
-        ++count;
+        _entries[key].push_back(object);
         return true;
     }
 
     // Deletes every pooled object; the caller's thread must have a GL context sharing the pool's.
     bool purge_cache() {
         std::lock_guard<std::mutex> lock(_mutex);
-        for (auto& entry : _objects) delete entry.second;
-        _objects.clear();
-        _counts.clear();
+        for (auto& entry : _entries) {
+            for (T* object : entry.second) delete object;
+        }
+        _entries.clear();
         return true;
     }
 
     // How many objects the pool holds for that size and attributes.
     int pooled_count(int width, int height, A* attributes) {
         std::lock_guard<std::mutex> lock(_mutex);
-        auto count = _counts.find(Cacheable::pool_key(width, height, *attributes));
-        return count == _counts.end() ? 0 : count->second;
+        auto entry = _entries.find(Cacheable::pool_key(width, height, *attributes));
+        return entry == _entries.end() ? 0 : static_cast<int>(entry->second.size());
     }
 
     size_t size() {
         std::lock_guard<std::mutex> lock(_mutex);
-        return _objects.size();
+        size_t total = 0;
+        for (const auto& entry : _entries) total += entry.second.size();
+        return total;
     }
 
 private:
-    static std::string _object_name(const std::string& key, long index) {
-        return str_format("%s-%ld", key.c_str(), index);
-    }
-
     std::mutex _mutex;
-    std::map<std::string, T*> _objects;
-    std::map<std::string, int> _counts;
+    // Per key, the pooled objects in the order they came back; the last one is fetched first.
+    // Emptied lists stay, so a steady key allocates nothing after its first frames.
+    std::unordered_map<PoolKey, std::vector<T*>, PoolKey::Hash> _entries;
 };
 
 }  // namespace ae

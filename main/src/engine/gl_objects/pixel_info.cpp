@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "engine/gl_objects/render_pool.h"
-#include "engine/log/str_format.h"
 
 namespace ae {
 
 const PixelInfo::Attributes PixelInfo::_s_default_pixel_attributes;
 
-std::string PixelInfo::Attributes::_get_hash() const { return str_format("%d:%d", pixel_format, texture_type); }
+// The rotation is left out: readers of one format share buffers whatever their rotation.
+PoolKey::Values PixelInfo::Attributes::_get_hash() const { return {pixel_format, texture_type}; }
 
 PixelInfo::PixelInfo(int width, int height, Attributes* attributes)
     : _attributes(new Attributes(attributes ? *attributes : _s_default_pixel_attributes)) {
@@ -58,7 +58,7 @@ int PixelInfo::frame_length(int width, int height, int pixel_format) {
 
 void PixelInfo::release(bool to_pool) {
     if (!to_pool) return Ref::release();
-    if (--_reference_count == 0) return_to_render_pool(this, &Context::get_pixel_pool);
+    if (--_reference_count == 0) return_to_render_pool(this, &RenderPools::pixels);
 }
 
 void PixelInfo::alloc_pixel_buffer() {

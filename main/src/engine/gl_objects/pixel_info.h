@@ -14,7 +14,7 @@ public:
         int pixel_format = 2;  // read-back format code 0-8
         int texture_type = 0;  // the source's texture: 0 external OES, 1 2D
         // The rotation does not enter the key: a buffer of one format serves every rotation.
-        std::string _get_hash() const override;
+        PoolKey::Values _get_hash() const override;
     };
     static const Attributes _s_default_pixel_attributes;
 

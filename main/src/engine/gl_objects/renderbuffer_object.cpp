@@ -3,15 +3,12 @@
 #include <GLES2/gl2.h>
 
 #include "engine/gl_objects/render_pool.h"
-#include "engine/log/str_format.h"
 
 namespace ae {
 
 const RenderbufferObject::Attributes RenderbufferObject::_s_default_renderbuffer_attributes;
 
-std::string RenderbufferObject::Attributes::_get_hash() const {
-    return str_format("%d:%d", internal_format, attachment);
-}
+PoolKey::Values RenderbufferObject::Attributes::_get_hash() const { return {internal_format, attachment}; }
 
 RenderbufferObject::RenderbufferObject(int width, int height, Attributes* attributes)
     : _attributes(new Attributes(attributes ? *attributes : _s_default_renderbuffer_attributes)) {
@@ -37,7 +34,7 @@ RenderbufferObject* RenderbufferObject::create(int width, int height, Cacheable:
 
 void RenderbufferObject::release(bool to_pool) {
     if (!to_pool) return Ref::release();
-    if (--_reference_count == 0) return_to_render_pool(this, &Context::get_renderbuffer_pool);
+    if (--_reference_count == 0) return_to_render_pool(this, &RenderPools::renderbuffers);
 }
 
 void RenderbufferObject::_generate_renderbuffer() {

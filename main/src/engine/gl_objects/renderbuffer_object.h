@@ -12,7 +12,7 @@ public:
     struct Attributes final : Cacheable::Attributes {
         int internal_format = 0x81A5;  // GL_DEPTH_COMPONENT16
         int attachment = 0x8D00;       // GL_DEPTH_ATTACHMENT
-        std::string _get_hash() const override;
+        PoolKey::Values _get_hash() const override;
     };
     static const Attributes _s_default_renderbuffer_attributes;
     static constexpr unsigned k_no_renderbuffer = static_cast<unsigned>(-1);

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/gl_objects/render_pool.h"
-#include "engine/log/str_format.h"
 
 namespace ae {
 
@@ -52,9 +51,8 @@ int bytes_per_texel(int format, int type) {
 
 const TextureObject::Attributes TextureObject::_s_default_texture_attributes;
 
-std::string TextureObject::Attributes::_get_hash() const {
-    return str_format("%d:%d:%d:%d:%d:%d:%d:%d", min_filter, mag_filter, wrap_s, wrap_t, internal_format, format, type,
-                      target);
+PoolKey::Values TextureObject::Attributes::_get_hash() const {
+    return {min_filter, mag_filter, wrap_s, wrap_t, internal_format, format, type, target};
 }
 
 TextureObject::TextureObject(int width, int height, bool, Attributes* attributes)
@@ -78,7 +76,7 @@ TextureObject* TextureObject::create(int width, int height, Cacheable::Attribute
 
 void TextureObject::release(bool to_pool) {
     if (!to_pool || !_owns_texture) return Ref::release();
-    if (--_reference_count == 0) return_to_render_pool(this, &Context::get_texture_pool);
+    if (--_reference_count == 0) return_to_render_pool(this, &RenderPools::textures);
 }
 
 unsigned TextureObject::get_texture() {

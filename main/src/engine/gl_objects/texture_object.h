@@ -20,7 +20,7 @@ public:
         int format = 0x1908;           // GL_RGBA
         int type = 0x1401;             // GL_UNSIGNED_BYTE
         int target = 0x0DE1;           // GL_TEXTURE_2D
-        std::string _get_hash() const override;
+        PoolKey::Values _get_hash() const override;
     };
     static const Attributes _s_default_texture_attributes;
     static constexpr unsigned k_no_texture = static_cast<unsigned>(-1);

@@ -1,12 +1,14 @@
 #include "engine/warpper/ar_face_data_handler.h"
 
 #include "engine/base/application/ar_application.h"
+#include "engine/warpper/application_fillers.h"
 
 namespace ae {
 
-void ARApplication::register_face_callbacks() {
-    _face_callbacks.factory = [] { return new ARFaceDataHandler(); };
-    _face_callbacks.deleter = [](ARFaceDataHandler* handler) { delete handler; };
+void fill_face_callbacks(ARApplication& application) {
+    FaceCallbacks& callbacks = application.face_callbacks();
+    callbacks.factory = [] { return new ARFaceDataHandler(); };
+    callbacks.deleter = [](ARFaceDataHandler* handler) { delete handler; };
 }
 
 }  // namespace ae

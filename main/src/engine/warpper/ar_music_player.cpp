@@ -4,6 +4,7 @@
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/utils/timer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/warpper/application_fillers.h"
 
 namespace ae {
 
@@ -66,7 +67,7 @@ void ARMusicPlayer::stop() {
     _request.reset();
 }
 
-void ARBaseApplication::register_music_callbacks() {
+void fill_music_callbacks(ARBaseApplication& application) {
     MusicCallbacks callbacks;
     callbacks.play = [](const std::string& path, MapData* params) {
         ARMusicPlayer::get_instance()->play_music(path, params);
@@ -75,7 +76,7 @@ void ARBaseApplication::register_music_callbacks() {
     callbacks.resume = [](bool by_script) { ARMusicPlayer::get_instance()->resume(by_script); };
     callbacks.stop = [] { ARMusicPlayer::get_instance()->stop(); };
     callbacks.destroy = [] { ARMusicPlayer::destroy_instance(); };
-    _music_callbacks = std::move(callbacks);
+    application.music_callbacks() = std::move(callbacks);
 }
 
 }  // namespace ae

@@ -6,6 +6,7 @@
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/log/log.h"
+#include "engine/warpper/application_fillers.h"
 
 namespace ae {
 
@@ -40,22 +41,21 @@ int ARScene::get_guidance_handler(GuidanceState state) const {
     return found == _guidance_handlers.end() ? -1 : found->second;
 }
 
-
-void ARBaseApplication::register_scene_callbacks() {
+void fill_scene_callbacks(ARBaseApplication& application) {
     SceneCallbacks callbacks;
     // There is no scene loader yet: a scene starts empty under the name the script gives.
-    callbacks.add_scene = [this](const std::string&, const std::string& name, const std::string&) {
+    callbacks.add_scene = [app = &application](const std::string&, const std::string& name, const std::string&) {
         auto* scene = new ARScene();
-        append_scene(scene);
+        app->append_scene(scene);
         scene->set_scene_name(name);
-        add_scene(name, scene);
+        app->add_scene(name, scene);
     };
-    callbacks.case_loaded = [this](bool succeeded, int case_id) {
+    callbacks.case_loaded = [app = &application](bool succeeded, int case_id) {
         bool show = false;
         bool imu = false;
         if (succeeded) {
-            start();
-            if (ARScene* scene = get_current_scene()) {
+            app->start();
+            if (ARScene* scene = app->get_current_scene()) {
                 show = scene->get_show_immediately();
                 imu = scene->get_imu_relay_ctrl_when_track_lost();
             }
@@ -68,27 +68,27 @@ void ARBaseApplication::register_scene_callbacks() {
         ArBridge::get_instance()->send_message(AR_MSG_CASE_LOADED, data);
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine on_case_loading_complete succeeded： %d \n", succeeded ? 1 : 0);
         if (!succeeded) {
-            stop();
+            app->stop();
             AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "loading case failed, please check the resource package\n");
         }
     };
-    callbacks.reset_camera_view = [this](bool animated) {
-        if (ARScene* scene = get_current_scene()) scene->reset_camera_view(animated);
+    callbacks.reset_camera_view = [app = &application](bool animated) {
+        if (ARScene* scene = app->get_current_scene()) scene->reset_camera_view(animated);
     };
-    callbacks.activate_camera = [this](const std::string& name) {
-        if (ARScene* scene = get_current_scene()) scene->activite_camera_by_name(name);
+    callbacks.activate_camera = [app = &application](const std::string& name) {
+        if (ARScene* scene = app->get_current_scene()) scene->activite_camera_by_name(name);
     };
-    callbacks.announce_interaction_config = [this] {
-        if (ARScene* scene = get_current_scene()) scene->send_interaction_config();
+    callbacks.announce_interaction_config = [app = &application] {
+        if (ARScene* scene = app->get_current_scene()) scene->send_interaction_config();
     };
-    callbacks.set_scene_camera_view = [this](const glm::mat4& view, bool animated) {
-        if (ARScene* scene = get_current_scene()) scene->set_camera_view(view, animated);
+    callbacks.set_scene_camera_view = [app = &application](const glm::mat4& view, bool animated) {
+        if (ARScene* scene = app->get_current_scene()) scene->set_camera_view(view, animated);
     };
-    callbacks.abort_scene_loading = [this] {
-        if (ARScene* scene = get_current_scene()) scene->abort_loading();
+    callbacks.abort_scene_loading = [app = &application] {
+        if (ARScene* scene = app->get_current_scene()) scene->abort_loading();
     };
-    callbacks.show_scene = [this] {
-        if (ARScene* scene = get_current_scene()) scene->set_visible_silently(true);
+    callbacks.show_scene = [app = &application] {
+        if (ARScene* scene = app->get_current_scene()) scene->set_visible_silently(true);
     };
     // The manager may hold world scenes that are no script scenes; those map to none.
     callbacks.to_ar_scene = [](Scene* scene) { return dynamic_cast<ARScene*>(scene); };
@@ -98,36 +98,36 @@ void ARBaseApplication::register_scene_callbacks() {
     };
     // The camera transition, the entity transforms and the resource release belong to parts of
     // the 3D side that do not exist yet; their members stay empty.
-    _scene_callbacks = std::move(callbacks);
+    application.scene_callbacks() = std::move(callbacks);
 }
 
-void ARApplication::register_arapp_scene_callbacks() {
+void fill_arapp_scene_callbacks(ARApplication& application) {
     ARAppSceneCallbacks callbacks;
-    callbacks.set_guidance_active = [this](bool working) {
-        if (ARScene* scene = get_current_scene()) scene->set_guidance_working(working);
+    callbacks.set_guidance_active = [app = &application](bool working) {
+        if (ARScene* scene = app->get_current_scene()) scene->set_guidance_working(working);
     };
-    callbacks.set_show_button_handler = [this](int handle) {
-        if (ARScene* scene = get_current_scene()) scene->set_guidance_handler(GUIDANCE_SHOW_BUTTON, handle);
+    callbacks.set_show_button_handler = [app = &application](int handle) {
+        if (ARScene* scene = app->get_current_scene()) scene->set_guidance_handler(GUIDANCE_SHOW_BUTTON, handle);
     };
-    callbacks.set_hide_button_handler = [this](int handle) {
-        if (ARScene* scene = get_current_scene()) scene->set_guidance_handler(GUIDANCE_HIDE_BUTTON, handle);
+    callbacks.set_hide_button_handler = [app = &application](int handle) {
+        if (ARScene* scene = app->get_current_scene()) scene->set_guidance_handler(GUIDANCE_HIDE_BUTTON, handle);
     };
     // A script that set a lost handler takes over the reaction; otherwise the scene hides.
-    callbacks.on_tracking_lost = [this] {
-        ARScene* scene = get_current_scene();
+    callbacks.on_tracking_lost = [app = &application] {
+        ARScene* scene = app->get_current_scene();
         if (!scene) return;
-        auto lost = get_tracking_handlers().find(1);
-        if (lost == get_tracking_handlers().end()) {
+        auto lost = app->get_tracking_handlers().find(1);
+        if (lost == app->get_tracking_handlers().end()) {
             scene->set_visible(false);
-        } else if (lost->second != -1 && get_lua_handler()) {
-            get_lua_handler()->invoke_handle(lost->second);
+        } else if (lost->second != -1 && app->get_lua_handler()) {
+            app->get_lua_handler()->invoke_handle(lost->second);
         }
     };
     callbacks.get_cull_face = [] {
         AREngine* engine = get_ar_engine();
         return engine != nullptr && engine->get_cull_face();
     };
-    _arapp_scene_callbacks = std::move(callbacks);
+    application.arapp_scene_callbacks() = std::move(callbacks);
 }
 
 }  // namespace ae

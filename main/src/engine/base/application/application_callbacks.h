@@ -1,7 +1,7 @@
 // The records through which the application objects reach the 3D side. The application decides
-// when each member is called; the bodies are filled by the scene, input and music code when an
-// application is constructed, so this layer never names the classes of the 3D world. A member
-// that is not set is skipped by the caller.
+// when each member is called; the scene side above fills the bodies when an application is
+// constructed (through the fillers it installs, scene_side.h), so this layer never names the
+// classes of the scene scripting API. A member that is not set is skipped by the caller.
 #pragma once
 
 #include <functional>

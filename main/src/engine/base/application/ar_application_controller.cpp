@@ -19,7 +19,6 @@
 #include "engine/log/constants.h"
 #include "engine/log/log.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "engine/warpper/ar_scene.h"
 
 namespace ae {
 

@@ -3,6 +3,8 @@
 #include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/application/ar_engine.h"
+#include "engine/base/application/call_if_set.h"
+#include "engine/base/application/scene_side.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/ar_preference_interface.h"
@@ -12,7 +14,6 @@
 #include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "engine/warpper/ar_face_data_handler.h"
 
 namespace ae {
 
@@ -201,7 +202,7 @@ void ar_application_update() { controller()->update(); }
 void ar_application_update_face_data() {
     ARApplication* application = controller()->get_current_ar_application();
     ARFaceDataHandler* handler = application ? application->get_face_data_handler() : nullptr;
-    if (handler) handler->update_face_data();
+    if (handler) call_if_set(scene_side().update_face_data, handler);
 }
 
 void ar_application_do_lua_file(const std::string& path) {

@@ -7,7 +7,9 @@
 #include <atomic>
 
 #include "engine/base/application/application.h"
+#include "engine/base/application/call_if_set.h"
 #include "engine/base/application/frame_step.h"
+#include "engine/base/application/scene_side.h"
 #include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
@@ -24,7 +26,6 @@
 #include "engine/system/world/component_traits.h"
 #include "engine/system/world/window.h"
 #include "engine/system/world/world_scene.h"
-#include "engine/warpper/ar_scene.h"
 
 namespace ae {
 
@@ -45,7 +46,8 @@ AREngineContext::AREngineContext()
     : window(std::make_unique<Window>()),
       world(std::make_unique<ARWorld>()),
       render_queue(std::make_unique<RenderQueue>()),
-      scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance())),
+      scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance(), Application::get_screen_width(),
+                                                     Application::get_screen_height())),
       component_traits(create_component_traits_table()),
       render_settings(make_render_settings_message()) {
     model_cache.max_load_factor(1.0f);
@@ -106,16 +108,17 @@ void AREngine::update() {
     const uint32_t d = _context->window->get_frame_delta();
     ARScene* scene = get_current_ar_scene();
     if (d != 0 && scene) {
-        scene->hand_over_pending_nodes();
-        if (WorldScene* world_scene = scene->get_world_scene()) {
+        const SceneFrameSteps& steps = scene_side().frame;
+        call_if_set(steps.hand_over_pending_nodes, scene);
+        if (WorldScene* world_scene = steps.world_scene ? steps.world_scene(scene) : nullptr) {
             const FrameStep step = frame_step_from_delta(d);
-            scene->update(step.milliseconds);
+            call_if_set(steps.update, scene, step.milliseconds);
             world_scene->first_pass(step.rate);
-            scene->physics_step(static_cast<float>(d));
-            scene->physics_post_step();
+            call_if_set(steps.physics_step, scene, static_cast<float>(d));
+            call_if_set(steps.physics_post_step, scene);
             world_scene->second_pass(step.rate);
             world_scene->third_pass(step.rate);
-            scene->post_update(step.milliseconds);
+            call_if_set(steps.post_update, scene, step.milliseconds);
         }
     }
     SceneRenderer& renderer = *_context->scene_renderer;

@@ -1,5 +1,6 @@
 #include "engine/base/luavm/ar_script_vm.h"
 
+#include "engine/base/assets/resource_paths.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/lua_utils.h"
@@ -7,7 +8,6 @@
 #include "engine/base/luavm/script_userdata.h"
 #include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
-#include "engine/rendering/resource-manager/resource_manager.h"
 
 namespace ae {
 
@@ -28,7 +28,7 @@ void ARScriptVM::require(const std::string& name) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require failed, empty file name\n");
         return;
     }
-    _executor->do_file(ResourceManager::get_instance()->get_base_path() + "/" + name);
+    _executor->do_file(ResourcePaths::get_instance()->get_base_path() + "/" + name);
 }
 
 void ARScriptVM::templete_require(const std::string& name) {
@@ -37,7 +37,7 @@ void ARScriptVM::templete_require(const std::string& name) {
         return;
     }
     std::string body;
-    read_file_to_string((ResourceManager::get_instance()->get_template_path() + "/" + name).c_str(), body);
+    read_file_to_string((ResourcePaths::get_instance()->get_template_path() + "/" + name).c_str(), body);
     const std::string text = "setfenv(1, _TEMPLETE_ENV)\n" + body;
     // Template modules live in the case's state, where the template's environment table is.
     if (ARScriptVM* case_vm = script_host_case_vm()) case_vm->do_string(text);

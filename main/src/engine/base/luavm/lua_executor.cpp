@@ -4,7 +4,7 @@
 
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
-#include "engine/bindings/script_bindings.h"
+#include "engine/base/luavm/script_binding_openers.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -87,9 +87,7 @@ void set_up_state(lua_State* state) {
     lua_newtable(state);
     lua_rawset(state, LUA_REGISTRYINDEX);
 
-    ae::open_base_script_bindings(state);
-    ae::open_scene_script_bindings(state);
-    ae::open_physics_script_bindings(state);
+    ae::open_script_bindings(state);
     lua_settop(state, 0);
 }
 

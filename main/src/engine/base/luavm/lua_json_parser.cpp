@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/base/assets/resource_paths.h"
 #include "engine/base/utils/file_utils.h"
-#include "engine/rendering/resource-manager/resource_manager.h"
 
 namespace ae {
 
@@ -14,7 +14,7 @@ cJSON* LuaJsonParser::parse(const std::string& text) { return cJSON_Parse(text.c
 cJSON* LuaJsonParser::parse_file(const std::string& name) {
     if (name.empty()) return nullptr;
     std::string text;
-    read_file_to_string(ResourceManager::get_instance()->get_resource_path(name).c_str(), text);
+    read_file_to_string(ResourcePaths::get_instance()->get_resource_path(name).c_str(), text);
     return parse(text);
 }
 

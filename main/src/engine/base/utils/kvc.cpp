@@ -1,6 +1,6 @@
 #include "engine/base/utils/kvc.h"
 
-#include "engine/base/luavm/script_host.h"
+#include "engine/base/utils/kvc_observer_caller.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -110,7 +110,7 @@ void KVC::check_property_observer(const std::string& key) {
     // it has already been told about.
     KVCValue before = previous;
     previous = current;
-    if (LuaHandler* handler = script_host_lua_handler()) KVCValue::notify(handler, callback_id, key, before, current);
+    if (KVCObserverCaller* caller = kvc_observer_caller()) KVCValue::notify(caller, callback_id, key, before, current);
 }
 
 void KVC::check_observers() {

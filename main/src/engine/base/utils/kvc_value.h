@@ -12,7 +12,7 @@
 
 namespace ae {
 
-class LuaHandler;
+class KVCObserverCaller;
 
 class KVCValue {
 public:
@@ -40,7 +40,7 @@ public:
     // Whether values of this type can be declared.
     static bool supported(const std::type_info& type);
     // Calls the observer `id` with the key and the old and new values in the type's call format.
-    static void notify(LuaHandler* handler, int id, const std::string& key, const KVCValue& before,
+    static void notify(KVCObserverCaller* caller, int id, const std::string& key, const KVCValue& before,
                        const KVCValue& after);
 };
 

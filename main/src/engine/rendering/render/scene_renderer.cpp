@@ -2,7 +2,6 @@
 
 #include <GLES3/gl3.h>
 
-#include "engine/base/application/application.h"
 #include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
@@ -10,8 +9,8 @@
 
 namespace ae {
 
-SceneRenderer::SceneRenderer(RenderSystem* system)
-    : _system(system), _width(Application::get_screen_width()), _height(Application::get_screen_height()) {}
+SceneRenderer::SceneRenderer(RenderSystem* system, int width, int height)
+    : _system(system), _width(width), _height(height) {}
 
 void SceneRenderer::reset() {
     _reset_pending = true;

@@ -8,7 +8,8 @@ class RenderSystem;
 
 class SceneRenderer {
 public:
-    explicit SceneRenderer(RenderSystem* system);
+    // Starts at the given size: the screen size the engine holds when it makes the renderer.
+    SceneRenderer(RenderSystem* system, int width, int height);
     ~SceneRenderer() = default;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;

@@ -1,9 +1,10 @@
-// The paths that resource names are resolved against: the loaded case's folder, the loaded
-// template's folder and an extra folder the platform may give.
+// The resource manager: the cached resources of a case, and the paths that resource names are
+// resolved against (kept in ResourcePaths, which scripts reach without the 3D side).
 #pragma once
 
-#include <mutex>
 #include <string>
+
+#include "engine/base/assets/resource_paths.h"
 
 namespace ae {
 
@@ -11,18 +12,15 @@ class ResourceManager {
 public:
     static ResourceManager* get_instance();
 
-    // A folder that is not empty is stored with one trailing "/".
-    void set_base_path(const std::string& path);
-    std::string get_base_path() const;
-    void set_template_path(const std::string& path);
-    std::string get_template_path() const;
-    void set_extra_path(const std::string& path);
-    std::string get_extra_path() const;
-    void set_platform(const std::string& platform);
-    std::string get_platform() const;
-
-    // The base path followed by the part of the name after its last backslash.
-    std::string get_resource_path(const std::string& name) const;
+    void set_base_path(const std::string& path) { _paths().set_base_path(path); }
+    std::string get_base_path() const { return _paths().get_base_path(); }
+    void set_template_path(const std::string& path) { _paths().set_template_path(path); }
+    std::string get_template_path() const { return _paths().get_template_path(); }
+    void set_extra_path(const std::string& path) { _paths().set_extra_path(path); }
+    std::string get_extra_path() const { return _paths().get_extra_path(); }
+    void set_platform(const std::string& platform) { _paths().set_platform(platform); }
+    std::string get_platform() const { return _paths().get_platform(); }
+    std::string get_resource_path(const std::string& name) const { return _paths().get_resource_path(name); }
 
     // Drops the cached resources that nothing holds any more, of every type. Nothing is cached
     // until the resource types exist, so there is nothing to drop yet.
@@ -30,13 +28,7 @@ public:
 
 private:
     ResourceManager() = default;
-
-    // Paths are set by loads on the IO thread and read by scripts on the render thread.
-    mutable std::mutex _mutex;
-    std::string _base_path;
-    std::string _template_path;
-    std::string _extra_path;
-    std::string _platform;
+    static ResourcePaths& _paths() { return *ResourcePaths::get_instance(); }
 };
 
 }  // namespace ae

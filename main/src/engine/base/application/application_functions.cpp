@@ -1,8 +1,8 @@
 // The lifecycle functions every application gets, and its scene manager accessors.
 #include "engine/base/application/application.h"
 #include "engine/base/application/ar_engine.h"
+#include "engine/base/application/ar_scene_manager.h"
 #include "engine/system/world/scene.h"
-#include "engine/warpper/ar_scene_manager.h"
 
 namespace ae {
 

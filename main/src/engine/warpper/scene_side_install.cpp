@@ -1,0 +1,40 @@
+// Installs the scene side into the application runtime when the library loads, before any
+// application exists: the fillers of the application's callback records and the steps the engine
+// frame runs on the current script scene. The application runtime sits below and names none of
+// these classes.
+#include "engine/base/application/scene_side.h"
+#include "engine/warpper/application_fillers.h"
+#include "engine/warpper/ar_face_data_handler.h"
+#include "engine/warpper/ar_scene.h"
+
+namespace ae {
+
+namespace {
+
+SceneFrameSteps scene_frame_steps() {
+    SceneFrameSteps steps;
+    steps.hand_over_pending_nodes = [](ARScene* scene) { scene->hand_over_pending_nodes(); };
+    steps.world_scene = [](ARScene* scene) { return scene->get_world_scene(); };
+    steps.update = [](ARScene* scene, int milliseconds) { scene->update(milliseconds); };
+    steps.physics_step = [](ARScene* scene, float delta) { scene->physics_step(delta); };
+    steps.physics_post_step = [](ARScene* scene) { scene->physics_post_step(); };
+    steps.post_update = [](ARScene* scene, int milliseconds) { scene->post_update(milliseconds); };
+    return steps;
+}
+
+[[maybe_unused]] const bool s_installed = [] {
+    SceneSide side;
+    side.fill_scene_callbacks = &fill_scene_callbacks;
+    side.fill_input_callbacks = &fill_input_callbacks;
+    side.fill_music_callbacks = &fill_music_callbacks;
+    side.fill_face_callbacks = &fill_face_callbacks;
+    side.fill_arapp_scene_callbacks = &fill_arapp_scene_callbacks;
+    side.update_face_data = [](ARFaceDataHandler* handler) { handler->update_face_data(); };
+    side.frame = scene_frame_steps();
+    install_scene_side(std::move(side));
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace ae
