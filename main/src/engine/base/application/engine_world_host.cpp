@@ -1,0 +1,41 @@
+// The world's view of the running engine: factories, render queue and screen come from the engine
+// and the application, the current scene from the current application, script calls go to the
+// case's script VM. Installed when the library loads, so scenes made before the engine starts
+// already see the screen size; the parts that need the engine answer null until it runs.
+#include "engine/base/application/application.h"
+#include "engine/base/application/ar_application_controller.h"
+#include "engine/base/application/ar_engine.h"
+#include "engine/base/luavm/lua_handler.h"
+#include "engine/system/world/world_host.h"
+#include "engine/warpper/ar_scene.h"
+
+namespace ae {
+
+namespace {
+
+class EngineWorldHost final : public WorldHost {
+public:
+    ComponentTraitsTable get_component_traits() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_component_traits() : nullptr;
+    }
+    RenderQueue* get_render_queue() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_render_queue() : nullptr;
+    }
+    int get_screen_width() override { return Application::get_screen_width(); }
+    int get_screen_height() override { return Application::get_screen_height(); }
+    Scene* get_current_scene() override { return get_current_ar_scene(); }
+    void invoke_script_function(int function_id, int argument) override {
+        ARApplicationController* controller = ARApplicationController::peek_instance();
+        LuaHandler* handler = controller ? controller->get_lua_handler() : nullptr;
+        if (handler) handler->invoke_handle_with_format(function_id, "%i", argument);
+    }
+};
+
+EngineWorldHost s_engine_world_host;
+[[maybe_unused]] const bool s_installed = (set_world_host(&s_engine_world_host), true);
+
+}  // namespace
+
+}  // namespace ae
