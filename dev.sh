@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The project's two commands, each doing all set-up on a fresh Debian 12 machine (as root):
-#   ./dev.sh test          install what is missing, build under the sanitizers, run every test
+#   ./dev.sh test          install what is missing, then every check CI runs: the test suite under
+#                          AddressSanitizer and UBSan (each program also whole), the multi-threaded
+#                          programs under ThreadSanitizer, and every fuzz target a fixed number of runs
 #   ./dev.sh run [args]    install what is missing, build optimised, play an example case headless from Java
 #                          (args: --case NAME, --frames N, --input image.png, --out folder, --size WIDTHxHEIGHT)
 set -euo pipefail
@@ -15,6 +17,7 @@ PACKAGES=(
   libcjson-dev libglm-dev liblz4-dev libstb-dev
   libcapnp-dev capnproto libbullet-dev
   libtinygltf-dev liblodepng-dev libtinyexr-dev
+  clang libclang-rt-dev
 )
 
 install_missing() {
@@ -32,12 +35,34 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# Configures, builds and tests one preset of CMakePresets.json; the tsan and fuzz presets build only
+# the programs their tests run.
+check_preset() {
+  cmake --preset "$1" && cmake --build --preset "$1" -j "$(jobs)" && ctest --preset "$1" -j "$(jobs)"
+}
+
+# libFuzzer comes with Clang; a machine without it still runs every other check.
+check_fuzz() {
+  if ! command -v clang++ >/dev/null 2>&1; then
+    echo "clang++ not found: fuzzing skipped"
+    return 0
+  fi
+  check_preset fuzz
+}
+
 case "${1:-}" in
   test)
     install_missing
-    cmake --preset asan
-    cmake --build --preset asan -j "$(jobs)"
-    ctest --preset asan -j "$(jobs)"
+    # Every check runs even after one fails, so that one run shows all that is wrong.
+    failed=()
+    check_preset asan || failed+=("asan")
+    check_preset tsan || failed+=("tsan")
+    check_fuzz || failed+=("fuzz")
+    if ((${#failed[@]})); then
+      echo "FAILED checks: ${failed[*]}" >&2
+      exit 1
+    fi
+    echo "all checks passed"
     ;;
   run)
     shift

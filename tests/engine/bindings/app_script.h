@@ -17,7 +17,7 @@
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/log/log.h"
-#include "../base/luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace ae::test {

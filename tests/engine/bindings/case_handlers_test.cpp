@@ -24,7 +24,7 @@
 #include "engine/base/luavm/lua_utils.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "../base/luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 

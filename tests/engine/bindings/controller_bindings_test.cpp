@@ -18,7 +18,7 @@
 #include "engine/bindings/script_state.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/warpper/ar_scene.h"
-#include "../base/luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 

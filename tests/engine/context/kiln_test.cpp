@@ -3,14 +3,36 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "host/egl_platform.h"
 #include "host/native_window.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
+
+// The attribute lists given to eglChooseConfig, recorded on their way to the driver: this
+// platform's one config answers ES 2 and ES 3 requests alike, so only the request tells them apart.
+std::mutex g_config_requests_mutex;
+std::vector<std::map<EGLint, EGLint>> g_config_requests;
+
+extern "C" EGLBoolean eglChooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* configs,
+                                      EGLint size, EGLint* count) {
+    using Choose = EGLBoolean (*)(EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint*);
+    static const auto driver = reinterpret_cast<Choose>(dlsym(RTLD_NEXT, "eglChooseConfig"));
+    std::map<EGLint, EGLint> request;
+    for (const EGLint* a = attributes; a && a[0] != EGL_NONE; a += 2) request[a[0]] = a[1];
+    {
+        std::lock_guard<std::mutex> lock(g_config_requests_mutex);
+        g_config_requests.push_back(std::move(request));
+    }
+    return driver(display, attributes, configs, size, count);
+}
 
 namespace {
 
@@ -48,6 +70,40 @@ TEST(KilnTest, ConfigRenderableTypeFollowsTheVersion) {
         EGLint renderable = 0;
         eglGetConfigAttrib(ae::host::egl_default_display(), config, EGL_RENDERABLE_TYPE, &renderable);
         EXPECT_EQ(renderable & c.required_bits, c.required_bits) << "version " << c.version;
+    }
+}
+
+TEST(KilnTest, ConfigRequestNamesTheVersionAndTheRecordableFlag) {
+    Kiln kiln;
+    struct Case {
+        int flags;
+        int version;
+        EGLint renderable;
+        bool recordable;
+    };
+    const Case cases[] = {
+        {0, 2, EGL_OPENGL_ES2_BIT, false},
+        {0, 3, EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT_KHR, false},
+        {Kiln::FLAG_RECORDABLE, 2, EGL_OPENGL_ES2_BIT, true},
+        {Kiln::FLAG_RECORDABLE, 3, EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT_KHR, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flags " + std::to_string(c.flags) + ", version " + std::to_string(c.version));
+        {
+            std::lock_guard<std::mutex> lock(g_config_requests_mutex);
+            g_config_requests.clear();
+        }
+        kiln.get_config(c.flags, c.version);
+        std::lock_guard<std::mutex> lock(g_config_requests_mutex);
+        ASSERT_EQ(g_config_requests.size(), 1u);
+        const std::map<EGLint, EGLint>& request = g_config_requests[0];
+        ASSERT_EQ(request.count(EGL_RENDERABLE_TYPE), 1u);
+        EXPECT_EQ(request.at(EGL_RENDERABLE_TYPE), c.renderable);
+        EXPECT_EQ(request.count(EGL_RECORDABLE_ANDROID) == 1 && request.at(EGL_RECORDABLE_ANDROID) == EGL_TRUE,
+                  c.recordable);
+        for (EGLint size : {EGL_RED_SIZE, EGL_GREEN_SIZE, EGL_BLUE_SIZE, EGL_ALPHA_SIZE}) {
+            EXPECT_EQ(request.count(size) ? request.at(size) : 0, 8) << "size attribute " << size;
+        }
     }
 }
 

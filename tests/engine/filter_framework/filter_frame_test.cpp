@@ -26,13 +26,15 @@ public:
 };
 
 // input -> filter -> capture, wired and torn down around one test body on the render thread.
+// Without a vertex shader the filter draws its quad with the engine's own.
 struct Chain {
-    explicit Chain(const char* fragment = kPassThrough, bool read_pixels = true) {
+    explicit Chain(const char* fragment = kPassThrough, bool read_pixels = true, const char* vertex = nullptr) {
         filter = new OpenFilter();
         capture = new CaptureTarget(read_pixels);
         filter->add_target(capture);
         input.add_target(filter);
-        init_ok = filter->init_with_fragment_shader_string(fragment, 1);
+        init_ok = vertex ? filter->init_with_shader_string(vertex, fragment)
+                         : filter->init_with_fragment_shader_string(fragment, 1);
     }
     ~Chain() {
         input.remove_all_targets();
@@ -289,6 +291,68 @@ TEST_F(FilterFrameTest, FetchModeDrawsInPlaceReadingTheFramebuffer) {
         texture->release(true);
         filter->release();
         capture->release();
+    });
+}
+
+// Custom geometry: an attribute of four pixel centres of an 8x8 image and an index list, drawn in
+// each draw mode. Custom geometry draws in place, over the input, so the output is the blue input
+// with red wherever the mode drew: a triangle fills its inside, points their own pixels, a line the
+// pixels between its ends, and an unknown mode nothing. Only the indexed vertices may be drawn.
+TEST_F(FilterFrameTest, CustomAttributeAndIndicesDrawInEveryMode) {
+    const char* vertex =
+        "attribute vec2 a_point; void main() { gl_Position = vec4(a_point, 0.0, 1.0); gl_PointSize = 1.0; }";
+    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
+    constexpr int kSide = 8;
+    const auto centre = [](int pixel) { return (2.0f * pixel + 1.0f) / kSide - 1.0f; };
+    // Pixels (1,1), (6,1), (6,6) and (1,6), x right and y up.
+    std::vector<float> points = {centre(1), centre(1), centre(6), centre(1), centre(6), centre(6), centre(1), centre(6)};
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    const std::vector<uint8_t> blue = {0, 0, 255, 255};
+    // What a pixel must show: 1 red, 0 blue, -1 either (a pixel centre on an edge or a line's end).
+    using Expect = int (*)(int x, int y);
+    struct Case {
+        int mode;
+        std::vector<unsigned short> indices;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2},
+         [](int x, int y) {
+             const bool inside = x > y && y > 1 && x < 6;
+             const bool on_edge = !inside && x >= y && y >= 1 && x <= 6;
+             return inside ? 1 : on_edge ? -1 : 0;
+         }},
+        {1, {0, 2}, [](int x, int y) { return static_cast<int>((x == 1 && y == 1) || (x == 6 && y == 6)); }},
+        {2, {1, 2},
+         [](int x, int y) {
+             if (x != 6 || y < 1 || y > 6) return 0;
+             return y == 1 || y == 6 ? -1 : 1;
+         }},
+        {3, {0, 1, 2}, [](int, int) { return 0; }},
+    };
+    on_gl([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("draw mode " + std::to_string(c.mode));
+            Chain chain(fragment, true, vertex);
+            ASSERT_TRUE(chain.init_ok);
+            ae::PropertyHelper* helper = chain.filter->get_property_helper();
+            ASSERT_TRUE(helper->set_property_attribute("a_point", ae::AttributeHandle{points.data(), 4}));
+            std::vector<unsigned short> indices = c.indices;
+            ASSERT_TRUE(helper->set_property_indices(
+                ae::IndicesHandle{indices.data(), static_cast<int>(indices.size())}));
+            helper->draw_mode = c.mode;
+            chain.frame(ae::test::make_texture(kSide, kSide, ae::test::solid(kSide * kSide, blue[0], blue[1], blue[2], blue[3])),
+                        ae::ROTATION_NONE);
+            ASSERT_EQ(chain.capture->pixels.size(), static_cast<size_t>(kSide * kSide * 4));
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const int want = c.expect(x, y);
+                    if (want < 0) continue;
+                    const uint8_t* got = &chain.capture->pixels[static_cast<size_t>(y * kSide + x) * 4];
+                    EXPECT_EQ(std::vector<uint8_t>(got, got + 4), want ? red : blue) << "pixel " << x << "," << y;
+                }
+            }
+        }
     });
 }
 

@@ -12,6 +12,7 @@
 #include "host/native_window.h"
 #include "filter_fixture.h"
 #include "frame_fixture.h"
+#include "support/engine_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
@@ -39,19 +40,32 @@ const char* const kPassThrough =
 
 constexpr int kSize = 32;
 
-// The manager as the engine library's half leaves it once it has wired filters in.
+// The manager as the engine library's half leaves it once it has wired filters in. It stands in
+// for the process's manager while a test runs; the one it replaced comes back after.
 class WiredManager : public FilterManager {
 public:
     static WiredManager* install() {
         auto* manager = new WiredManager();
+        std::lock_guard<std::mutex> lock(_instance_lock);
+        manager->_replaced = _instance;
         _instance = manager;
         return manager;
+    }
+    static void uninstall(WiredManager* manager) {
+        {
+            std::lock_guard<std::mutex> lock(_instance_lock);
+            _instance = manager->_replaced;
+        }
+        delete manager;
     }
     void wire(Filter* camera, Filter* output) {
         _camera_filter = camera;
         _output_filter = output;
     }
     bool input_feeds(ae::Target* target) { return _input_source && _input_source->has_target(target); }
+
+private:
+    FilterManager* _replaced = nullptr;
 };
 
 // The input image after both filters: inverted, then red and blue exchanged.
@@ -111,6 +125,7 @@ protected:
             input->release(true);
             output->release(true);
         });
+        WiredManager::uninstall(manager);
         RenderContextTest::TearDown();
     }
     void create_source() {
@@ -252,7 +267,7 @@ TEST_F(FilterManagerTest, SnapshotGoesToTheLowestAddressedOutput) {
     manager->get_snap_shot_pic(&snap);  // no outputs: nothing happens
     create_source();
     ANativeWindow* window = ae::host::create_window(8, 8);
-    manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    const std::string window_id = manager->create_output_target(window, 8, 8, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
     manager->connect_camera_with_targets();
     // A lone window output takes the snapshot at its next frame, once.
     manager->get_snap_shot_pic(&snap);
@@ -261,12 +276,22 @@ TEST_F(FilterManagerTest, SnapshotGoesToTheLowestAddressedOutput) {
     EXPECT_EQ(snap.widths, std::vector<int>{8});
     snap.widths.clear();
 
+    // Beside a texture output, the window takes it only when it has the lower address, which is
+    // the allocator's choice: the test reads the order and expects exactly what it implies.
     manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
     manager->connect_camera_with_targets();
     manager->get_snap_shot_pic(&snap);
     manager->render(4);
     const bool window_first = dynamic_cast<ae::TargetSurface*>(*manager->get_output_targets().begin()) != nullptr;
-    EXPECT_EQ(snap.widths.size(), window_first ? 1u : 0u);
+    EXPECT_EQ(snap.widths, window_first ? std::vector<int>{8} : std::vector<int>{});
+    snap.widths.clear();
+
+    // A texture output alone never takes one, whatever the addresses.
+    ASSERT_TRUE(manager->remove_output_target_by_id(window_id));
+    ASSERT_EQ(manager->get_output_targets().size(), 1u);
+    manager->get_snap_shot_pic(&snap);
+    manager->render(5);
+    EXPECT_TRUE(snap.widths.empty());
     ANativeWindow_release(window);
 }
 

@@ -2,13 +2,8 @@
 
 #include "engine/context/context.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/log/log.h"
 
 namespace ae::test {
-
-void enable_all_log_levels() {
-    for (uint8_t& level : g_log_level_switch) level = 1;
-}
 
 TextureObject* make_plane(int width, int height, int format, const std::vector<uint8_t>& bytes) {
     TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;

@@ -12,10 +12,6 @@ namespace ae::test {
 
 // A pooled texture of the given GL format (GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGBA) holding
 // `bytes`, row 0 first; render thread only.
-// Switches every log level on (the render context fixture leaves ERROR only), for tests that
-// check DEBUG or WARN lines.
-void enable_all_log_levels();
-
 TextureObject* make_plane(int width, int height, int format, const std::vector<uint8_t>& bytes);
 
 }  // namespace ae::test

@@ -11,6 +11,7 @@
 #include "host/native_window.h"
 #include "filter_fixture.h"
 #include "frame_fixture.h"
+#include "support/engine_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 

@@ -14,6 +14,7 @@
 #include "engine/gl_objects/texture_object.h"
 #include "frame_fixture.h"
 #include "filter_fixture.h"
+#include "support/engine_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 

@@ -90,7 +90,6 @@ TEST(MeshTest, SetDataCopiesOrBorrowsAndFreesEarlierCopies) {
 }
 
 TEST(MeshTest, NegativeSizesAreRefusedAndLeaveTheMeshAlone) {
-    register_defalut_log_module();
     std::vector<float> vertices(9, 1.0f);
     ae::Mesh mesh("m");
     ASSERT_TRUE(mesh.set_data("m", vertices.data(), 3, 12, nullptr, 0, ae::VERTEX_P, 4, 35044, 35044, 0, true));

@@ -16,7 +16,7 @@
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_handler.h"
-#include "../luavm/lua_eval.h"
+#include "support/lua_eval.h"
 
 namespace ae::test {
 
@@ -54,20 +54,25 @@ public:
     std::vector<SentMessage> sent;
 };
 
-// Stands in for the controller: names the current application and makes default ones.
+// Stands in for the controller while it lives: names the current application and makes default
+// ones; the controller's lookups come back after it.
 class FakeHost {
 public:
-    FakeHost() {
-        set_application_host({[this] { return current; },
-                              [this](const std::string& name) {
-                                  added.push_back(name);
-                                  return current;
-                              }});
-    }
-    ~FakeHost() { set_application_host({}); }
+    FakeHost()
+        : _replaced(set_application_host({[this] { return current; },
+                                          [this](const std::string& name) {
+                                              added.push_back(name);
+                                              return current;
+                                          }})) {}
+    ~FakeHost() { set_application_host(std::move(_replaced)); }
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
 
     ARApplication* current = nullptr;
     std::vector<std::string> added;
+
+private:
+    ApplicationHost _replaced;
 };
 
 // A script VM whose globals record calls in the table `calls`.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/system/world/scene.h"
+#include "support/engine_state.h"
 #include "support/test_support.h"
 
 namespace {
@@ -44,6 +45,7 @@ void bring_to(Application& application, int state) {
 }
 
 TEST(ApplicationTest, RunStateMachineAllowsOnlyItsTransitions) {
+    ae::test::enable_log_levels({LEVEL_WARN});  // refusals are warnings
     struct Case {
         int from;
         const char* operation;

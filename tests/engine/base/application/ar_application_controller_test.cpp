@@ -17,11 +17,13 @@
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/ar_preference_interface.h"
 #include "engine/base/luavm/ar_script_vm.h"
+#include "engine/base/luavm/lua_executor.h"
+#include "engine/base/utils/timer_manager.h"
 #include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/window.h"
-#include "../luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
@@ -477,6 +479,75 @@ TEST_F(ControllerTest, FramesOfTheRunningCaseStopWhileTheNextOneLoads) {
     EXPECT_GE(attempts_in_script, 3);
     EXPECT_EQ(frames_in_script, 0);
     EXPECT_EQ(controller()->get_current_ar_application()->get_name(), "b");
+}
+
+// A delayed call whose script registers the application again under its name replaces the
+// application in the middle of the tick that runs the call; the replacement ends every engine
+// timer pending then, and the tick goes on with what the call schedules after it.
+TEST_F(ControllerTest, ADelayedCallThatReplacesItsApplicationLeavesTheTickWhole) {
+    dir.write_file("case/default.lua",
+                   k_registering_script +
+                       "function again()\n"
+                       "  ae.ARApplicationController:shared_instance():add_application_with_name('fixture')\n"
+                       "  ae.LuaUtils:call_function_after_delay(1, 'later')\n"
+                       "end\n"
+                       "function ended() ended_ran = true end\n"
+                       "function later() later_ran = true end\n"
+                       "ae.LuaUtils:call_function_after_delay(1, 'again')\n"
+                       "ae.LuaUtils:call_function_after_delay(1, 'ended')\n");
+    bool destroyed = false;
+    ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+    ae::ARApplication* first = controller()->get_current_ar_application();
+    ASSERT_NE(first, nullptr);
+    auto tick = [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        on_gl([] { ae::TimerManager::get_instance()->update(); });
+    };
+    tick();
+    ae::ARApplication* second = controller()->get_current_ar_application();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->get_name(), "fixture");
+    tick();
+    tick();
+    lua_State* state = controller()->get_case_vm()->get_lua_executor()->get_state();
+    EXPECT_EQ(ae::test::lua_eval(state, "later_ran"), "true");
+    EXPECT_EQ(ae::test::lua_eval(state, "ended_ran"), "nil");
+}
+
+// Loads of a case that registers its application twice under one name, each registration
+// displacing the current application, while the render thread keeps pausing, resuming,
+// interrupting and asking for frames.
+TEST_F(ControllerTest, LoadsThatReplaceTheCurrentApplicationRaceRenderThreadCalls) {
+    dir.write_file("case/default.lua", k_registering_script + k_registering_script);
+    std::atomic<bool> stop{false};
+    std::atomic<int> render_rounds{0};
+    std::thread render_calls([&] {
+        while (!stop) {
+            on_gl([] {
+                ae::ar_application_run_app_command("pause", true);
+                ae::ar_application_run_app_command("resume", true);
+                ae::ar_application_interrupt();
+                ae::ar_application_update();
+            });
+            ++render_rounds;
+        }
+    });
+    constexpr int kRounds = 200;
+    bool destroyed = false;
+    for (int round = 0; round < kRounds; ++round) {
+        ae::ar_application_load_case(dir.path() + "/case", nullptr, 64, 64, &destroyed);
+    }
+    stop = true;
+    render_calls.join();
+
+    EXPECT_GT(render_rounds, 0);
+    std::vector<int> expected;
+    for (int round = 0; round < kRounds; ++round) expected.insert(expected.end(), {8, 50});
+    ASSERT_EQ(types(), expected);
+    for (size_t i = 0; i < sent.size(); i += 2) EXPECT_EQ(int_of(i, "succeeded"), 1) << "load " << i / 2;
+    ASSERT_NE(controller()->get_current_ar_application(), nullptr);
+    EXPECT_EQ(controller()->get_current_ar_application()->get_name(), "fixture");
 }
 
 TEST_F(ControllerTest, AGoodTemplateLoadsIntoItsOwnSlotBesideTheCase) {

@@ -427,7 +427,7 @@ TEST(ARBaseApplicationTest, DestroyingAnApplicationEndsEveryEngineTimer) {
     EXPECT_EQ(script.calls(), "") << "delayed calls scheduled for another application end too";
 
     int later = ae::LuaUtils::call_function_after_delay(1, "late");
-    EXPECT_NE(ae::TimerManager::get_instance()->get_timer(later), nullptr) << "the next use makes a new manager";
+    EXPECT_NE(ae::TimerManager::get_instance()->get_timer(later), nullptr) << "timers scheduled after it live on";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ae::TimerManager::get_instance()->update();
     EXPECT_EQ(script.calls(), "late");

@@ -105,7 +105,9 @@ TEST_F(DeviceInfo, GraphicsVersionNeedsACurrentContext) {
 
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context);
-    eglTerminate(display);
+    // No eglTerminate: this is the process's one surfaceless display, which the engine's contexts
+    // use too, and the driver does not count initialisations, so terminating it would end it for
+    // them as well.
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace {

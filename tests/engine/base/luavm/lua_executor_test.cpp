@@ -11,7 +11,7 @@
 
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
-#include "lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace {

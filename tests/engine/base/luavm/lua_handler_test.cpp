@@ -15,7 +15,7 @@
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
-#include "lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_executor.h"
-#include "lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/base/utils/timer_manager.h"
-#include "lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/test_support.h"
 
 namespace {
@@ -117,6 +118,24 @@ TEST_F(LuaUtilsTest, CancelPauseAndResumeWorkByTimerId) {
     ae::LuaUtils::cancel_all_delay_function_calls();
     tick_after(20);
     EXPECT_EQ(eval("#calls"), "1");
+}
+
+// Case scripts schedule and cancel on the IO thread during a load while the render thread ticks.
+TEST_F(LuaUtilsTest, CallsScheduledAndCancelledOnAnotherThreadWhileTicksRunFireOnceOrNever) {
+    constexpr int kCalls = 2000;
+    std::atomic<bool> scheduled{false};
+    std::thread io([&scheduled] {
+        for (int i = 0; i < kCalls; ++i) {
+            ae::LuaUtils::call_function_after_delay(1, "ping");
+            // Far enough out that only the cancellation can end it.
+            ae::LuaUtils::cancel_delay_function_call(ae::LuaUtils::call_function_after_delay(60000, "ping"));
+        }
+        scheduled = true;
+    });
+    while (!scheduled) ae::TimerManager::get_instance()->update();
+    io.join();
+    tick_after(5);
+    EXPECT_EQ(eval("#calls"), std::to_string(kCalls));
 }
 
 TEST_F(LuaUtilsTest, FiredCallsFindTheCaseVmOfTheMomentOrNone) {

@@ -20,7 +20,17 @@ private:
     Counted() { g_constructed.fetch_add(1); }
 };
 
-TEST(SingletonTest, ConcurrentFirstUseMakesOneInstance) {
+// Each test starts with no instance and fresh counts, whatever ran before it.
+class SingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Counted::destroy_instance();
+        g_constructed = 0;
+        g_destroyed = 0;
+    }
+};
+
+TEST_F(SingletonTest, ConcurrentFirstUseMakesOneInstance) {
     std::vector<std::thread> threads;
     std::vector<Counted*> seen(8);
     for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = Counted::get_instance(); });
@@ -29,7 +39,7 @@ TEST(SingletonTest, ConcurrentFirstUseMakesOneInstance) {
     for (Counted* instance : seen) EXPECT_EQ(instance, seen[0]);
 }
 
-TEST(SingletonTest, DestroyedInstanceIsRemadeOnNextUse) {
+TEST_F(SingletonTest, DestroyedInstanceIsRemadeOnNextUse) {
     Counted::get_instance();
     const int made = g_constructed.load();
     Counted::destroy_instance();

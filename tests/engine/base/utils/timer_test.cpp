@@ -138,9 +138,12 @@ TEST_F(TimerTest, StoppedRememberedTimerIsNotTouchedAfterErasure) {
     EXPECT_TRUE(g_fired.empty());
 }
 
+int g_added_id = 0;
 void add_started_timer(int, ae::MapData*) {
     g_fired.push_back(-1);
-    TimerManager::get_instance()->add_timer(0, &record)->start();
+    Timer* added = TimerManager::get_instance()->add_timer(0, &record);
+    g_added_id = added->get_id();
+    added->start();
 }
 
 Timer* g_victim = nullptr;
@@ -150,6 +153,7 @@ void stop_victim(int, ae::MapData*) {
 }
 
 TEST_F(TimerTest, CallbacksMayAddAndStopTimersDuringATick) {
+    g_added_id = 0;
     manager().add_timer(0, &add_started_timer)->start();
     manager().add_timer(0, &stop_victim)->start();
     g_victim = manager().add_timer(0, &record);
@@ -160,7 +164,7 @@ TEST_F(TimerTest, CallbacksMayAddAndStopTimersDuringATick) {
     ASSERT_EQ(g_fired.size(), 3u);
     EXPECT_EQ(g_fired[0], -1);
     EXPECT_EQ(g_fired[1], -2);
-    EXPECT_NE(g_fired[2], victim_id);
+    EXPECT_EQ(g_fired[2], g_added_id);
     EXPECT_EQ(manager().get_timer(victim_id), nullptr);
 }
 
@@ -195,6 +199,20 @@ TEST(ClockTest, CountsFromItsFirstReading) {
     const uint32_t first = ae::current_time_ms();
     EXPECT_LT(first, 60'000u);
     EXPECT_GE(ae::current_time_ms(), first);
+}
+
+TEST(ClockTest, RestartTakesTheNextReadingAsTheOrigin) {
+    ae::set_wall_clock_source(&fake_clock);
+    g_now = 7'000'000;
+    ae::current_time_ms();
+    g_now += 250;
+    EXPECT_EQ(ae::current_time_ms(), 250u);
+    ae::restart_clock();
+    g_now += 1000;
+    EXPECT_EQ(ae::current_time_ms(), 0u);
+    g_now += 40;
+    EXPECT_EQ(ae::current_time_ms(), 40u);
+    ae::set_wall_clock_source(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/schema/arworld_data.cpb.h"
 #include "engine/system/world/world_data_codec.h"
+#include "support/engine_state.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,6 +24,8 @@ ae::Entity* const k_owner = reinterpret_cast<ae::Entity*>(alignof(std::max_align
 
 class ComponentFrameworkTest : public ::testing::Test {
 protected:
+    // Skipped records are reported as warnings.
+    ComponentFrameworkTest() { ae::test::enable_log_levels({LEVEL_WARN}); }
     ~ComponentFrameworkTest() override { ae::destroy_component_traits_table(table); }
     ae::ComponentTraitsTable table = ae::create_component_traits_table();
 };

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/system/world/scene.h"
+#include "support/engine_state.h"
 #include "support/test_support.h"
 
 namespace {
 
 TEST(SceneManagerTest, RegistryRulesAndTheCurrentScene) {
+    ae::test::enable_all_log_levels();  // the registry's refusals are warnings and notes
     ae::SceneManager manager("NONE");
     ae::Scene first;
     ae::Scene second;

@@ -1,6 +1,7 @@
 #include "engine/base/application/application_host.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ae {
 
@@ -26,9 +27,10 @@ ApplicationHost current_host() {
 
 }  // namespace
 
-void set_application_host(ApplicationHost host) {
+ApplicationHost set_application_host(ApplicationHost host) {
     std::lock_guard<std::mutex> lock(slot().mutex);
-    slot().host = std::move(host);
+    std::swap(slot().host, host);
+    return host;
 }
 
 ARApplication* application_host_current() {

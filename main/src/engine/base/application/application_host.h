@@ -17,8 +17,9 @@ struct ApplicationHost {
     std::function<ARApplication*(const std::string& name)> add_application_with_name;
 };
 
-// Replaces the installed lookups; an empty host removes them.
-void set_application_host(ApplicationHost host);
+// Replaces the installed lookups and returns the ones replaced, so that whoever stands in for the
+// controller for a while can put it back; an empty host removes them.
+ApplicationHost set_application_host(ApplicationHost host);
 
 // Null when there is no current application or no host.
 ARApplication* application_host_current();

@@ -89,10 +89,13 @@ ARApplicationController::~ARApplicationController() {
     if (_engine) {
         ContextDispatcher::get_instance()->run_sync(
             [this] {
+                _delete_retired();
                 if (_engine_callbacks.teardown) _engine_callbacks.teardown();
             },
             CONTEXT_RENDER);
     }
+    // Without an engine no frame can be using them.
+    _delete_retired();
     // The lookups go dark before the VMs close, so that nothing reached from a closing state finds
     // a half-destroyed controller. A script's own controller never was the live one.
     ARApplicationController* self = this;
@@ -132,32 +135,35 @@ bool ARApplicationController::start_main_applicaiton_from_context(ARApplicationC
 void ARApplicationController::interrupt() {
     _interrupted.store(true);
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine interrupt\n");
-    if (_current_application) _current_application->interrupt();
+    if (ARApplication* application = _current_application.load()) application->interrupt();
 }
 
 void ARApplicationController::update() {
+    // Between frames the render thread holds no application.
+    _delete_retired();
     if (_interrupted.load()) {
         print_log(LEVEL_WARN, MODULE_DEFAULT, "ARApplicationController::update() called without any 3d model rendering job");
         return;
     }
-    if (_current_application && _current_application->get_run_state() == APP_STATE_RUNNING && _engine_callbacks.frame) {
+    ARApplication* application = _current_application.load();
+    if (application && application->get_run_state() == APP_STATE_RUNNING && _engine_callbacks.frame) {
         _engine_callbacks.frame();
     }
 }
 
 void ARApplicationController::clear_screen() {
-    if (_current_application) _current_application->clear_screen();
+    if (ARApplication* application = _current_application.load()) application->clear_screen();
 }
 
 void ARApplicationController::pause_current_application() {
-    if (_current_application) _current_application->pause_without_force();
+    if (ARApplication* application = _current_application.load()) application->pause_without_force();
 }
 
 void ARApplicationController::resume_current_application() {
-    if (_current_application) _current_application->resume_unless_forced();
+    if (ARApplication* application = _current_application.load()) application->resume_unless_forced();
 }
 
-ARBaseApplication* ARApplicationController::get_current_application() const { return _current_application; }
+ARBaseApplication* ARApplicationController::get_current_application() const { return _current_application.load(); }
 
 ARApplication* ARApplicationController::add_application_with_name(const std::string& name) {
     return add_application_with_type(0, name);
@@ -177,17 +183,19 @@ ARApplication* ARApplicationController::add_application_with_type(int, const std
     application->set_application_context(_context);
     application->set_screen_size(_context.window_width, _context.window_height);
     // A second registration under the same name displaces the first, which nothing could reach any
-    // more: it is deleted rather than leaked (unless it is the template slot's, which keeps it).
-    auto it = _applications.find(name);
-    if (it != _applications.end()) {
-        ARApplication* displaced = it->second;
-        if (displaced == _templete_application && displaced != application) _templete_application = nullptr;
-        _delete_application(displaced);
-        it->second = application;
-    } else {
-        _applications.emplace(name, application);
+    // more: it leaves the engine rather than leaking.
+    ARApplication* displaced = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_applications_mutex);
+        auto inserted = _applications.emplace(name, application);
+        if (!inserted.second) {
+            displaced = inserted.first->second;
+            inserted.first->second = application;
+        }
     }
+    if (displaced && displaced == _templete_application.load()) _templete_application = nullptr;
     _current_application = application;
+    if (displaced) _retire_application(displaced);
     return application;
 }
 
@@ -203,17 +211,46 @@ void ARApplicationController::_forget_in_scripts(void* object, const char* type,
 }
 
 // Scripts of either VM may still hold the application (the template's scripts can read the case's
-// current one); they must not reach it once it is gone.
-void ARApplicationController::_delete_application(ARApplication* application) {
+// current one); they must not reach it once it is gone. The render thread may be inside it right
+// now (a frame, a pause, an interrupt) when a load on the IO thread or a script in a frame's
+// timer tick displaces it, so the shared controller leaves the deletion to the render thread's
+// next frame, load completion or unload. A script's own controller is never seen there.
+void ARApplicationController::_retire_application(ARApplication* application) {
     _forget_in_scripts(application, "ae::ARApplication");
-    delete application;
+    application->end_engine_timers();
+    if (live() != this) {
+        delete application;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_applications_mutex);
+    _retired.push_back(application);
+}
+
+void ARApplicationController::_delete_retired() {
+    std::vector<ARApplication*> retired;
+    {
+        std::lock_guard<std::mutex> lock(_applications_mutex);
+        retired.swap(_retired);
+    }
+    for (ARApplication* application : retired) delete application;
+}
+
+std::vector<ARApplication*> ARApplicationController::_applications_in_name_order() const {
+    std::lock_guard<std::mutex> lock(_applications_mutex);
+    std::vector<ARApplication*> applications;
+    for (const auto& entry : _applications) applications.push_back(entry.second);
+    return applications;
 }
 
 void ARApplicationController::release_applications() {
-    for (auto& entry : _applications) _delete_application(entry.second);
-    _applications.clear();
     _current_application = nullptr;
     _templete_application = nullptr;
+    std::map<std::string, ARApplication*> applications;
+    {
+        std::lock_guard<std::mutex> lock(_applications_mutex);
+        applications.swap(_applications);
+    }
+    for (auto& entry : applications) _retire_application(entry.second);
 }
 
 LuaHandler* ARApplicationController::get_lua_handler() const {
@@ -237,7 +274,7 @@ void ARApplicationController::run_lua_string(const std::string& source) {
 }
 
 void ARApplicationController::set_native_message_handler(int function_id) {
-    if (_current_application && _case_vm) _case_vm->get_lua_handler()->set_native_message_callback(function_id);
+    if (_current_application.load() && _case_vm) _case_vm->get_lua_handler()->set_native_message_callback(function_id);
 }
 
 void ARApplicationController::send_message_to_native(const MapData& data) {
@@ -253,25 +290,28 @@ bool ARApplicationController::run_templete_file_in_environment(const std::string
     return _case_vm->do_string(script);
 }
 
+// The handlers run scripts, which may register applications: they work on a copy of the map.
 void ARApplicationController::on_touch_event(const TouchEvent* event) {
-    if (_current_application && _case_vm) _current_application->handle_touch_event(event);
-    for (auto& entry : _applications) entry.second->call_touch_handler(event);
+    ARApplication* current = _current_application.load();
+    if (current && _case_vm) current->handle_touch_event(event);
+    for (ARApplication* application : _applications_in_name_order()) application->call_touch_handler(event);
 }
 
 void ARApplicationController::on_gesture_event(const GestureEvent* event) {
-    if (_current_application && _case_vm) _current_application->handle_gesture_event(event);
-    for (auto& entry : _applications) entry.second->call_gesture_handler(event);
+    ARApplication* current = _current_application.load();
+    if (current && _case_vm) current->handle_gesture_event(event);
+    for (ARApplication* application : _applications_in_name_order()) application->call_gesture_handler(event);
 }
 
 void ARApplicationController::dispatch_algo_data(MapData& data) {
-    for (auto& entry : _applications) {
-        if (!entry.second->is_interrupted()) entry.second->call_algo_data_handler(&data);
+    for (ARApplication* application : _applications_in_name_order()) {
+        if (!application->is_interrupted()) application->call_algo_data_handler(&data);
     }
 }
 
 void ARApplicationController::dispatch_capture_data(MapData& data) {
-    for (auto& entry : _applications) {
-        if (!entry.second->is_interrupted()) entry.second->call_capture_data_handler(&data);
+    for (ARApplication* application : _applications_in_name_order()) {
+        if (!application->is_interrupted()) application->call_capture_data_handler(&data);
     }
 }
 

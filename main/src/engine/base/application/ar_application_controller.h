@@ -8,7 +8,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/application/ar_application_context.h"
 #include "engine/base/bridge/map_data.h"
@@ -48,7 +50,8 @@ public:
     // IO thread. True when the entry script ran and registered an application.
     bool load_assets_with_path(const std::string& path);
     bool load_templete_with_path(const std::string& path);
-    // Render thread: stops the case's application and drops the case VM.
+    // Render thread: stops the case's application, drops the case VM and deletes the applications
+    // that have left the engine.
     void interrupt_and_release();
     // IO thread.
     void unload_current_asset();
@@ -56,17 +59,19 @@ public:
 
     void interrupt();
     bool is_interrupted() const { return _interrupted.load(); }
-    // Render thread, once per frame: the engine frame, while the current application runs.
+    // Render thread, once per frame: deletes the applications that have left the engine since,
+    // then runs the engine frame while the current application runs.
     void update();
     void clear_screen();
     void pause_current_application();
     void resume_current_application();
 
-    ARApplication* get_current_ar_application() const { return _current_application; }
-    ARApplication* get_templete_ar_application() const { return _templete_application; }
+    ARApplication* get_current_ar_application() const { return _current_application.load(); }
+    ARApplication* get_templete_ar_application() const { return _templete_application.load(); }
     ARBaseApplication* get_current_application() const;
     ARApplication* add_application_with_name(const std::string& name);
-    // The type is not used: every application is made the same way.
+    // The type is not used: every application is made the same way. An application registered
+    // before under the name leaves the engine.
     ARApplication* add_application_with_type(int type, const std::string& name);
     void release_applications();
 
@@ -117,18 +122,26 @@ private:
     bool _load(const std::string& path, bool templete);
     void _advance_case_id();
     void _remove_application(ARApplication* application);
-    void _delete_application(ARApplication* application);
+    void _retire_application(ARApplication* application);
+    void _delete_retired();
+    std::vector<ARApplication*> _applications_in_name_order() const;
     void _forget_in_scripts(void* object, const char* type, const ARScriptVM* except = nullptr);
     void _replace_vm(ARScriptVM*& slot);
     void _delete_vm(ARScriptVM*& slot);
 
-    ARApplication* _current_application = nullptr;
-    ARApplication* _templete_application = nullptr;
+    // Set on the IO thread by a loading case's scripts and read on the render thread by frames,
+    // pause, resume and interrupt. An application that leaves the engine is not deleted where it
+    // leaves but kept in _retired until the render thread deletes it between its own uses.
+    std::atomic<ARApplication*> _current_application{nullptr};
+    std::atomic<ARApplication*> _templete_application{nullptr};
     ARPreferenceInterface* _preference = nullptr;
     ARApplicationContext _context;
     ARScriptVM* _case_vm = nullptr;
     ARScriptVM* _templete_vm = nullptr;
+    // Guards the name map and the retired list.
+    mutable std::mutex _applications_mutex;
     std::map<std::string, ARApplication*> _applications;
+    std::vector<ARApplication*> _retired;
     int _case_id_counter = 0;
     int _delayed_call_handler = -1;
     std::atomic<bool> _interrupted{false};

@@ -49,9 +49,15 @@ ARBaseApplication::ARBaseApplication() {
 ARBaseApplication::~ARBaseApplication() {
     for (ARScene* scene : _scenes) call_if_set(_scene_callbacks.delete_scene, scene);
     _scenes.clear();
-    // Timers belong to the engine, not to one application: a new case starts with none pending.
-    TimerManager::destroy_instance();
+    end_engine_timers();
     call_if_set(_music_callbacks.destroy);
+}
+
+// Timers belong to the engine, not to one application: a new case starts with none pending.
+void ARBaseApplication::end_engine_timers() {
+    if (_engine_timers_ended) return;
+    _engine_timers_ended = true;
+    TimerManager::get_instance()->end_all();
 }
 
 void ARBaseApplication::update(std::function<void()> before, std::function<void()> during,

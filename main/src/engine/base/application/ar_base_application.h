@@ -26,9 +26,15 @@ class TouchEvent;
 class ARBaseApplication : public Application {
 public:
     ARBaseApplication();
-    // Deletes the scenes of the scene list and ends every engine timer of the process, delayed
-    // script calls of other applications included.
+    // Deletes the scenes of the scene list and ends the engine timers unless the application did
+    // so when it left the engine.
     ~ARBaseApplication() override;
+
+    // Ends every engine timer of the process, delayed script calls of other applications included;
+    // only the first call does. The controller calls it when the application leaves the engine,
+    // which may be some time before the application is deleted: the timers scheduled in between
+    // belong to whatever replaced it.
+    void end_engine_timers();
 
     // While paused, clears the bound framebuffer and the engine stage's one, so that a stale
     // 3D frame is not shown under the camera.
@@ -142,6 +148,7 @@ private:
     std::map<int, int> _loading_finish_handlers;
     std::map<std::string, int> _script_handlers;
     bool _force_paused = false;
+    bool _engine_timers_ended = false;
     LuaHandler* _lua_handler = nullptr;
     ::LuaExecutor* _lua_executor = nullptr;
     MusicCallbacks _music_callbacks;

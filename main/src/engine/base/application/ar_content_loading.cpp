@@ -42,11 +42,17 @@ void ARApplicationController::_advance_case_id() { _case_id_counter = (_case_id_
 void ARApplicationController::_delete_vm(ARScriptVM*& slot) {
     if (!slot) return;
     // Applications of an earlier case may outlive its VM when the platform loads without
-    // unloading first; they must not keep calling into a closed state.
-    for (auto& entry : _applications) {
-        if (entry.second->get_lua_handler() == slot->get_lua_handler()) {
-            entry.second->set_lua_handler(nullptr);
-            entry.second->set_lua_executor(nullptr);
+    // unloading first, and retired ones live until the render thread deletes them; they must not
+    // keep calling into a closed state.
+    {
+        std::lock_guard<std::mutex> lock(_applications_mutex);
+        std::vector<ARApplication*> applications = _retired;
+        for (auto& entry : _applications) applications.push_back(entry.second);
+        for (ARApplication* application : applications) {
+            if (application->get_lua_handler() == slot->get_lua_handler()) {
+                application->set_lua_handler(nullptr);
+                application->set_lua_executor(nullptr);
+            }
         }
     }
     _forget_in_scripts(slot, "ae::ARScriptVM", slot);
@@ -99,8 +105,9 @@ bool ARApplicationController::_load(const std::string& path, bool templete) {
         return false;
     }
     Context::get_instance()->run_sync([&] {
+        _delete_retired();
         if (_engine_callbacks.flush) _engine_callbacks.flush();
-        ARApplication* application = templete ? _templete_application : _current_application;
+        ARApplication* application = templete ? _templete_application.load() : _current_application.load();
         if (!application) {
             result = false;
             report_failure();
@@ -125,27 +132,31 @@ bool ARApplicationController::_load(const std::string& path, bool templete) {
 void ARApplicationController::interrupt_and_release() {
     _interrupted.store(true);
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine interrupt\n");
-    if (_current_application) _current_application->interrupt();
-    if (_current_application) _current_application->clear_screen();
-    if (_current_application) _current_application->stop();
+    if (ARApplication* application = _current_application.load()) {
+        application->interrupt();
+        application->clear_screen();
+        application->stop();
+    }
     _delete_vm(_case_vm);
+    _delete_retired();
 }
 
 // By the object, not by its name: a script may have renamed it since it was recorded, and the
 // entry under its new name may be another application.
 void ARApplicationController::_remove_application(ARApplication* application) {
-    for (auto it = _applications.begin(); it != _applications.end(); ++it) {
-        if (it->second == application) {
-            _delete_application(it->second);
-            _applications.erase(it);
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> lock(_applications_mutex);
+        auto it = _applications.begin();
+        while (it != _applications.end() && it->second != application) ++it;
+        if (it == _applications.end()) return;
+        _applications.erase(it);
     }
+    _retire_application(application);
 }
 
 void ARApplicationController::unload_current_asset() {
-    if (ARApplication* application = _current_application) {
-        if (application == _templete_application) _templete_application = nullptr;
+    if (ARApplication* application = _current_application.load()) {
+        if (application == _templete_application.load()) _templete_application = nullptr;
         _current_application = nullptr;
         _remove_application(application);
     }
@@ -159,7 +170,7 @@ void ARApplicationController::unload_current_asset() {
 void ARApplicationController::unload_templete_asset() {
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "unload_current_asset\n");
     if (_engine_callbacks.reset) _engine_callbacks.reset();
-    if (ARApplication* application = _templete_application) {
+    if (ARApplication* application = _templete_application.load()) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "remove__templete_applicaiton_with_name\n");
         _current_application = nullptr;
         _templete_application = nullptr;

@@ -13,10 +13,8 @@ namespace ae {
 
 ARScriptVM::ARScriptVM()
     : _executor(std::make_unique<LuaExecutor>()),
-      _handler(std::make_unique<LuaHandler>()),
-      _utils(std::make_unique<LuaUtils>()) {
-    _handler->set_lua_state(_executor->get_state());
-}
+      _handler(std::make_unique<LuaHandler>(_executor->get_state())),
+      _utils(std::make_unique<LuaUtils>()) {}
 
 ARScriptVM::~ARScriptVM() {
     _handler.reset();

@@ -62,7 +62,8 @@ std::recursive_mutex& LuaHandler::script_lock() {
     return lock;
 }
 
-LuaHandler::LuaHandler() : _link(std::make_shared<LuaHandlerLink>()), _serial(next_serial()) {
+LuaHandler::LuaHandler(lua_State* state)
+    : _link(std::make_shared<LuaHandlerLink>()), _serial(next_serial()), _state(state) {
     _link->handler = this;
     auto handler = [link = _link](int type, int msg_id, const MapData& data) {
         LuaHandler* target = nullptr;
@@ -87,8 +88,6 @@ LuaHandler::~LuaHandler() {
     _link->handler = nullptr;
     _link->idle.wait(lock, [this] { return _link->deliveries == 0; });
 }
-
-void LuaHandler::set_lua_state(lua_State* state) { _state = state; }
 
 int LuaHandler::register_handle(const std::string& function_name) {
     if (function_name.empty()) return -1;

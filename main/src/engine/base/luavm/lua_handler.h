@@ -16,8 +16,10 @@ class MapData;
 
 class LuaHandler {
 public:
-    // Registers the handlers of messages 1902 and 2001 with the bridge.
-    LuaHandler();
+    // Works on `state` (the VM's executor's, not owned; none for a handler a script makes) and
+    // registers the handlers of messages 1902 and 2001 with the bridge: from then on a message
+    // thread may reach it, so the state is set first and never changes.
+    explicit LuaHandler(lua_State* state = nullptr);
     // Removes both bridge handlers and waits for a delivery that another thread is making.
     ~LuaHandler();
     LuaHandler(const LuaHandler&) = delete;
@@ -26,8 +28,6 @@ public:
     // Tells handlers apart over the process's life, also one made where a deleted one lived.
     int get_serial() const { return _serial; }
 
-    // The state of the VM's executor; not owned.
-    void set_lua_state(lua_State* state);
     lua_State* get_lua_state() const { return _state; }
 
     // Stores a global function name under the next handle number (1, 2, ...); -1 for an empty name.
@@ -67,7 +67,7 @@ private:
     // another thread while the handler is being destroyed finds it gone rather than freed.
     std::shared_ptr<struct LuaHandlerLink> _link;
     const int _serial;
-    lua_State* _state = nullptr;
+    lua_State* const _state;
     std::map<int, std::string> _handles;
     int _next_handle = 1;
     int _platform_message_handler_id = -1;

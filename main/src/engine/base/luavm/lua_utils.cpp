@@ -22,11 +22,6 @@ namespace {
 std::mutex g_pending_mutex;
 std::vector<int> g_pending;
 
-void add_pending(int id) {
-    std::lock_guard<std::mutex> lock(g_pending_mutex);
-    g_pending.push_back(id);
-}
-
 void remove_pending(int id) {
     std::lock_guard<std::mutex> lock(g_pending_mutex);
     auto found = std::find(g_pending.begin(), g_pending.end(), id);
@@ -78,11 +73,12 @@ void fire_by_number(int id, MapData* data) {
 }
 
 int schedule(int delay, void (*fire)(int, MapData*), const MapData& user_data) {
-    Timer* timer = TimerManager::get_instance()->add_timer(delay, fire);
-    timer->set_user_data(user_data);
-    timer->start();
-    add_pending(timer->get_id());
-    return timer->get_id();
+    // Listed under the lock before the render thread can fire the timer, so that its firing finds
+    // the id to remove.
+    std::lock_guard<std::mutex> lock(g_pending_mutex);
+    const int id = TimerManager::get_instance()->start_timer(delay, fire, user_data);
+    g_pending.push_back(id);
+    return id;
 }
 
 }  // namespace
@@ -113,19 +109,12 @@ int LuaUtils::call_function_after_delay_by_func(int delay, int number, MapData* 
 }
 
 void LuaUtils::cancel_delay_function_call(int id) {
-    Timer* timer = TimerManager::get_instance()->get_timer(id);
-    if (!timer) return;
-    timer->stop();
-    remove_pending(id);
+    if (TimerManager::get_instance()->stop_timer(id)) remove_pending(id);
 }
 
-void LuaUtils::pause_delay_function_call(int id) {
-    if (Timer* timer = TimerManager::get_instance()->get_timer(id)) timer->pause();
-}
+void LuaUtils::pause_delay_function_call(int id) { TimerManager::get_instance()->pause_timer(id); }
 
-void LuaUtils::resume_delay_function_call(int id) {
-    if (Timer* timer = TimerManager::get_instance()->get_timer(id)) timer->resume();
-}
+void LuaUtils::resume_delay_function_call(int id) { TimerManager::get_instance()->resume_timer(id); }
 
 void LuaUtils::cancel_all_delay_function_calls() {
     std::vector<int> pending;
@@ -133,9 +122,7 @@ void LuaUtils::cancel_all_delay_function_calls() {
         std::lock_guard<std::mutex> lock(g_pending_mutex);
         pending.swap(g_pending);
     }
-    for (int id : pending) {
-        if (Timer* timer = TimerManager::get_instance()->get_timer(id)) timer->stop();
-    }
+    for (int id : pending) TimerManager::get_instance()->stop_timer(id);
 }
 
 void LuaUtils::download(const std::string& path, int result_handle, int progress_handle) {

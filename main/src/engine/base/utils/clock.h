@@ -12,4 +12,8 @@ uint32_t current_time_ms();
 using WallClockSource = uint64_t (*)();
 void set_wall_clock_source(WallClockSource source);
 
+// Forgets the origin, so that the next reading counts from 0 again: a host that restarts the
+// engine inside one process (a test program running many cases) gets a fresh clock.
+void restart_clock();
+
 }  // namespace ae

@@ -45,10 +45,12 @@ uint32_t Timer::get_elapsed_ms() const {
     return (_paused ? _pause_time : current_time_ms()) - _start_time;
 }
 
+bool Timer::is_due() const { return _callback && _delay <= static_cast<float>(get_elapsed_ms()); }
+
 void Timer::update() {
-    if (!(_delay <= static_cast<float>(get_elapsed_ms())) || !_callback) return;
-    _callback(_id, &_user_data);
-    _finished = true;
+    if (!is_due()) return;
+    run_callback();
+    mark_finished();
 }
 
 }  // namespace ae

@@ -28,6 +28,10 @@ public:
     uint32_t get_elapsed_ms() const;
     // Fires when the running time has reached the delay, whatever the started and paused flags.
     void update();
+    // The steps of update, for a tick that calls back without holding its lock.
+    bool is_due() const;
+    void run_callback() { _callback(_id, &_user_data); }
+    void mark_finished() { _finished = true; }
 
     // Merges into the user data the callback receives.
     void set_user_data(const MapData& data) { _user_data = data; }

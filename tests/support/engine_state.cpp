@@ -1,0 +1,53 @@
+#include "support/engine_state.h"
+
+#include "engine/base/application/application.h"
+#include "engine/base/application/ar_application_controller.h"
+#include "engine/base/application/ar_engine.h"
+#include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/data/algo_data_cache.h"
+#include "engine/base/data/landmark.h"
+#include "engine/base/grade/ar_engine_configs.h"
+#include "engine/base/utils/clock.h"
+#include "engine/base/utils/timer_manager.h"
+#include "engine/context/context.h"
+#include "engine/context/context_dispatcher.h"
+#include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/warpper/ar_music_player.h"
+#include "host/system_properties.h"
+
+namespace ae::test {
+
+void reset_engine_state() {
+    // The controller first: it leaves messages on the bridge and the algorithm cache as it goes.
+    ARApplicationController::destroy_instance();
+    ARMusicPlayer::destroy_instance();
+    TimerManager::destroy_instance();
+    LandMark::destroy_instance();
+    AlgoDataCache::destroy_instance();
+    AREngineConfigs::destroy_instance();
+    ArBridge::destroy_instance();
+    // The dispatcher's IO context shares the render context, so it goes before it.
+    if (Context* render = Context::peek_instance()) render->purge();
+    ContextDispatcher::release_instance();
+    Context::release_instance();
+
+    ResourceManager* resources = ResourceManager::get_instance();
+    resources->set_base_path("");
+    resources->set_template_path("");
+    resources->set_extra_path("");
+    resources->set_platform("");
+    Application::store_screen_size(0, 0);
+    set_engine_preview_size(720, 1280);
+    set_wall_clock_source(nullptr);
+    restart_clock();
+    host::clear_system_properties();
+    register_defalut_log_module();
+}
+
+void enable_log_levels(std::initializer_list<LOG_LEVEL> levels) {
+    for (LOG_LEVEL level : levels) g_log_level_switch[level] = 1;
+}
+
+void enable_all_log_levels() { enable_log_levels({LEVEL_INFO, LEVEL_DEBUG, LEVEL_WARN, LEVEL_ERROR}); }
+
+}  // namespace ae::test
