@@ -24,8 +24,6 @@ void expect_near(const glm::vec3& actual, const glm::vec3& expected) {
 
 class QueriesTest : public ae::test::WorldTest {
 protected:
-    ~QueriesTest() override { ae::EntityInteractionInfo::get_instance()->clear(); }
-
     // A mesh whose positions span `low`..`high`, drawn by `entity`.
     void give_mesh(Entity& entity, const glm::vec3& low, const glm::vec3& high) {
         _positions.push_back(std::make_unique<std::vector<float>>(
