@@ -337,4 +337,33 @@ TEST_F(EntityTest, BillboardKindsOutsideOneToThreeLeaveTheRotationAlone) {
     }
 }
 
+TEST_F(EntityTest, AnOrientedScreenAnchorTurnsTheEntityAlongTheProjectedDirection) {
+    ae::Scene scene;
+    host.scene = &scene;
+    scene.create_default_camera();
+    Entity anchor("anchor");  // at the origin, which the default camera sees at the screen centre
+    struct Case {
+        const char* name;
+        glm::vec3 direction;
+        float degrees;  // about +z
+    };
+    const Case cases[] = {{"up the screen", {0, 1, 0}, 0}, {"to the right", {2, 0, 0}, -90}, {"down", {0, -1, 0}, 180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity follower("follower");
+        follower.ignore_parent = true;
+        auto* transform = add_transform(follower, {});
+        follower.set_screen_anchor(&anchor, false, {}, true, c.direction);
+        follower.late_update(1.0f / 33);
+        const glm::quat expected = glm::angleAxis(glm::radians(c.degrees), glm::vec3(0, 0, 1));
+        EXPECT_NEAR(std::abs(glm::dot(transform->rotation, expected)), 1.0f, 1e-4f);
+
+        // Cleared, the anchor no longer moves it.
+        follower.clear_screen_anchor();
+        transform->rotation = glm::quat(1, 0, 0, 0);
+        follower.late_update(1.0f / 33);
+        EXPECT_EQ(transform->rotation, glm::quat(1, 0, 0, 0));
+    }
+}
+
 }  // namespace
