@@ -15,6 +15,10 @@ namespace {
 
 class EngineWorldHost final : public WorldHost {
 public:
+    // Gone at process exit: whatever the world does after that sees no engine.
+    ~EngineWorldHost() override {
+        if (get_world_host() == this) set_world_host(nullptr);
+    }
     ComponentTraitsTable get_component_traits() override {
         AREngine* engine = get_ar_engine();
         return engine ? engine->get_component_traits() : nullptr;
