@@ -12,6 +12,7 @@
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/system/world/entity_interaction_info.h"
 #include "engine/warpper/ar_music_player.h"
 #include "host/system_properties.h"
 
@@ -25,6 +26,7 @@ void reset_engine_state() {
     LandMark::destroy_instance();
     AlgoDataCache::destroy_instance();
     AREngineConfigs::destroy_instance();
+    EntityInteractionInfo::destroy_instance();
     ArBridge::destroy_instance();
     // The dispatcher's IO context shares the render context, so it goes before it.
     if (Context* render = Context::peek_instance()) render->purge();

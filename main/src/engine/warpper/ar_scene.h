@@ -10,7 +10,6 @@
 
 #include "engine/input/input_controller.h"
 #include "engine/system/world/scene.h"
-#include "engine/system/world/world_scene.h"
 
 namespace ae {
 
@@ -61,10 +60,8 @@ public:
 
     InputController* get_input_controller() { return &_input_controller; }
 
-    // The per-frame steps the 3D engine runs on the current scene, with the frame's milliseconds
-    // (n, d) and rate (the world scene's passes). Null when the scene has no world scene yet.
-    WorldScene* get_world_scene() { return _world_scene.get(); }
-    void set_world_scene(std::unique_ptr<WorldScene> world_scene) { _world_scene = std::move(world_scene); }
+    // The per-frame steps the 3D engine runs on the current scene besides the world scene's
+    // passes, with the frame's milliseconds.
     void update(int n) { _last_update_step = n; }
     void post_update(int n) { _last_post_update_step = n; }
     void physics_step(float d) { _last_physics_step = d; }
@@ -87,7 +84,6 @@ private:
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller;
-    std::unique_ptr<WorldScene> _world_scene;
     int _last_update_step = -1;
     int _last_post_update_step = -1;
     float _last_physics_step = -1.0f;

@@ -13,6 +13,7 @@ namespace {
 
 SceneFrameSteps scene_frame_steps() {
     SceneFrameSteps steps;
+    steps.scene = [](ARScene* scene) -> Scene* { return scene; };
     steps.hand_over_pending_nodes = [](ARScene* scene) { scene->hand_over_pending_nodes(); };
     steps.world_scene = [](ARScene* scene) { return scene->get_world_scene(); };
     steps.update = [](ARScene* scene, int milliseconds) { scene->update(milliseconds); };

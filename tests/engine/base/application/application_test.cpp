@@ -148,8 +148,10 @@ TEST(ApplicationTest, LifecycleReachesTheCurrentSceneAndTheDestructorHandsOverTh
         EXPECT_EQ(second.get_width(), 1080);
         EXPECT_EQ(second.get_height(), 30);
         application.resume();
+        EXPECT_FALSE(second.is_paused()) << "resume reached the scene that was current then";
         application.set_current_scene_by_name("first");
-        EXPECT_TRUE(first.is_paused()) << "resume reached the scene that was current then";
+        EXPECT_TRUE(second.is_paused()) << "activation pauses the scene it leaves";
+        EXPECT_FALSE(first.is_paused()) << "and resumes the one it makes current";
         application.remove_scene_by_name("first");
         EXPECT_EQ(application.current_scene(), nullptr);
         EXPECT_EQ(application.scene_count(), 1);

@@ -112,6 +112,7 @@ TEST_F(ComponentFrameworkTest, SavingACameraCopiesItsFiveDataWords) {
     data.setType(CameraComponentData::ProjectionType::ORTHOGRAPHIC);
     data.setFov(45.0f);
     data.getViewport().setH(0.25f);
+    camera->apply_data();  // saving writes the working fields back first
 
     capnp::MallocMessageBuilder saved;
     auto element = saved.initRoot<EntityData>().initComponents(1)[0];

@@ -36,7 +36,7 @@ void Application::register_functions() {
 
 bool Application::add_scene(const std::string& name, Scene* scene) { return _scene_manager->add_scene(name, scene); }
 
-void Application::set_current_scene_by_name(const std::string& name) { _scene_manager->set_current_scene(name); }
+void Application::set_current_scene_by_name(const std::string& name) { _scene_manager->activate_scene(name); }
 
 void Application::remove_scene_by_name(const std::string& name) { _scene_manager->remove_scene(name); }
 

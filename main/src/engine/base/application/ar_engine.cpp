@@ -105,7 +105,7 @@ void AREngine::update() {
     } else {
         glDisable(GL_CULL_FACE);
     }
-    const uint32_t d = _context->window->get_frame_delta();
+    const uint32_t d = _context->window->delta_ms();
     ARScene* scene = get_current_ar_scene();
     if (d != 0 && scene) {
         const SceneFrameSteps& steps = scene_side().frame;
@@ -113,11 +113,11 @@ void AREngine::update() {
         if (WorldScene* world_scene = steps.world_scene ? steps.world_scene(scene) : nullptr) {
             const FrameStep step = frame_step_from_delta(d);
             call_if_set(steps.update, scene, step.milliseconds);
-            world_scene->first_pass(step.rate);
+            world_scene->pass_update(step.rate);
             call_if_set(steps.physics_step, scene, static_cast<float>(d));
             call_if_set(steps.physics_post_step, scene);
-            world_scene->second_pass(step.rate);
-            world_scene->third_pass(step.rate);
+            world_scene->pass_render(step.rate);
+            world_scene->pass_late(step.rate);
             call_if_set(steps.post_update, scene, step.milliseconds);
         }
     }
@@ -128,12 +128,12 @@ void AREngine::update() {
         if (_root) _root->update();
     }
     renderer.end_frame();
-    _context->window->end_frame();
-    _context->window->on_post_frame();
+    _context->window->record_frame();
+    _context->window->on_frame_end();
 }
 
 void AREngine::reset() {
-    if (_context) _context->window->restart();
+    if (_context) _context->window->reset_timing();
     SharedRenderTargets* targets = get_shared_render_targets();
     targets->cached_values.fill(0.0f);
     release_render_targets(*targets);

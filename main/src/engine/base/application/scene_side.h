@@ -14,10 +14,13 @@ class ARApplication;
 class ARBaseApplication;
 class ARFaceDataHandler;
 class ARScene;
+class Scene;
 class WorldScene;
 
 // The per-frame steps of a script scene, in the names of its own methods.
 struct SceneFrameSteps {
+    // The world's own scene of a script scene, for what below the application asks of it.
+    std::function<Scene*(ARScene*)> scene;
     std::function<void(ARScene*)> hand_over_pending_nodes;
     // Null while the scene has no world scene.
     std::function<WorldScene*(ARScene*)> world_scene;

@@ -2,8 +2,12 @@
 // frame with its storage kept, so that a steady scene does not reallocate every frame.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 namespace ae {
 
@@ -11,11 +15,30 @@ struct RenderItem {
     virtual ~RenderItem() = default;
 };
 
+// One camera of the frame as the renderer reads it. The six projection values are field of view,
+// near, far, bloom on (non-zero), bloom threshold and bloom intensity for a perspective camera, and
+// left, right, bottom, top, near, far for an orthographic one.
+struct CameraEntry {
+    uint8_t projection_type = 0;
+    std::array<float, 6> values{};
+    int32_t bloom_blur_radius = 1;
+    std::array<float, 4> viewport{};
+    glm::mat4 view{1.0f};
+    bool enabled = false;
+    int32_t first_sort_switch = 0;
+    int32_t second_sort_switch = 1;
+};
+
 class RenderQueue {
 public:
     void submit(std::shared_ptr<RenderItem> item) { _items.push_back(std::move(item)); }
+    void add_camera(const CameraEntry& camera) { _cameras.push_back(camera); }
+    const std::vector<CameraEntry>& get_cameras() const { return _cameras; }
     // Releases the entries' references; keeps the storage.
-    void clear() { _items.clear(); }
+    void clear() {
+        _items.clear();
+        _cameras.clear();
+    }
     void set_size(int width, int height) {
         _width = width;
         _height = height;
@@ -26,6 +49,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<RenderItem>> _items;
+    std::vector<CameraEntry> _cameras;
     int _width = 0;
     int _height = 0;
 };

@@ -3,9 +3,13 @@
 // is a plain Component of its record, so worlds that carry it still load and save unchanged.
 #pragma once
 
+#include "engine/system/world/binding_component.h"
+#include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/component_with_data.h"
+#include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
+#include "engine/system/world/transform_component.h"
 
 namespace ae {
 
@@ -18,11 +22,17 @@ struct PlainKind {
     using Type = Component<D>;
 };
 
-template <> struct ComponentKind<COMPONENT_TRANSFORM> : PlainKind<cproto::TransformComponentData> {
+template <class T>
+struct OwnKind {
+    using Data = typename T::Data;
+    using Type = T;
+};
+
+template <> struct ComponentKind<COMPONENT_TRANSFORM> : OwnKind<TransformComponent> {
     static constexpr const char* name = "TransformComponent";
     static constexpr const char* data_name = "TransformComponentData";
 };
-template <> struct ComponentKind<COMPONENT_CAMERA> : PlainKind<cproto::CameraComponentData> {
+template <> struct ComponentKind<COMPONENT_CAMERA> : OwnKind<CameraComponent> {
     static constexpr const char* name = "CameraComponent";
     static constexpr const char* data_name = "CameraComponentData";
 };
@@ -30,7 +40,7 @@ template <> struct ComponentKind<COMPONENT_LIGHT> : PlainKind<cproto::LightCompo
     static constexpr const char* name = "LightComponent";
     static constexpr const char* data_name = "LightComponentData";
 };
-template <> struct ComponentKind<COMPONENT_BINDING> : PlainKind<cproto::BindingComponentData> {
+template <> struct ComponentKind<COMPONENT_BINDING> : OwnKind<BindingComponent> {
     static constexpr const char* name = "BindingComponent";
     static constexpr const char* data_name = "BindingComponentData";
 };
@@ -43,7 +53,7 @@ template <> struct ComponentKind<COMPONENT_GLTF_RENDER> : PlainKind<cproto::Gltf
     static constexpr const char* name = "GltfRenderComponent";
     static constexpr const char* data_name = "GltfRenderComponentData";
 };
-template <> struct ComponentKind<COMPONENT_MESH_RENDER> : PlainKind<cproto::MeshRenderComponentData> {
+template <> struct ComponentKind<COMPONENT_MESH_RENDER> : OwnKind<MeshRenderComponent> {
     static constexpr const char* name = "MeshRenderComponent";
     static constexpr const char* data_name = "MeshRenderComponentData";
 };

@@ -3,6 +3,7 @@
 // Component<D>, and its record still loads and saves unchanged.
 #pragma once
 
+#include <capnp/generated-header-support.h>
 #include <capnp/message.h>
 
 #include <memory>

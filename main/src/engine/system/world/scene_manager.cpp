@@ -1,14 +1,14 @@
 #include "engine/system/world/scene_manager.h"
 
 #include "engine/log/log.h"
+#include "engine/system/world/scene.h"
 
 namespace ae {
 
 SceneManager::SceneManager(std::string unset_name) : _unset_name(unset_name), _current_name(std::move(unset_name)) {}
 
 bool SceneManager::add_scene(const std::string& name, Scene* scene) {
-    // The unset name is refused too: a scene under it could never be told from no scene.
-    if (!scene || name.empty() || name == _unset_name) {
+    if (!scene || name.empty()) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "scene is nullptr or scene name is illegal!\n");
         return false;
     }
@@ -21,23 +21,33 @@ bool SceneManager::add_scene(const std::string& name, Scene* scene) {
     return true;
 }
 
-void SceneManager::set_current_scene(const std::string& name) {
-    if (!_scenes.count(name)) {
+void SceneManager::activate_scene(const std::string& name) {
+    auto found = _scenes.find(name);
+    if (found == _scenes.end()) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "No Scene Name is %s\n", name.c_str());
         return;
+    }
+    if (name == _current_name) return;
+    if (_current_name != _unset_name) {
+        Scene* previous = find_scene(_current_name);
+        Scene* next = found->second;
+        if (previous) previous->pause();
+        next->take_over(previous);
+        next->resume();
     }
     _current_name = name;
 }
 
 void SceneManager::remove_scene(const std::string& name) {
-    if (!_scenes.erase(name)) {
+    if (_scenes.empty() || name.empty() || !_scenes.count(name)) {
         print_log(LEVEL_INFO, MODULE_DEFAULT, "No Scene Name is %s", name.c_str());
         return;
     }
     if (_current_name == name) _current_name = _unset_name;
+    _scenes.erase(name);
 }
 
-void SceneManager::clear() {
+void SceneManager::clear_scenes() {
     _scenes.clear();
     _current_name = _unset_name;
 }

@@ -1,5 +1,5 @@
-// The world scenes of one application by name, and which of them is current. The manager does
-// not own the scenes: the application's scene list does.
+// The scenes of one application by name, and which of them is current. The manager neither makes
+// nor deletes scenes; it records them and moves pause and resume between them.
 #pragma once
 
 #include <map>
@@ -18,14 +18,16 @@ public:
     SceneManager& operator=(const SceneManager&) = delete;
 
     // Refused (logged) for a null scene, an empty name or a name already registered. The first
-    // scene added while none is current becomes current.
+    // scene added while none is current becomes current, without pause or resume.
     bool add_scene(const std::string& name, Scene* scene);
-    // An unregistered name is refused (logged) and changes nothing.
-    void set_current_scene(const std::string& name);
-    // Removing the current scene leaves none current.
+    // Pauses the current scene, lets the new one take over from it and resumes the new one. An
+    // unregistered name is refused (logged); with no current scene the name just becomes current.
+    void activate_scene(const std::string& name);
+    // Removing the current scene leaves none current, without pausing it.
     void remove_scene(const std::string& name);
-    void clear();
+    void clear_scenes();
 
+    // Null while the current name is the unset one, even when a scene is registered under it.
     Scene* get_current_scene() const;
     Scene* find_scene(const std::string& name) const;
     std::string get_current_scene_name() const { return _current_name; }

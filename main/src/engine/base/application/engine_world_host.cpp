@@ -1,0 +1,49 @@
+// The world's view of the running engine: factories, render queue and screen come from the engine
+// and the application, the current scene from the current application, script calls go to the
+// case's script VM. Installed when the library loads, so scenes made before the engine starts
+// already see the screen size; the parts that need the engine answer null until it runs.
+#include "engine/base/application/application.h"
+#include "engine/base/application/ar_application_controller.h"
+#include "engine/base/application/ar_engine.h"
+#include "engine/base/application/scene_side.h"
+#include "engine/base/luavm/lua_handler.h"
+#include "engine/system/world/world_host.h"
+
+namespace ae {
+
+namespace {
+
+class EngineWorldHost final : public WorldHost {
+public:
+    // Gone at process exit: whatever the world does after that sees no engine.
+    ~EngineWorldHost() override {
+        if (get_world_host() == this) set_world_host(nullptr);
+    }
+    ComponentTraitsTable get_component_traits() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_component_traits() : nullptr;
+    }
+    RenderQueue* get_render_queue() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_render_queue() : nullptr;
+    }
+    int get_screen_width() override { return Application::get_screen_width(); }
+    int get_screen_height() override { return Application::get_screen_height(); }
+    Scene* get_current_scene() override {
+        ARScene* scene = get_current_ar_scene();
+        const auto& to_scene = scene_side().frame.scene;
+        return scene && to_scene ? to_scene(scene) : nullptr;
+    }
+    void invoke_script_function(int function_id, int argument) override {
+        ARApplicationController* controller = ARApplicationController::peek_instance();
+        LuaHandler* handler = controller ? controller->get_lua_handler() : nullptr;
+        if (handler) handler->invoke_handle_with_format(function_id, "%i", argument);
+    }
+};
+
+EngineWorldHost s_engine_world_host;
+[[maybe_unused]] const bool s_installed = (set_world_host(&s_engine_world_host), true);
+
+}  // namespace
+
+}  // namespace ae

@@ -1,0 +1,210 @@
+#include "engine/system/world/entity.h"
+
+#include <capnp/message.h>
+
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/system/world/binding_component.h"
+#include "engine/system/world/camera_component.h"
+#include "engine/system/world/component_factory.h"
+#include "engine/system/world/record_message.h"
+#include "engine/system/world/transform_component.h"
+#include "engine/system/world/world_host.h"
+
+namespace ae {
+
+int frame_milliseconds(float rate) {
+    const float milliseconds = 1.0f / rate;
+    return static_cast<int>(std::floor(milliseconds));
+}
+
+Entity::Entity(const std::string& name) : _record(make_record_message()), _name(name) {}
+
+Entity::Entity(cproto::EntityData::Reader record)
+    : _name(record.hasName() ? record.getName().cStr() : ""),
+      _visible(record.getVisible()),
+      _transparent(record.getTransparent()),
+      _touchable(record.getTouchable()) {
+    ComponentTraitsTable table = world_component_traits();
+    for (auto element : record.getComponents()) {
+        if (std::unique_ptr<BaseComponent> component = create_component_from_record(table, this, element)) {
+            _components.push_back(component.release());
+        }
+    }
+    for (BaseComponent* component : _components) cache_component(component);
+}
+
+Entity::~Entity() {
+    _release_components();
+    // Each component leaves the caches before it goes, so the steps that follow (children being
+    // deleted by the binding component, the rest of this list) never reach a freed one.
+    for (BaseComponent* component : _components) {
+        _forget_cache(component);
+        delete component;
+    }
+    _components.clear();
+}
+
+void Entity::_release_components() {
+    for (BaseComponent* component : _components) component->release();
+    _for_each_child([](Entity* child) { child->_release_components(); });
+}
+
+std::vector<Entity*> Entity::get_children() const {
+    return _binding ? _binding->get_children() : std::vector<Entity*>();
+}
+
+BaseComponent* Entity::add_component(int type_id) {
+    ComponentTraitsTable table = world_component_traits();
+    if (!table) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "no running engine: component of type %d not added to %s\n",
+               type_id, _name.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<BaseComponent> component = create_component(table, this, type_id);
+    if (!component) return nullptr;
+    _components.push_back(component.release());
+    cache_component(_components.back());
+    return _components.back();
+}
+
+void Entity::remove_component(BaseComponent* component) {
+    if (!component) return;
+    for (auto it = _components.begin(); it != _components.end(); ++it) {
+        if (*it != component) continue;
+        component->release();
+        _forget_cache(component);
+        delete component;
+        _components.erase(it);
+        break;
+    }
+    // The pointer may be another entity's: a slot that holds it must not outlive it either way.
+    _forget_cache(component);
+}
+
+void Entity::cache_component(BaseComponent* component) {
+    _enter_cache(component);
+    component->on_attached();
+}
+
+void Entity::_enter_cache(BaseComponent* component) {
+    switch (component->get_type_id()) {
+        case COMPONENT_TRANSFORM: _transform = static_cast<TransformComponent*>(component); break;
+        case COMPONENT_CAMERA: _camera = static_cast<CameraComponent*>(component); break;
+        case COMPONENT_BINDING: _binding = static_cast<BindingComponent*>(component); break;
+        case COMPONENT_HUD: _hud = component; break;
+        default: break;
+    }
+}
+
+void Entity::_forget_cache(BaseComponent* component) {
+    if (static_cast<BaseComponent*>(_transform) == component) _transform = nullptr;
+    if (static_cast<BaseComponent*>(_camera) == component) _camera = nullptr;
+    if (static_cast<BaseComponent*>(_binding) == component) _binding = nullptr;
+    if (_hud == component) _hud = nullptr;
+}
+
+BaseComponent* Entity::find_component(int type_id) const {
+    for (BaseComponent* component : _components) {
+        if (component->get_type_id() == type_id) return component;
+    }
+    return nullptr;
+}
+
+BindingComponent* Entity::ensure_binding() {
+    if (!_binding) add_component(COMPONENT_BINDING);
+    return _binding;
+}
+
+void Entity::set_balance_out_imu(bool balance) {
+    _balance_out_imu = balance;
+    _for_each_child([balance](Entity* child) { child->set_balance_out_imu(balance); });
+}
+
+void Entity::set_render_sort(bool sort) {
+    _render_sort = sort;
+    _for_each_child([sort](Entity* child) { child->set_render_sort(sort); });
+}
+
+std::weak_ptr<Entity> Entity::get_weak_ptr() {
+    if (_removed) return {};
+    if (!_self) _self = std::shared_ptr<Entity>(this, [](Entity*) {});
+    return _self;
+}
+
+void Entity::mark_removed() {
+    _removed = true;
+    _self.reset();
+    _for_each_child([](Entity* child) { child->mark_removed(); });
+    for (BaseComponent* component : _components) component->on_removed();
+}
+
+void Entity::pause() {
+    _for_each_child([](Entity* child) { child->pause(); });
+    for (BaseComponent* component : _components) component->pause();
+    _executors.pause_all();
+}
+
+void Entity::resume() {
+    _for_each_child([](Entity* child) { child->resume(); });
+    for (BaseComponent* component : _components) component->resume();
+    _executors.resume_all();
+}
+
+void Entity::reset() {
+    _for_each_child([](Entity* child) { child->reset(); });
+    reset_transform();
+    _executors.finish_all();
+    for (BaseComponent* component : _components) component->reset();
+}
+
+void Entity::save(cproto::EntityData::Builder record) {
+    record.setName(_name);
+    record.setVisible(_visible);
+    record.setTransparent(_transparent);
+    record.setTouchable(_touchable);
+    // An entity without components keeps the absent list its record was read with.
+    if (_components.empty()) return;
+    auto elements = record.initComponents(static_cast<unsigned>(_components.size()));
+    for (size_t i = 0; i < _components.size(); ++i) save_component(*_components[i], elements[static_cast<unsigned>(i)]);
+}
+
+void Entity::update_executors(float rate) {
+    if (!_removed) _executors.tick(frame_milliseconds(rate));
+    _for_each_child([rate](Entity* child) { child->update_executors(rate); });
+}
+
+void Entity::update_script(float rate) {
+    if (!_removed) {
+        auto handler = _event_handlers.find(k_entity_event_update);
+        WorldHost* host = get_world_host();
+        if (handler != _event_handlers.end() && handler->second != -1 && host) {
+            host->invoke_script_function(handler->second, frame_milliseconds(rate));
+        }
+    }
+    _for_each_child([rate](Entity* child) { child->update_script(rate); });
+}
+
+void Entity::update_components(float rate) {
+    if (!_removed) {
+        for (BaseComponent* component : _components) component->update(rate);
+        if (_update_callback) _update_callback(this, rate);
+    }
+    _for_each_child([rate](Entity* child) { child->update_components(rate); });
+}
+
+void Entity::render_components(float rate) {
+    for (BaseComponent* component : _components) component->render(rate);
+    _for_each_child([rate](Entity* child) { child->render_components(rate); });
+}
+
+void Entity::late_update(float rate) {
+    for (BaseComponent* component : _components) component->late_update(rate);
+    _follow_screen_anchor();
+    _apply_billboard();
+    if (_late_update_callback) _late_update_callback(this, rate);
+    _for_each_child([rate](Entity* child) { child->late_update(rate); });
+}
+
+}  // namespace ae

@@ -1,0 +1,244 @@
+// The node of the 3D world: a named object with components, a world matrix, a parent and the
+// flags the render components read. Children hang off the entity's binding component, which owns
+// them; a scene's world scene owns the top-level entities. Every frame the world runs three passes
+// over the tree (update, render, late), each a fixed sequence of walks defined here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/rendering/geometry/bounding_box.h"
+#include "engine/system/world/executor_queue.h"
+#include "engine/system/world/schema/entity_data.cpb.h"
+
+namespace capnp {
+class MallocMessageBuilder;
+}
+
+namespace ae {
+
+class BaseComponent;
+class BindingComponent;
+class CameraComponent;
+class TransformComponent;
+
+// The event id of the per-frame script handler.
+constexpr int k_entity_event_update = 100;
+
+// A box as centre and half extents.
+struct EntityBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 half_extents{0.0f};
+};
+
+class Entity {
+public:
+    using Callback = std::function<void(Entity*, float)>;
+
+    explicit Entity(const std::string& name);
+    // The entity a record describes, with its components and, through a binding record, its
+    // subtree. Component elements without a kind are skipped.
+    explicit Entity(cproto::EntityData::Reader record);
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // Components. add_component needs a running engine (its factories): without one it logs and
+    // gives null. A second component of a cached kind takes over the cache; the first stays listed.
+    BaseComponent* add_component(int type_id);
+    // Releases and deletes the first listed component equal to `component`; clears every cache
+    // slot that holds the pointer whether or not it was listed here.
+    void remove_component(BaseComponent* component);
+    // Enters an attached component in its kind's cache and tells it it has joined.
+    void cache_component(BaseComponent* component);
+    // The first listed component of the kind.
+    BaseComponent* find_component(int type_id) const;
+    const std::vector<BaseComponent*>& get_components() const { return _components; }
+    TransformComponent* get_transform() const { return _transform; }
+    CameraComponent* get_camera() const { return _camera; }
+    BindingComponent* get_binding() const { return _binding; }
+    BaseComponent* get_hud() const { return _hud; }
+    // The binding component, made first when missing (null without a running engine).
+    BindingComponent* ensure_binding();
+    // The binding children, or an empty list.
+    std::vector<Entity*> get_children() const;
+
+    const std::string& get_name() const { return _name; }
+    void set_name(const std::string& name) { _name = name; }
+    Entity* get_parent() const { return _parent; }
+    void set_parent(Entity* parent) { _parent = parent; }
+
+    bool is_visible() const { return _visible; }
+    void set_visible(bool visible) { _visible = visible; }
+    bool is_transparent() const { return _transparent; }
+    void set_transparent(bool transparent) { _transparent = transparent; }
+    bool get_record_flag() const { return _record_flag; }
+    void set_record_flag(bool record) { _record_flag = record; }
+    bool is_touchable() const { return _touchable; }
+    void set_touchable(bool touchable) { _touchable = touchable; }
+    bool get_cast_shadow() const { return _cast_shadow; }
+    void set_cast_shadow(bool cast) { _cast_shadow = cast; }
+    bool get_receive_shadow() const { return _receive_shadow; }
+    void set_receive_shadow(bool receive) { _receive_shadow = receive; }
+    bool get_balance_out_imu() const { return _balance_out_imu; }
+    bool get_render_sort() const { return _render_sort; }
+    // These two reach the whole subtree.
+    void set_balance_out_imu(bool balance);
+    void set_render_sort(bool sort);
+    int get_node_kind() const { return _node_kind; }
+    void set_node_kind(int kind) { _node_kind = kind; }
+    int get_billboard_kind() const { return _billboard_kind; }
+    void set_billboard_kind(int kind) { _billboard_kind = kind; }
+
+    // Cameras and lights keep their own transform as their world transform.
+    bool ignore_parent = false;
+    bool detach_parent_translate = false;
+    bool detach_parent_rotate = false;
+    bool detach_parent_scale = false;
+
+    void set_update_callback(Callback callback) { _update_callback = std::move(callback); }
+    void set_late_update_callback(Callback callback) { _late_update_callback = std::move(callback); }
+    // Script handlers by event id; -1 stands for none.
+    void set_event_handler(int event_id, int function_id) { _event_handlers[event_id] = function_id; }
+
+    // Weak references for script objects: expire once the entity is marked removed.
+    std::weak_ptr<Entity> get_weak_ptr();
+    // Marks the subtree removed: the passes skip it from now on and weak references expire; the
+    // owner deletes it later.
+    void mark_removed();
+    bool is_removed() const { return _removed; }
+
+    // Children first, then this entity.
+    void pause();
+    void resume();
+    void reset();
+
+    ExecutorQueue& get_executors() { return _executors; }
+    BaseExecutor* get_executor(int id) const { return _executors.find(id); }
+    void pause_executor(int id) { _executors.pause(id); }
+    void resume_executor(int id) { _executors.resume(id); }
+    void finish_executor(int id) { _executors.finish(id); }
+
+    // Writes the name, the flags and every component's record (the subtree through the binding).
+    void save(cproto::EntityData::Builder record);
+
+    // World matrix and transforms.
+    const glm::mat4& get_world_matrix() const { return _world_matrix; }
+    // Stores the world matrix and computes the transform component's values back from it.
+    void set_world_matrix(const glm::mat4& matrix);
+    void set_world_position(const glm::vec3& position);
+    glm::quat get_world_rotation() const;
+    glm::vec3 get_world_scale() const;
+    void set_world_rotation(const glm::quat& rotation);
+    void set_world_scale(const glm::vec3& scale);
+    glm::vec3 get_local_position() const;
+    // The transform components of the subtree back to their initial values; cameras and lights
+    // (ignore_parent) keep theirs.
+    void reset_transform();
+
+    // The per-frame steps; the passes of the world scene call them over the tree. `rate` is 1 / the
+    // frame's milliseconds.
+    void update_transform(float rate);
+    void update_executors(float rate);
+    void update_script(float rate);
+    void update_components(float rate);
+    void render_components(float rate);
+    void late_update(float rate);
+
+    // Screen anchor: pass C keeps this entity on screen where the anchor entity projects.
+    void set_screen_anchor(Entity* anchor, bool use_offset, const glm::vec3& offset, bool orient,
+                           const glm::vec3& direction);
+    void clear_screen_anchor();
+
+    // Queries over the subtree.
+    Entity* find_entity_by_name(const std::string& name);
+    bool is_visible_in_hierarchy() const;
+    // True when this entity or an ancestor carries a HUD component.
+    bool is_under_hud() const;
+    const EntityBox& calculate_bounds(bool local);
+    EntityBox calculate_bounds_with_matrix(const glm::mat4& matrix);
+    const BoundingBox& update_bounding_box();
+    const BoundingBox& get_bounding_box() const { return _bounding_box; }
+    Entity* mark_guidance_target(const std::string& name);
+    Entity* find_guidance_target();
+    bool is_guidance_marked() const { return _guidance_mark; }
+    const std::string& get_guidance_target_name() const { return _guidance_target_name; }
+
+    // Interaction values, kept by entity name.
+    void set_touch_zone_radius(float radius);
+    float get_touch_zone_radius() const;
+    void set_min_scale(float scale);
+    float get_min_scale() const;
+    void set_max_scale(float scale);
+    float get_max_scale() const;
+
+private:
+    friend class TransformComponent;
+
+    // Makes the component's kind cache point at it (kinds 0, 1, 3, 9).
+    void _enter_cache(BaseComponent* component);
+    // Clears every cache slot holding the pointer, so no later step reads a deleted component.
+    void _forget_cache(BaseComponent* component);
+    void _release_components();
+    // Over a copy of the child list: a step may add or remove children while the walk runs.
+    template <class F>
+    void _for_each_child(F&& f) const {
+        for (Entity* child : get_children()) f(child);
+    }
+    void _follow_screen_anchor();
+    void _apply_billboard();
+    void _set_local_rotation_from(const glm::quat& rotation);
+    void _collect_bounds(Entity* start, bool local, const glm::mat4* matrix, EntityBox& box, bool& found);
+
+    int _billboard_kind = 0;
+    std::unique_ptr<capnp::MallocMessageBuilder> _record;
+    std::vector<BaseComponent*> _components;
+    Entity* _parent = nullptr;
+    Callback _update_callback;
+    Callback _late_update_callback;
+    std::string _name;
+    std::string _guidance_target_name;
+    int _node_kind = 0;
+    CameraComponent* _camera = nullptr;
+    TransformComponent* _transform = nullptr;
+    BindingComponent* _binding = nullptr;
+    BaseComponent* _hud = nullptr;
+    glm::mat4 _world_matrix{1.0f};
+    bool _visible = true;
+    bool _transparent = false;
+    bool _record_flag = false;
+    bool _touchable = false;
+    bool _balance_out_imu = false;
+    bool _cast_shadow = true;
+    bool _receive_shadow = true;
+    bool _guidance_mark = false;
+    bool _render_sort = true;
+    EntityBox _world_bounds;
+    EntityBox _local_bounds;
+    BoundingBox _bounding_box;
+    std::shared_ptr<Entity> _self;
+    bool _removed = false;
+    std::map<int, int> _event_handlers;
+    ExecutorQueue _executors;
+    Entity* _anchor = nullptr;
+    bool _anchor_orient = false;
+    bool _anchor_offset = false;
+    glm::vec3 _anchor_direction{0.0f};
+    glm::vec3 _anchor_offset_value{0.0f};
+};
+
+// Milliseconds of a frame from its rate: floor(1 / rate) in single precision (33 for 33 ms, but
+// 6 for 7 ms); the executors, the script handler and the camera transition all step by it.
+int frame_milliseconds(float rate);
+
+// The axis-aligned box around the eight corners of `box` moved by `matrix`.
+EntityBox transform_box(const glm::mat4& matrix, const EntityBox& box);
+
+}  // namespace ae
