@@ -38,7 +38,7 @@ void LogCapture::clear() {
 
 std::string fixtures_dir() {
     const char* dir = std::getenv("AE_TEST_FIXTURES");
-    return dir ? dir : "tests/fixtures";
+    return dir ? dir : AE_TEST_FIXTURES_DIR;
 }
 
 TempDir::TempDir() {
