@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,16 +24,20 @@ using detail::k_max_handles;
 // Handles of one kind: a free list, and which handles are live for the caller.
 class HandleTable {
 public:
+    // Fresh numbers first, then the longest-retired one, so a stale handle aliases a new
+    // resource as late as possible.
     uint16_t alloc() {
-        if (!_free.empty()) {
-            const uint16_t idx = _free.back();
-            _free.pop_back();
-            _live[idx] = true;
-            return idx;
+        uint16_t idx;
+        if (_next < k_max_handles) {
+            idx = _next++;
+        } else if (!_free.empty()) {
+            idx = _free.front();
+            _free.pop_front();
+        } else {
+            return k_invalid_handle;
         }
-        if (_next >= k_max_handles) return k_invalid_handle;
-        _live[_next] = true;
-        return _next++;
+        _live[idx] = true;
+        return idx;
     }
     bool live(uint16_t idx) const { return idx < k_max_handles && _live[idx]; }
     // The caller may no longer use it; the number comes back once its destruction has run.
@@ -41,7 +46,7 @@ public:
 
 private:
     std::vector<bool> _live = std::vector<bool>(k_max_handles, false);
-    std::vector<uint16_t> _free;
+    std::deque<uint16_t> _free;
     uint16_t _next = 0;
 };
 
@@ -643,6 +648,18 @@ void submit(ViewId view, ProgramHandle program) {
     s.draw.program = s.handles[k_program].live(program.idx) ? program.idx : k_invalid_handle;
     s.draws.push_back(std::move(s.draw));
     s.draw = detail::Draw();
+}
+
+uintptr_t get_internal(TextureHandle handle) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.backend && s.handles[k_texture].live(handle.idx) ? s.backend->texture_name(handle.idx) : 0;
+}
+
+uintptr_t get_internal(ProgramHandle handle) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.backend && s.handles[k_program].live(handle.idx) ? s.backend->program_name(handle.idx) : 0;
 }
 
 void touch(ViewId view) { submit(view, ProgramHandle{}); }

@@ -117,4 +117,9 @@ void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uin
 void submit(ViewId view, ProgramHandle program);
 void touch(ViewId view);
 
+// The GL name behind a handle once a frame has made it (0 before, or when creation failed), for
+// GL code beside the layer and read-backs on the render thread.
+uintptr_t get_internal(TextureHandle handle);
+uintptr_t get_internal(ProgramHandle handle);
+
 }  // namespace gfx

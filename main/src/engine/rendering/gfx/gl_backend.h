@@ -101,6 +101,9 @@ public:
     void create_program(uint16_t idx, uint16_t vertex, uint16_t fragment);
     void destroy_program(uint16_t idx);
 
+    GLuint texture_name(uint16_t idx) const { return _textures[idx].id; }
+    GLuint program_name(uint16_t idx) const { return _programs[idx].id; }
+
     void upload_transient(const uint8_t* data, uint32_t size);
     void draw(const View* views, std::vector<Draw>& draws);
 

@@ -1,0 +1,280 @@
+// Drawing through the layer on the host's GL: geometry kinds, textures, uniforms and the order in
+// which queued work meets the frame's draws.
+#include <thread>
+
+#include "gfx_fixture.h"
+
+namespace ae::test {
+namespace {
+
+constexpr const char* k_sample_fs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D s_tex;
+out vec4 o_color;
+void main() { o_color = texture(s_tex, v_uv); }
+)";
+
+// 4×4 RGBA8 texels, each a distinct colour: texel (x, y) = (40x+10, 40y+10, 200, 255).
+std::vector<uint8_t> checker_texels() {
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texels.insert(texels.end(), {uint8_t(40 * x + 10), uint8_t(40 * y + 10), 200, 255});
+    }
+    return texels;
+}
+
+std::vector<uint8_t> texel_of_pixel(int px, int py) {
+    return {uint8_t(40 * (px / 4) + 10), uint8_t(40 * (py / 4) + 10), 200, 255};
+}
+
+std::vector<uint8_t> pixel(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+    const size_t at = (size_t(y) * width + x) * 4;
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+class DrawTest : public GfxTest {
+protected:
+    // The 4×4 texture with point sampling, created from the calling thread.
+    gfx::TextureHandle checker() {
+        const std::vector<uint8_t> texels = checker_texels();
+        return gfx::create_texture_2d(4, 4, false, 1, gfx::TextureFormat::RGBA8, 0x140,
+                                      gfx::copy(texels.data(), uint32_t(texels.size())));
+    }
+    // Every pixel of the 16×16 target shows the texel under it.
+    void expect_checker(const std::vector<uint8_t>& pixels) {
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(pixels, 16, x, y), texel_of_pixel(x, y)) << x << "," << y;
+        }
+    }
+};
+
+TEST_F(DrawTest, TexturedGeometryOfEachBufferKindLandsPixelExact) {
+    enum Geometry { Static16, Static32, Dynamic, Transient };
+    for (Geometry geometry : {Static16, Static32, Dynamic, Transient}) {
+        SCOPED_TRACE(geometry);
+        target(16, 16);
+        gfx::TextureHandle texture = checker();
+        gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+        gfx::ProgramHandle program = make_program(k_sample_fs);
+        const gfx::VertexLayout layout = textured_layout();
+        const uint32_t indices32[] = {0, 1, 2, 2, 1, 3};
+        gfx::VertexBufferHandle vb;
+        gfx::DynamicVertexBufferHandle dvb;
+        gfx::IndexBufferHandle ib;
+        on_gl([&] {
+            gfx::TransientVertexBuffer tvb;
+            switch (geometry) {
+                case Static16:
+                    vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), layout);
+                    ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+                    gfx::set_vertex_buffer(0, vb);
+                    gfx::set_index_buffer(ib);
+                    break;
+                case Static32:
+                    vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), layout);
+                    ib = gfx::create_index_buffer(gfx::copy(indices32, sizeof(indices32)), gfx::BUFFER_INDEX32);
+                    gfx::set_vertex_buffer(0, vb);
+                    gfx::set_index_buffer(ib);
+                    break;
+                case Dynamic: {
+                    // Made from a zeroed block, then given the quad by an update.
+                    const gfx::Memory* zero = gfx::alloc(sizeof(k_quad));
+                    std::memset(zero->data, 0, zero->size);
+                    dvb = gfx::create_dynamic_vertex_buffer(zero, layout);
+                    gfx::update(dvb, 0, gfx::copy(k_quad, sizeof(k_quad)));
+                    gfx::set_vertex_buffer(0, dvb);
+                    gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+                    break;
+                }
+                case Transient:
+                    gfx::alloc_transient_vertex_buffer(&tvb, 4, layout);
+                    ASSERT_EQ(tvb.size, sizeof(k_quad));
+                    std::memcpy(tvb.data, k_quad, sizeof(k_quad));
+                    gfx::set_vertex_buffer(0, &tvb);
+                    gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+                    break;
+            }
+            gfx::set_texture(0, sampler, texture);
+            gfx::submit(0, program);
+            gfx::frame();
+        });
+        expect_checker(read_colour(16, 16));
+        on_gl([] {
+            gfx::shutdown();
+            gfx::init();
+        });
+    }
+}
+
+TEST_F(DrawTest, TriangleCoversItsHalfOfTheTarget) {
+    target(16, 16);
+    gfx::TextureHandle texture = checker();
+    gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+    gfx::ProgramHandle program = make_program(k_sample_fs);
+    // The lower-left half: corners (-1,-1), (1,-1), (-1,1) with their texture coordinates.
+    const float triangle[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1};
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(triangle, sizeof(triangle)), textured_layout());
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_texture(0, sampler, texture);
+        gfx::submit(0, program);
+        gfx::frame();
+    });
+    const std::vector<uint8_t> pixels = read_colour(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (x + y == 15) continue;  // centres on the diagonal edge belong to either side
+            const std::vector<uint8_t> expected = x + y < 15 ? texel_of_pixel(x, y) : std::vector<uint8_t>{0, 0, 0, 255};
+            ASSERT_EQ(pixel(pixels, 16, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(DrawTest, ResourcesMadeOnAnotherThreadAreMadeByTheNextFrame) {
+    gfx::TextureHandle texture;
+    gfx::ProgramHandle program;
+    gfx::VertexBufferHandle vb;
+    gfx::IndexBufferHandle ib;
+    gfx::UniformHandle sampler;
+    std::thread loader([&] {
+        texture = checker();
+        program = make_program(k_sample_fs);
+        vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+        ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+        sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+    });
+    loader.join();
+    ASSERT_TRUE(gfx::is_valid(texture) && gfx::is_valid(program) && gfx::is_valid(vb) && gfx::is_valid(ib));
+    on_gl([&] { EXPECT_EQ(gfx::get_internal(texture), 0u) << "nothing is made before the frame"; });
+    target(16, 16);
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_index_buffer(ib);
+        gfx::set_texture(0, sampler, texture);
+        gfx::submit(0, program);
+        gfx::frame();
+    });
+    expect_checker(read_colour(16, 16));
+}
+
+TEST_F(DrawTest, ResourcesDestroyedAfterTheirDrawWasSubmittedStillDraw) {
+    target(16, 16);
+    gfx::TextureHandle texture = checker();
+    gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+    gfx::ProgramHandle program = make_program(k_sample_fs);
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    gfx::IndexBufferHandle ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_index_buffer(ib);
+        gfx::set_texture(0, sampler, texture);
+        gfx::submit(0, program);
+        gfx::destroy(texture);
+        gfx::destroy(vb);
+        gfx::destroy(ib);
+        gfx::destroy(program);
+        gfx::frame();
+        EXPECT_EQ(gfx::get_internal(texture), 0u);
+    });
+    expect_checker(read_colour(16, 16));
+}
+
+TEST_F(DrawTest, InvalidAndDestroyedHandlesChangeNothing) {
+    target(16, 16);
+    gfx::TextureHandle texture = checker();
+    gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+    gfx::ProgramHandle program = make_program(k_sample_fs);
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    gfx::IndexBufferHandle ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+    gfx::TextureHandle gone = checker();
+    gfx::DynamicVertexBufferHandle gone_buffer =
+        gfx::create_dynamic_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    frame();
+    gfx::destroy(gone);
+    gfx::destroy(gone_buffer);
+    const std::vector<uint8_t> red(16 * 4, 0xFF);
+    on_gl([&] {
+        // Every call below names an invalid or destroyed handle.
+        gfx::destroy(gfx::TextureHandle{});
+        gfx::destroy(gfx::ProgramHandle{});
+        gfx::destroy(gfx::UniformHandle{});
+        gfx::destroy(gfx::FrameBufferHandle{});
+        gfx::destroy(gone);
+        gfx::update_texture_2d(gone, 0, 0, 0, 0, 4, 4, gfx::copy(red.data(), uint32_t(red.size())));
+        gfx::update_texture_2d(gfx::TextureHandle{}, 0, 0, 0, 0, 4, 4, gfx::copy(red.data(), uint32_t(red.size())));
+        gfx::update(gone_buffer, 0, gfx::copy(k_quad, sizeof(k_quad)));
+        gfx::set_uniform(gfx::UniformHandle{}, red.data());
+        gfx::set_texture(1, sampler, gone);
+        gfx::set_texture(2, gfx::UniformHandle{}, texture);
+        gfx::set_vertex_buffer(1, gone_buffer);
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_index_buffer(ib);
+        gfx::set_texture(0, sampler, texture);
+        gfx::submit(0, program);
+        gfx::submit(0, gfx::ProgramHandle{});
+        gfx::frame();
+    });
+    expect_checker(read_colour(16, 16));
+}
+
+TEST_F(DrawTest, UniformTakesNoMoreVectorsThanCreatedAndKeepsThem) {
+    target(1, 1);
+    // The shader declares 16 vectors; the uniform is created with 12.
+    gfx::ProgramHandle program = make_program(R"(#version 300 es
+precision highp float;
+uniform vec4 u_lightDir[16];
+out vec4 o_color;
+void main() { vec4 sum = vec4(0.0); for (int i = 0; i < 16; ++i) sum += u_lightDir[i]; o_color = sum / 4096.0; }
+)");
+    gfx::UniformHandle light = gfx::create_uniform("u_lightDir", gfx::UniformType::Vec4, 12);
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    std::vector<float> values(16 * 4);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = float(i + 1);
+    auto draw = [&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+        gfx::submit(0, program);
+        gfx::frame();
+    };
+    auto read_back = [&] {
+        std::vector<float> landed(16 * 4, -1.0f);
+        const GLuint name = GLuint(gfx::get_internal(program));
+        for (int i = 0; i < 16; ++i) {
+            const std::string element = "u_lightDir[" + std::to_string(i) + "]";
+            glGetUniformfv(name, glGetUniformLocation(name, element.c_str()), &landed[size_t(i) * 4]);
+        }
+        return landed;
+    };
+    on_gl([&] {
+        gfx::set_uniform(light, values.data(), 16);
+        draw();
+        std::vector<float> expected(values.begin(), values.begin() + 48);
+        expected.resize(64, 0.0f);
+        EXPECT_EQ(read_back(), expected);
+        // A later draw without a new value keeps the stored one.
+        draw();
+        EXPECT_EQ(read_back(), expected);
+    });
+}
+
+TEST_F(DrawTest, RepeatedUniformNameSharesOneCountedHandle) {
+    gfx::UniformHandle first = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 1);
+    gfx::UniformHandle second = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 3);
+    EXPECT_EQ(first.idx, second.idx);
+    LogCapture log;
+    for (const char* reserved : {"u_model", "u_modelView", "u_modelViewProj", "u_proj", "u_viewRect"}) {
+        EXPECT_FALSE(gfx::is_valid(gfx::create_uniform(reserved, gfx::UniformType::Mat4))) << reserved;
+    }
+    EXPECT_TRUE(log.contains("the layer fills this uniform"));
+    // The first destroy drops one count; the name stays usable until the last.
+    gfx::destroy(first);
+    EXPECT_EQ(gfx::create_uniform("u_color", gfx::UniformType::Vec4).idx, first.idx);
+    gfx::destroy(first);
+    gfx::destroy(first);
+    frame();
+    EXPECT_NE(gfx::create_uniform("u_color", gfx::UniformType::Vec4).idx, first.idx);
+}
+
+}  // namespace
+}  // namespace ae::test
