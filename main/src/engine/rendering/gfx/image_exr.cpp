@@ -9,11 +9,11 @@ namespace gfx::detail {
 
 namespace {
 
-// Frees the tinyexr records however the decode ends.
+// Frees the tinyexr records however the decode ends. A failed header parse leaves parts of the
+// header allocated; a failed image load frees what it made itself.
 struct ExrRecords {
     EXRHeader header;
     EXRImage image;
-    bool header_parsed = false;
     bool image_loaded = false;
     ExrRecords() {
         InitEXRHeader(&header);
@@ -21,7 +21,7 @@ struct ExrRecords {
     }
     ~ExrRecords() {
         if (image_loaded) FreeEXRImage(&image);
-        if (header_parsed) FreeEXRHeader(&header);
+        FreeEXRHeader(&header);
     }
 };
 
@@ -56,7 +56,6 @@ ImageContainer* decode_exr(AllocatorI* allocator, const uint8_t* data, uint32_t 
         drop_error(error);
         return nullptr;
     }
-    records.header_parsed = true;
     EXRHeader& header = records.header;
     const int64_t width = int64_t(header.data_window.max_x) - header.data_window.min_x + 1;
     const int64_t height = int64_t(header.data_window.max_y) - header.data_window.min_y + 1;
