@@ -40,6 +40,15 @@ ImageContainer* decode_ktx(AllocatorI* allocator, const uint8_t* data, uint32_t 
     if (mips > full_mip_count(header.width, header.height, 1)) return nullptr;
     if (header.key_value_bytes > size - k_header_size) return nullptr;
 
+    // All levels must be in the file before anything is allocated for them.
+    uint64_t needed = uint64_t(k_header_size) + header.key_value_bytes;
+    for (uint32_t level = 0; level < mips; ++level) {
+        const uint64_t face = uint64_t(align4(mip_extent(header.width, level) * info->bytes_per_pixel)) *
+                              mip_extent(header.height, level);
+        needed += 4 + header.faces * ((face + 3) & ~uint64_t(3));
+    }
+    if (needed > size || !acceptable_extent(header.width, header.height)) return nullptr;
+
     ImageContainer* image = make_image(allocator, info->format, header.width, header.height, 1, 1,
                                        header.faces == 6, uint8_t(mips));
     if (!image) return nullptr;

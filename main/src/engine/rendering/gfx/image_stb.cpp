@@ -7,12 +7,21 @@
 
 namespace gfx::detail {
 
+namespace {
+
+constexpr uint64_t k_max_pixels_per_byte = 4096;
+
+}  // namespace
+
 ImageContainer* decode_stb(AllocatorI* allocator, const uint8_t* data, uint32_t size) {
     int width = 0;
     int height = 0;
     int channels = 0;
     if (size > INT32_MAX || !stbi_info_from_memory(data, int(size), &width, &height, &channels)) return nullptr;
     if (width <= 0 || height <= 0 || !acceptable_extent(uint64_t(width), uint64_t(height))) return nullptr;
+    // The decoder allocates the whole image before it finds the data missing; no format it reads
+    // packs more than a few thousand pixels into a byte, so a header promising more is a lie.
+    if (uint64_t(width) * uint64_t(height) > uint64_t(size) * k_max_pixels_per_byte) return nullptr;
 
     // Radiance files are high dynamic range: kept as 32-bit float with alpha 1.
     const bool hdr = stbi_is_hdr_from_memory(data, int(size));
