@@ -216,6 +216,7 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
 }
 
 void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
+    if (draws.empty()) return;
     // Views run in id order; draws within a view in submission order.
     std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.view < b.view; });
     GLint previous_fb = 0;
