@@ -107,6 +107,55 @@ TEST_F(DrawTest, TexturedGeometryOfEachBufferKindLandsPixelExact) {
     }
 }
 
+TEST_F(DrawTest, AttributesReachShadersByNameWithTheirTypes) {
+    // Position as floats, then a skipped pad, then a morph-target slot holding normalised bytes
+    // and the weight as 16-bit integers read as plain numbers.
+    gfx::VertexLayout layout;
+    layout.begin()
+        .add(gfx::Attrib::Position, 2, gfx::AttribType::Float)
+        .skip(4)
+        .add(gfx::Attrib::MorphTarget15, 4, gfx::AttribType::Uint8, true)
+        .add(gfx::Attrib::Weight, 2, gfx::AttribType::Int16)
+        .end();
+    ASSERT_EQ(layout.stride(), 20);
+    EXPECT_EQ(layout.element(gfx::Attrib::MorphTarget15).offset, 12);
+    EXPECT_STREQ(gfx::attrib_name(gfx::Attrib::MorphTarget15), "a_morphtarget15");
+    EXPECT_STREQ(gfx::attrib_name(gfx::Attrib::TexCoord7), "a_texcoord7");
+    EXPECT_EQ(gfx::attrib_from_name("a_morphtarget0"), gfx::Attrib::MorphTarget0);
+    struct Vertex {
+        float x, y, pad;
+        uint8_t colour[4];
+        int16_t weight[2];
+    };
+    static_assert(sizeof(Vertex) == 20, "packed as the layout");
+    const Vertex quad[4] = {{-1, -1, 0, {255, 128, 0, 255}, {3, 200}},
+                            {1, -1, 0, {255, 128, 0, 255}, {3, 200}},
+                            {-1, 1, 0, {255, 128, 0, 255}, {3, 200}},
+                            {1, 1, 0, {255, 128, 0, 255}, {3, 200}}};
+    target(2, 2);
+    gfx::ProgramHandle program = make_program(R"(#version 300 es
+precision highp float;
+in vec4 v_colour;
+out vec4 o_color;
+void main() { o_color = v_colour; }
+)",
+                                              R"(#version 300 es
+in vec2 a_position;
+in vec4 a_morphtarget15;
+in vec2 a_weight;
+out vec4 v_colour;
+void main() { v_colour = vec4(a_morphtarget15.rg, a_weight.x / 12.0, a_weight.y / 200.0); gl_Position = vec4(a_position, 0.0, 1.0); }
+)");
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(quad, sizeof(quad)), layout);
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+        gfx::submit(0, program);
+        gfx::frame();
+    });
+    EXPECT_EQ(read_colour(2, 2), solid(4, 255, 128, 64, 255));
+}
+
 TEST_F(DrawTest, TriangleCoversItsHalfOfTheTarget) {
     target(16, 16);
     gfx::TextureHandle texture = checker();
