@@ -307,6 +307,44 @@ void main() { vec4 sum = vec4(0.0); for (int i = 0; i < 16; ++i) sum += u_lightD
     });
 }
 
+TEST_F(DrawTest, EachDrawSeesTheUniformAsSubmittedWhateverOrderViewsRunIn) {
+    // Views 0 and 1 draw the left and right pixel of one target; view 1 is submitted first.
+    target(2, 1);
+    gfx::FrameBufferHandle fb = gfx::create_frame_buffer(1, &colour, false);
+    gfx::set_view_frame_buffer(1, fb);
+    gfx::set_view_clear(0, 0);
+    gfx::set_view_rect(0, 0, 0, 1, 1);
+    gfx::set_view_rect(1, 1, 0, 1, 1);
+    gfx::ProgramHandle program = make_program(R"(#version 300 es
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; }
+)");
+    gfx::UniformHandle color = gfx::create_uniform("u_color", gfx::UniformType::Vec4);
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    auto draw = [&](gfx::ViewId view, const float* value) {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+        if (value) gfx::set_uniform(color, value);
+        gfx::submit(view, program);
+    };
+    on_gl([&] {
+        draw(1, red);
+        draw(0, green);
+        gfx::frame();
+    });
+    EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 0, 255}));
+    // The next frame keeps the value set last: green, on both pixels.
+    on_gl([&] {
+        draw(1, nullptr);
+        gfx::frame();
+    });
+    EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255}));
+}
+
 TEST_F(DrawTest, RepeatedUniformNameSharesOneCountedHandle) {
     gfx::UniformHandle first = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 1);
     gfx::UniformHandle second = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 3);

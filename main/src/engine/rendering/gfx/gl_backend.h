@@ -50,7 +50,8 @@ struct Draw {
     uint32_t index_num = UINT32_MAX;
     TextureBinding textures[k_max_texture_stages];
     std::vector<float> transforms;  // 16 floats per matrix
-    std::vector<UniformWrite> uniform_writes;  // applied before the draw, in order
+    std::vector<UniformWrite> uniform_writes;  // made since the previous submit, in order
+    uint32_t sequence = 0;                     // submission order within the frame
 };
 
 struct View {
@@ -153,6 +154,14 @@ private:
     Buffer* vertex_stream(const StreamRef& ref);
     void apply_state(uint64_t state);
     void bind_view(const View& view);
+    // Where a uniform's values stood when a draw was submitted: views run in id order, not in
+    // submission order, so each draw reads the last write submitted before it.
+    struct UniformVersion {
+        uint32_t sequence;
+        const float* values;
+        size_t count;
+    };
+    const float* uniform_values(uint16_t idx, uint32_t sequence) const;
     void set_uniforms(const Program& program, const View& view, const Draw& draw);
     bool bind_streams(const Program& program, const Draw& draw, uint32_t& vertex_count);
     void bind_textures(const Draw& draw);
@@ -166,6 +175,7 @@ private:
     Buffer _dynamic_index_buffers[k_max_handles];
     Uniform _uniforms[k_max_handles];
     std::unordered_map<std::string, uint16_t> _uniform_by_name;
+    std::unordered_map<uint16_t, std::vector<UniformVersion>> _uniform_versions;  // this frame's writes
     GLuint _shaders[k_max_handles] = {};
     Program _programs[k_max_handles];
     std::unordered_map<uint64_t, GLuint> _samplers;

@@ -194,6 +194,7 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
         auto found = _uniform_by_name.find(uniform.name);
         if (found == _uniform_by_name.end()) continue;
         const Uniform& value = _uniforms[found->second];
+        const float* values = uniform_values(found->second, draw.sequence);
         if (value.type == UniformType::Sampler) {
             for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
                 if (draw.textures[stage].sampler == found->second && draw.textures[stage].texture != k_invalid_handle) {
@@ -206,17 +207,45 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
         // Never more elements than were created, whatever size the shader declares.
         const GLsizei count = std::min<GLsizei>(uniform.size, value.num);
         if (value.type == UniformType::Mat4) {
-            glUniformMatrix4fv(uniform.location, count, GL_FALSE, value.values.data());
+            glUniformMatrix4fv(uniform.location, count, GL_FALSE, values);
         } else if (value.type == UniformType::Mat3) {
-            glUniformMatrix3fv(uniform.location, count, GL_FALSE, value.values.data());
+            glUniformMatrix3fv(uniform.location, count, GL_FALSE, values);
         } else {
-            glUniform4fv(uniform.location, count, value.values.data());
+            glUniform4fv(uniform.location, count, values);
         }
     }
 }
 
+const float* GlBackend::uniform_values(uint16_t idx, uint32_t sequence) const {
+    const Uniform& uniform = _uniforms[idx];
+    auto found = _uniform_versions.find(idx);
+    if (found == _uniform_versions.end()) return uniform.values.data();
+    // The versions are in submission order; the stored values are those from before the frame.
+    const float* values = uniform.values.data();
+    for (const UniformVersion& version : found->second) {
+        if (version.sequence > sequence) break;
+        values = version.values;
+    }
+    return values;
+}
+
 void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
     if (draws.empty()) return;
+    // Each write keeps its own block, which stays put while the draws are sorted.
+    _uniform_versions.clear();
+    for (uint32_t i = 0; i < draws.size(); ++i) {
+        draws[i].sequence = i;
+        for (UniformWrite& write : draws[i].uniform_writes) {
+            Uniform& uniform = _uniforms[write.idx];
+            if (!uniform.live) continue;
+            // A short write keeps the stored values after it, as an in-place update would.
+            const float* before = uniform_values(write.idx, i);
+            std::vector<float> whole(before, before + uniform.values.size());
+            std::copy_n(write.values.begin(), std::min(write.values.size(), whole.size()), whole.begin());
+            write.values.swap(whole);
+            _uniform_versions[write.idx].push_back({i, write.values.data(), write.values.size()});
+        }
+    }
     // Views run in id order; draws within a view in submission order.
     std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.view < b.view; });
     GLint previous_fb = 0;
@@ -224,12 +253,6 @@ void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
     glBindVertexArray(_vertex_array);
     int current_view = -1;
     for (Draw& draw : draws) {
-        // Uniform writes take effect in submission order even when their draw is skipped.
-        for (UniformWrite& write : draw.uniform_writes) {
-            Uniform& uniform = _uniforms[write.idx];
-            if (!uniform.live) continue;
-            std::copy_n(write.values.begin(), std::min(write.values.size(), uniform.values.size()), uniform.values.begin());
-        }
         const View& view = views[draw.view];
         if (int(draw.view) != current_view) {
             current_view = draw.view;
@@ -257,6 +280,13 @@ void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
             glDrawArrays(primitive(draw.state), 0, GLsizei(vertex_count));
         }
     }
+    // The last write of each uniform is what later frames read until it is set again.
+    for (const auto& entry : _uniform_versions) {
+        const UniformVersion& last = entry.second.back();
+        Uniform& uniform = _uniforms[entry.first];
+        std::copy_n(last.values, std::min(last.count, uniform.values.size()), uniform.values.begin());
+    }
+    _uniform_versions.clear();
     for (GLint location : _enabled_locations) glDisableVertexAttribArray(GLuint(location));
     _enabled_locations.clear();
     for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) glBindSampler(stage, 0);
