@@ -345,6 +345,29 @@ void main() { o_color = u_color; }
     EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255}));
 }
 
+TEST_F(DrawTest, ModelViewAndProjectionPlaceTheDraw) {
+    target(4, 1);
+    gfx::ProgramHandle program = make_program(
+        "#version 300 es\nprecision highp float;\nout vec4 o_color;\nvoid main() { o_color = vec4(1.0); }\n");
+    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+    // Column-major: the model halves the quad into x -1 .. 0, the view moves it right by 1 and
+    // the projection halves x again, leaving x 0 .. 0.5 of -1 .. 1 covered: pixel 2 of 4.
+    const float model[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, 0, 0, 1};
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0, 0, 1};
+    const float projection[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gfx::set_view_transform(0, view, projection);
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, vb);
+        gfx::set_transform(model);
+        gfx::set_state(gfx::STATE_DEFAULT | gfx::STATE_PT_TRISTRIP);
+        gfx::submit(0, program);
+        gfx::frame();
+    });
+    std::vector<uint8_t> expected = solid(4, 0, 0, 0, 255);
+    std::fill_n(expected.begin() + 8, 4, 255);
+    EXPECT_EQ(read_colour(4, 1), expected);
+}
+
 TEST_F(DrawTest, RepeatedUniformNameSharesOneCountedHandle) {
     gfx::UniformHandle first = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 1);
     gfx::UniformHandle second = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 3);

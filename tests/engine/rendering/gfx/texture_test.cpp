@@ -196,6 +196,25 @@ TEST_F(TextureTest, OverriddenTextureSamplesTheForeignName) {
     });
 }
 
+TEST_F(TextureTest, VolumeTextureHoldsItsSlices) {
+    // 1×1×2: slice 0 red, slice 1 blue, sampled at depth 0.25 (left pixel) and 0.75 (right).
+    const uint8_t slices[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    gfx::TextureHandle volume = gfx::create_texture_3d(1, 1, 2, false, gfx::TextureFormat::RGBA8, 0x140,
+                                                       gfx::copy(slices, sizeof(slices)));
+    target(2, 1);
+    draw_quad(make_program(R"(#version 300 es
+precision highp float;
+precision highp sampler3D;
+in vec2 v_uv;
+uniform sampler3D s_tex;
+out vec4 o_color;
+void main() { o_color = texture(s_tex, vec3(0.5, 0.5, v_uv.x < 0.5 ? 0.25 : 0.75)); }
+)"),
+              volume);
+    frame();
+    EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+}
+
 TEST_F(TextureTest, MipLevelsOfAFullChainAreEachUploaded) {
     // 2×2 level 0 red, 1×1 level 1 blue; sampling at level 1 gives blue.
     std::vector<uint8_t> levels = solid(4, 255, 0, 0, 255);
