@@ -3,6 +3,7 @@
 #include "engine/rendering/gfx/gfx.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -104,11 +105,38 @@ State& state() {
 
 // Frees the memory of a call that does nothing; gives the invalid handle for creations.
 template <typename Handle = uint16_t>
-Handle refuse(const Memory* mem, const char* what, const char* why) {
+Handle refuse_now(const Memory* mem, const char* what, const std::string& why) {
     detail::release_memory(mem);
-    if (what) AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "%s refused: %s\n", what, why);
+    if (what) AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "%s refused: %s\n", what, why.c_str());
     return Handle{};
 }
+
+// Holds the state lock. A refusal's memory release and log line wait until the lock is let go:
+// a release callback may call back into the layer, and the log sink takes locks of its own.
+class Guard {
+public:
+    explicit Guard(State& s) : _lock(s.mutex) {}
+    ~Guard() {
+        _lock.unlock();
+        refuse_now(_mem, _what, _why);
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+    template <typename Handle = uint16_t>
+    Handle refuse(const Memory* mem, const char* what, std::string why) {
+        _mem = mem;
+        _what = what;
+        _why = std::move(why);
+        return Handle{};
+    }
+
+private:
+    std::unique_lock<std::mutex> _lock;
+    const Memory* _mem = nullptr;
+    const char* _what = nullptr;
+    std::string _why;
+};
 
 void queue_creation(State& s, const Memory* mem, std::function<void(GlBackend&)> run) {
     s.creations.push_back(Command{std::move(run), mem});
@@ -132,11 +160,11 @@ template <typename Handle>
 Handle create_buffer(Kind kind, const Memory* mem, const VertexLayout* layout, uint16_t flags, const char* what) {
     State& s = state();
     if (!mem) return Handle{};
-    if (layout && layout->empty()) return refuse<Handle>(mem, what, "the vertex layout has no attributes");
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.initialized) return refuse<Handle>(mem, what, "the layer is not initialised");
+    if (layout && layout->empty()) return refuse_now<Handle>(mem, what, "the vertex layout has no attributes");
+    Guard guard(s);
+    if (!s.initialized) return guard.refuse<Handle>(mem, what, "the layer is not initialised");
     const uint16_t idx = s.handles[kind].alloc();
-    if (idx == k_invalid_handle) return refuse<Handle>(mem, what, "no handle left");
+    if (idx == k_invalid_handle) return guard.refuse<Handle>(mem, what, "no handle left");
     const bool vertex = kind == k_vertex || kind == k_dynamic_vertex;
     const bool dynamic = kind == k_dynamic_vertex || kind == k_dynamic_index;
     const VertexLayout copy = layout ? *layout : VertexLayout();
@@ -147,7 +175,7 @@ Handle create_buffer(Kind kind, const Memory* mem, const VertexLayout* layout, u
 template <typename Handle>
 void destroy_buffer(Kind kind, Handle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[kind].live(handle.idx)) return;
     const bool vertex = kind == k_vertex || kind == k_dynamic_vertex;
     const bool dynamic = kind == k_dynamic_vertex || kind == k_dynamic_index;
@@ -158,8 +186,8 @@ void destroy_buffer(Kind kind, Handle handle) {
 void update_buffer(Kind kind, uint16_t idx, uint32_t start, const Memory* mem) {
     State& s = state();
     if (!mem) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.handles[kind].live(idx)) return refuse(mem, nullptr, nullptr), void();
+    Guard guard(s);
+    if (!s.handles[kind].live(idx)) return guard.refuse(mem, nullptr, ""), void();
     const bool vertex = kind == k_dynamic_vertex;
     queue_creation(s, mem, [=](GlBackend& b) { b.update_buffer(vertex, idx, start, mem); });
 }
@@ -167,15 +195,15 @@ void update_buffer(Kind kind, uint16_t idx, uint32_t start, const Memory* mem) {
 TextureHandle create_texture(const detail::TextureDesc& desc, uint16_t num_layers, const Memory* mem) {
     State& s = state();
     const FormatInfo* info = format_info(desc.format);
-    if (!info) return refuse<TextureHandle>(mem, "texture", "unknown format");
-    if (desc.width == 0 || desc.height == 0 || desc.depth == 0) return refuse<TextureHandle>(mem, "texture", "zero size");
-    if (num_layers > 1) return refuse<TextureHandle>(mem, "texture", "texture arrays are not supported");
+    if (!info) return refuse_now<TextureHandle>(mem, "texture", "unknown format");
+    if (desc.width == 0 || desc.height == 0 || desc.depth == 0) return refuse_now<TextureHandle>(mem, "texture", "zero size");
+    if (num_layers > 1) return refuse_now<TextureHandle>(mem, "texture", "texture arrays are not supported");
     if (desc.target == GL_TEXTURE_3D && is_depth_format(desc.format))
-        return refuse<TextureHandle>(mem, "texture", "depth formats have no 3D textures");
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.initialized) return refuse<TextureHandle>(mem, "texture", "the layer is not initialised");
+        return refuse_now<TextureHandle>(mem, "texture", "depth formats have no 3D textures");
+    Guard guard(s);
+    if (!s.initialized) return guard.refuse<TextureHandle>(mem, "texture", "the layer is not initialised");
     const uint16_t idx = s.handles[k_texture].alloc();
-    if (idx == k_invalid_handle) return refuse<TextureHandle>(mem, "texture", "no handle left");
+    if (idx == k_invalid_handle) return guard.refuse<TextureHandle>(mem, "texture", "no handle left");
     queue_creation(s, mem, [=](GlBackend& b) { b.create_texture(idx, desc, mem); });
     return TextureHandle{idx};
 }
@@ -184,8 +212,8 @@ void update_texture(TextureHandle handle, uint8_t side, uint8_t mip, uint16_t x,
                     uint16_t height, const Memory* mem, uint16_t pitch) {
     State& s = state();
     if (!mem) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.handles[k_texture].live(handle.idx)) return refuse(mem, nullptr, nullptr), void();
+    Guard guard(s);
+    if (!s.handles[k_texture].live(handle.idx)) return guard.refuse(mem, nullptr, ""), void();
     const uint16_t idx = handle.idx;
     queue_creation(s, mem, [=](GlBackend& b) { b.update_texture(idx, side, mip, x, y, width, height, mem, pitch); });
 }
@@ -203,12 +231,12 @@ void store_matrix(float* target, const void* source) {
 
 bool init() {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (s.initialized) return true;
     auto backend = std::make_unique<GlBackend>();
     if (!backend->init()) {
         backend->shutdown();
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "render device: no usable GL ES 3 context on this thread\n");
+        guard.refuse(nullptr, "render device", "no usable GL ES 3 context on this thread");
         return false;
     }
     s.backend = std::move(backend);
@@ -218,21 +246,28 @@ bool init() {
 
 void shutdown() {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    // Queued work is dropped, its memory released; then every GL object still held goes.
-    run_commands(s.creations, nullptr);
-    run_commands(s.destructions, nullptr);
-    if (s.backend) s.backend->shutdown();
-    s.backend.reset();
-    for (HandleTable& table : s.handles) table = HandleTable();
-    s.retired.clear();
-    s.uniform_by_name.clear();
-    for (detail::View& view : s.views) view = detail::View();
-    s.draw = detail::Draw();
-    s.draws.clear();
-    s.transient_used = 0;
-    s.frame_number = 0;
-    s.initialized = false;
+    std::vector<Command> dropped;
+    {
+        Guard guard(s);
+        // Queued work is dropped and every GL object still held goes; the dropped work's memory
+        // is released once the lock is let go.
+        dropped.swap(s.creations);
+        dropped.insert(dropped.end(), std::make_move_iterator(s.destructions.begin()),
+                       std::make_move_iterator(s.destructions.end()));
+        s.destructions.clear();
+        if (s.backend) s.backend->shutdown();
+        s.backend.reset();
+        for (HandleTable& table : s.handles) table = HandleTable();
+        s.retired.clear();
+        s.uniform_by_name.clear();
+        for (detail::View& view : s.views) view = detail::View();
+        s.draw = detail::Draw();
+        s.draws.clear();
+        s.transient_used = 0;
+        s.frame_number = 0;
+        s.initialized = false;
+    }
+    run_commands(dropped, nullptr);
 }
 
 uint32_t frame() {
@@ -244,7 +279,7 @@ uint32_t frame() {
     detail::View views[k_max_views];
     uint32_t transient_used = 0;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        Guard guard(s);
         if (!s.initialized) return s.frame_number;
         creations.swap(s.creations);
         destructions.swap(s.destructions);
@@ -260,7 +295,7 @@ uint32_t frame() {
     backend.upload_transient(s.transient.data(), transient_used);
     backend.draw(views, draws);
     run_commands(destructions, &backend);
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     for (const auto& entry : retired) s.handles[entry.first].recycle(entry.second);
     return ++s.frame_number;
 }
@@ -292,7 +327,7 @@ uint32_t get_avail_transient_vertex_buffer(uint32_t num, const VertexLayout& lay
     State& s = state();
     const uint32_t stride = layout.stride();
     if (!stride) return 0;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     const uint32_t start = (s.transient_used + stride - 1) / stride * stride;
     const uint32_t free_bytes = start < k_transient_vertex_bytes ? k_transient_vertex_bytes - start : 0;
     return std::min(num, free_bytes / stride);
@@ -303,7 +338,7 @@ void alloc_transient_vertex_buffer(TransientVertexBuffer* tvb, uint32_t num, con
     *tvb = TransientVertexBuffer();
     if (num == 0 || get_avail_transient_vertex_buffer(num, layout) < num) return;
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     const uint32_t stride = layout.stride();
     // Start on a whole vertex so the stream can be addressed by vertex index.
     const uint32_t start = (s.transient_used + stride - 1) / stride * stride;
@@ -336,19 +371,19 @@ TextureHandle create_texture_cube(uint16_t size, bool has_mips, uint16_t num_lay
 
 void update_texture_2d(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
                        uint16_t height, const Memory* mem, uint16_t pitch) {
-    if (layer != 0) return refuse(mem, "texture update", "texture arrays are not supported"), void();
+    if (layer != 0) return refuse_now(mem, "texture update", "texture arrays are not supported"), void();
     update_texture(handle, 0, mip, x, y, width, height, mem, pitch);
 }
 
 void update_texture_cube(TextureHandle handle, uint16_t layer, uint8_t side, uint8_t mip, uint16_t x, uint16_t y,
                          uint16_t width, uint16_t height, const Memory* mem, uint16_t pitch) {
-    if (layer != 0 || side > 5) return refuse(mem, "cube texture update", "no such layer or side"), void();
+    if (layer != 0 || side > 5) return refuse_now(mem, "cube texture update", "no such layer or side"), void();
     update_texture(handle, side, mip, x, y, width, height, mem, pitch);
 }
 
 void override_internal(TextureHandle handle, uintptr_t gl_name, bool external_oes) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_texture].live(handle.idx)) return;
     const uint16_t idx = handle.idx;
     queue_creation(s, nullptr, [=](GlBackend& b) { b.override_texture(idx, GLuint(gl_name), external_oes); });
@@ -356,7 +391,7 @@ void override_internal(TextureHandle handle, uintptr_t gl_name, bool external_oe
 
 void destroy(TextureHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_texture].live(handle.idx)) return;
     const uint16_t idx = handle.idx;
     queue_destruction(s, k_texture, idx, [=](GlBackend& b) { b.destroy_texture(idx); });
@@ -364,15 +399,15 @@ void destroy(TextureHandle handle) {
 
 FrameBufferHandle create_frame_buffer(uint8_t num, const TextureHandle* textures, bool destroy_textures) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.initialized || num == 0 || !textures) return FrameBufferHandle{};
     std::vector<uint16_t> attached;
     for (uint8_t i = 0; i < num; ++i) {
-        if (!s.handles[k_texture].live(textures[i].idx)) return refuse<FrameBufferHandle>(nullptr, "frame buffer", "a texture is not live");
+        if (!s.handles[k_texture].live(textures[i].idx)) return guard.refuse<FrameBufferHandle>(nullptr, "frame buffer", "a texture is not live");
         attached.push_back(textures[i].idx);
     }
     const uint16_t idx = s.handles[k_frame_buffer].alloc();
-    if (idx == k_invalid_handle) return refuse<FrameBufferHandle>(nullptr, "frame buffer", "no handle left");
+    if (idx == k_invalid_handle) return guard.refuse<FrameBufferHandle>(nullptr, "frame buffer", "no handle left");
     s.frame_buffers[idx] = FrameBufferInfo{attached, destroy_textures};
     queue_creation(s, nullptr, [=](GlBackend& b) { b.create_frame_buffer(idx, attached, destroy_textures); });
     return FrameBufferHandle{idx};
@@ -380,7 +415,7 @@ FrameBufferHandle create_frame_buffer(uint8_t num, const TextureHandle* textures
 
 void destroy(FrameBufferHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_frame_buffer].live(handle.idx)) return;
     const uint16_t idx = handle.idx;
     const FrameBufferInfo& info = s.frame_buffers[idx];
@@ -399,27 +434,27 @@ void destroy(FrameBufferHandle handle) {
 
 UniformHandle create_uniform(const char* name, UniformType::Enum type, uint16_t num) {
     State& s = state();
-    if (!name || !*name) return refuse<UniformHandle>(nullptr, "uniform", "no name");
+    if (!name || !*name) return refuse_now<UniformHandle>(nullptr, "uniform", "no name");
     if (type != UniformType::Sampler && type != UniformType::Vec4 && type != UniformType::Mat3 && type != UniformType::Mat4) {
-        return refuse<UniformHandle>(nullptr, name, "unknown uniform type");
+        return refuse_now<UniformHandle>(nullptr, name, "unknown uniform type");
     }
     for (const char* reserved : k_reserved_uniforms) {
-        if (std::strcmp(reserved, name) == 0) return refuse<UniformHandle>(nullptr, name, "the layer fills this uniform");
+        if (std::strcmp(reserved, name) == 0) return refuse_now<UniformHandle>(nullptr, name, "the layer fills this uniform");
     }
     if (num == 0) num = 1;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.initialized) return refuse<UniformHandle>(nullptr, name, "the layer is not initialised");
+    Guard guard(s);
+    if (!s.initialized) return guard.refuse<UniformHandle>(nullptr, name, "the layer is not initialised");
     uint16_t idx;
     auto found = s.uniform_by_name.find(name);
     if (found != s.uniform_by_name.end()) {
         idx = found->second;
         UniformInfo& info = s.uniforms[idx];
-        if (info.type != type) return refuse<UniformHandle>(nullptr, name, "created before with another type");
+        if (info.type != type) return guard.refuse<UniformHandle>(nullptr, name, "created before with another type");
         info.num = std::max(info.num, num);
         ++info.refs;
     } else {
         idx = s.handles[k_uniform].alloc();
-        if (idx == k_invalid_handle) return refuse<UniformHandle>(nullptr, name, "no handle left");
+        if (idx == k_invalid_handle) return guard.refuse<UniformHandle>(nullptr, name, "no handle left");
         s.uniforms[idx] = UniformInfo{name, type, num, 1};
         s.uniform_by_name.emplace(name, idx);
     }
@@ -432,7 +467,7 @@ UniformHandle create_uniform(const char* name, UniformType::Enum type, uint16_t 
 void set_uniform(UniformHandle handle, const void* value, uint16_t num) {
     State& s = state();
     if (!value) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_uniform].live(handle.idx)) return;
     const UniformInfo& info = s.uniforms[handle.idx];
     if (info.type == UniformType::Sampler) return;
@@ -445,7 +480,7 @@ void set_uniform(UniformHandle handle, const void* value, uint16_t num) {
 
 void destroy(UniformHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_uniform].live(handle.idx)) return;
     UniformInfo& info = s.uniforms[handle.idx];
     if (--info.refs > 0) return;
@@ -464,10 +499,10 @@ ShaderHandle create_shader(const Memory* mem) {
         AE_LOG(LEVEL_ERROR, MODULE_SHADER, "shader blob refused: %s\n", error.c_str());
         return ShaderHandle{};
     }
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.initialized) return refuse<ShaderHandle>(mem, "shader", "the layer is not initialised");
+    Guard guard(s);
+    if (!s.initialized) return guard.refuse<ShaderHandle>(mem, "shader", "the layer is not initialised");
     const uint16_t idx = s.handles[k_shader].alloc();
-    if (idx == k_invalid_handle) return refuse<ShaderHandle>(mem, "shader", "no handle left");
+    if (idx == k_invalid_handle) return guard.refuse<ShaderHandle>(mem, "shader", "no handle left");
     s.shaders[idx] = ShaderInfo{blob.vertex, blob.hash};
     auto parsed = std::make_shared<ShaderBlob>(std::move(blob));
     queue_creation(s, mem, [=](GlBackend& b) { b.create_shader(idx, *parsed); });
@@ -476,7 +511,7 @@ ShaderHandle create_shader(const Memory* mem) {
 
 void destroy(ShaderHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_shader].live(handle.idx)) return;
     const uint16_t idx = handle.idx;
     queue_destruction(s, k_shader, idx, [=](GlBackend& b) { b.destroy_shader(idx); });
@@ -486,22 +521,22 @@ ProgramHandle create_program(ShaderHandle vertex, ShaderHandle fragment, bool de
     State& s = state();
     ProgramHandle program;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        Guard guard(s);
         if (!s.handles[k_shader].live(vertex.idx) || !s.handles[k_shader].live(fragment.idx)) {
-            return refuse<ProgramHandle>(nullptr, "program", "a shader is not live");
+            return guard.refuse<ProgramHandle>(nullptr, "program", "a shader is not live");
         }
         const ShaderInfo& vs = s.shaders[vertex.idx];
         const ShaderInfo& fs = s.shaders[fragment.idx];
         if (!vs.vertex || fs.vertex) {
-            return refuse<ProgramHandle>(nullptr, "program", "needs a vertex and a fragment shader");
+            return guard.refuse<ProgramHandle>(nullptr, "program", "needs a vertex and a fragment shader");
         }
         if (vs.hash != fs.hash) {
-            AE_LOG(LEVEL_ERROR, MODULE_SHADER, "program refused: shader hashes 0x%08x and 0x%08x differ\n", vs.hash,
-                   fs.hash);
-            return ProgramHandle{};
+            char why[64];
+            std::snprintf(why, sizeof(why), "shader hashes 0x%08x and 0x%08x differ", vs.hash, fs.hash);
+            return guard.refuse<ProgramHandle>(nullptr, "program", why);
         }
         const uint16_t idx = s.handles[k_program].alloc();
-        if (idx == k_invalid_handle) return refuse<ProgramHandle>(nullptr, "program", "no handle left");
+        if (idx == k_invalid_handle) return guard.refuse<ProgramHandle>(nullptr, "program", "no handle left");
         const uint16_t vs_idx = vertex.idx;
         const uint16_t fs_idx = fragment.idx;
         queue_creation(s, nullptr, [=](GlBackend& b) { b.create_program(idx, vs_idx, fs_idx); });
@@ -516,7 +551,7 @@ ProgramHandle create_program(ShaderHandle vertex, ShaderHandle fragment, bool de
 
 void destroy(ProgramHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_program].live(handle.idx)) return;
     const uint16_t idx = handle.idx;
     queue_destruction(s, k_program, idx, [=](GlBackend& b) { b.destroy_program(idx); });
@@ -525,14 +560,14 @@ void destroy(ProgramHandle handle) {
 void set_view_frame_buffer(ViewId view, FrameBufferHandle handle) {
     State& s = state();
     if (view >= k_max_views) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     s.views[view].frame_buffer = s.handles[k_frame_buffer].live(handle.idx) ? handle.idx : k_invalid_handle;
 }
 
 void set_view_rect(ViewId view, uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     State& s = state();
     if (view >= k_max_views) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     uint16_t* rect = s.views[view].rect;
     rect[0] = x;
     rect[1] = y;
@@ -543,7 +578,7 @@ void set_view_rect(ViewId view, uint16_t x, uint16_t y, uint16_t width, uint16_t
 void set_view_clear(ViewId view, uint16_t flags, uint32_t rgba, float depth, uint8_t stencil) {
     State& s = state();
     if (view >= k_max_views) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     detail::View& target = s.views[view];
     target.clear_flags = flags;
     target.clear_rgba = rgba;
@@ -554,21 +589,21 @@ void set_view_clear(ViewId view, uint16_t flags, uint32_t rgba, float depth, uin
 void set_view_transform(ViewId view, const void* view_matrix, const void* projection) {
     State& s = state();
     if (view >= k_max_views) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     store_matrix(s.views[view].view_matrix, view_matrix);
     store_matrix(s.views[view].projection, projection);
 }
 
 void set_state(uint64_t draw_state, uint32_t) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     s.draw.state = draw_state;
 }
 
 void set_transform(const void* matrices, uint16_t num) {
     State& s = state();
     if (!matrices || num == 0) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     const auto* data = static_cast<const float*>(matrices);
     s.draw.transforms.assign(data, data + size_t(num) * 16);
 }
@@ -586,14 +621,14 @@ void add_stream(uint8_t stream, detail::StreamRef ref) {
 
 void set_vertex_buffer(uint8_t stream, VertexBufferHandle handle, uint32_t start, uint32_t num) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_vertex].live(handle.idx)) return;
     add_stream(stream, {detail::StreamKind::Static, handle.idx, start, num, {}});
 }
 
 void set_vertex_buffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t start, uint32_t num) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_dynamic_vertex].live(handle.idx)) return;
     add_stream(stream, {detail::StreamKind::Dynamic, handle.idx, start, num, {}});
 }
@@ -603,7 +638,7 @@ void set_vertex_buffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_
     const uint32_t vertices = tvb->size / tvb->stride;
     if (start >= vertices) return;
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     add_stream(stream, {detail::StreamKind::Transient, 0, tvb->start_vertex + start, std::min(num, vertices - start),
                         tvb->layout});
 }
@@ -612,7 +647,7 @@ namespace {
 
 void set_index(Kind kind, uint16_t idx, uint32_t first, uint32_t num) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[kind].live(idx)) return;
     s.draw.indexed = true;
     s.draw.index_dynamic = kind == k_dynamic_index;
@@ -634,7 +669,7 @@ void set_index_buffer(DynamicIndexBufferHandle handle, uint32_t first, uint32_t 
 void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags) {
     State& s = state();
     if (stage >= k_max_texture_stages) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.handles[k_uniform].live(sampler.idx) || !s.handles[k_texture].live(handle.idx)) return;
     s.draw.textures[stage] = detail::TextureBinding{handle.idx, sampler.idx, flags};
 }
@@ -642,7 +677,7 @@ void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uin
 void submit(ViewId view, ProgramHandle program) {
     State& s = state();
     if (view >= k_max_views) return;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     if (!s.initialized) return;
     s.draw.view = view;
     s.draw.program = s.handles[k_program].live(program.idx) ? program.idx : k_invalid_handle;
@@ -652,13 +687,13 @@ void submit(ViewId view, ProgramHandle program) {
 
 uintptr_t get_internal(TextureHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     return s.backend && s.handles[k_texture].live(handle.idx) ? s.backend->texture_name(handle.idx) : 0;
 }
 
 uintptr_t get_internal(ProgramHandle handle) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    Guard guard(s);
     return s.backend && s.handles[k_program].live(handle.idx) ? s.backend->program_name(handle.idx) : 0;
 }
 
