@@ -55,6 +55,24 @@ TEST_F(ResourceTest, EveryBlockIsReleasedOnceWhateverBecomesOfItsCall) {
     gfx::create_index_buffer(gfx::copy(k_texels, 16));
 }
 
+TEST_F(ResourceTest, ReleaseCallbacksMayCallBackIntoTheLayer) {
+    // Each release makes a uniform: no lock of the layer is held while callbacks run.
+    static int made = 0;
+    made = 0;
+    auto reenter = [](void*, void*) { made += gfx::is_valid(gfx::create_uniform("u_reentered", gfx::UniformType::Vec4)); };
+    on_gl([&] {
+        gfx::create_texture_2d(2, 2, false, 1, gfx::TextureFormat::Enum(7), 0, gfx::make_ref(k_texels, 16, reenter));
+        gfx::update(gfx::DynamicIndexBufferHandle{}, 0, gfx::make_ref(k_texels, 16, reenter));
+        gfx::create_index_buffer(gfx::make_ref(k_texels, 16, reenter));
+        gfx::frame();
+        gfx::create_index_buffer(gfx::make_ref(k_texels, 16, reenter));
+        gfx::shutdown();
+        gfx::init();
+    });
+    // The last callback ran after shutdown, before the layer was started again.
+    EXPECT_EQ(made, 3);
+}
+
 TEST_F(ResourceTest, EmptyLayoutUploadsAreRefusedWithALogLine) {
     LogCapture log;
     gfx::VertexLayout empty;
