@@ -1,0 +1,125 @@
+// The render-device layer of the 3D renderer, on GL ES 3.
+//
+// Resource calls (create, update, destroy) may come from any thread: each takes effect at the
+// next `frame`, creations and updates before that frame's draws and destructions after them, so
+// a resource destroyed after a draw that uses it was submitted still serves that draw. A handle
+// is given at once and stays unique until its destruction has run. Memory blocks handed to a
+// call are owned by the layer from then on and released exactly once, also when the call fails
+// or the layer shuts down with the work still queued.
+//
+// `init`, `frame`, `shutdown`, the view settings and the draw calls (set_*, submit) belong to
+// the render thread, whose GL ES 3 context is current.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rendering/gfx/gfx_types.h"
+#include "engine/rendering/gfx/vertex_layout.h"
+
+namespace gfx {
+
+bool init();
+void shutdown();
+// Runs the queued creations, the submitted draws view by view, then the queued destructions.
+// Gives the number of the frame just run.
+uint32_t frame();
+
+const Memory* alloc(uint32_t size);
+const Memory* copy(const void* data, uint32_t size);
+// Refers to the caller's bytes without copying; `release` is called once the layer is done.
+const Memory* make_ref(const void* data, uint32_t size, ReleaseFn release = nullptr, void* user = nullptr);
+
+VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags = BUFFER_NONE);
+IndexBufferHandle create_index_buffer(const Memory* mem, uint16_t flags = BUFFER_NONE);
+DynamicVertexBufferHandle create_dynamic_vertex_buffer(const Memory* mem, const VertexLayout& layout,
+                                                       uint16_t flags = BUFFER_NONE);
+DynamicIndexBufferHandle create_dynamic_index_buffer(const Memory* mem, uint16_t flags = BUFFER_NONE);
+void update(DynamicVertexBufferHandle handle, uint32_t start_vertex, const Memory* mem);
+void update(DynamicIndexBufferHandle handle, uint32_t start_index, const Memory* mem);
+
+// Vertex memory that lives for one frame, filled by the caller after allocation.
+struct TransientVertexBuffer {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    uint32_t start_vertex = 0;
+    uint16_t stride = 0;
+    VertexLayout layout;
+};
+constexpr uint32_t k_transient_vertex_bytes = 3u << 20;
+// How many of `num` vertices of this layout the frame's transient memory still holds.
+uint32_t get_avail_transient_vertex_buffer(uint32_t num, const VertexLayout& layout);
+// Leaves `tvb` empty (size 0) when the frame's transient memory cannot hold `num` vertices.
+void alloc_transient_vertex_buffer(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout);
+
+TextureHandle create_texture_2d(uint16_t width, uint16_t height, bool has_mips, uint16_t num_layers,
+                                TextureFormat::Enum format, uint64_t flags = 0, const Memory* mem = nullptr);
+TextureHandle create_texture_3d(uint16_t width, uint16_t height, uint16_t depth, bool has_mips,
+                                TextureFormat::Enum format, uint64_t flags = 0, const Memory* mem = nullptr);
+TextureHandle create_texture_cube(uint16_t size, bool has_mips, uint16_t num_layers, TextureFormat::Enum format,
+                                  uint64_t flags = 0, const Memory* mem = nullptr);
+// `pitch` is the byte distance between rows in `mem`; 0xFFFF means rows are packed.
+void update_texture_2d(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
+                       uint16_t height, const Memory* mem, uint16_t pitch = UINT16_MAX);
+// Sides in the order +X, -X, +Y, -Y, +Z, -Z.
+void update_texture_cube(TextureHandle handle, uint16_t layer, uint8_t side, uint8_t mip, uint16_t x, uint16_t y,
+                         uint16_t width, uint16_t height, const Memory* mem, uint16_t pitch = UINT16_MAX);
+// From the next frame the handle samples the GL texture `gl_name`, which the layer neither owns
+// nor deletes; `external_oes` for an external (video) texture.
+void override_internal(TextureHandle handle, uintptr_t gl_name, bool external_oes = false);
+
+// Depth formats attach as the depth buffer, the others as colour attachments in order; with
+// `destroy_textures` the textures go with the frame buffer.
+FrameBufferHandle create_frame_buffer(uint8_t num, const TextureHandle* textures, bool destroy_textures = false);
+
+// A name already created gives the same handle, counted once more, holding the larger count.
+// Names the layer fills itself (u_model, u_modelView ...) are refused.
+UniformHandle create_uniform(const char* name, UniformType::Enum type, uint16_t num = 1);
+// Writes `num` elements (at most the created count; UINT16_MAX: all); values persist until set again.
+void set_uniform(UniformHandle handle, const void* value, uint16_t num = 1);
+
+// A shader blob; a blob that cannot be read gives the invalid handle and a log line.
+ShaderHandle create_shader(const Memory* mem);
+// The shaders must be a vertex and a fragment shader with the same interface hash.
+ProgramHandle create_program(ShaderHandle vertex, ShaderHandle fragment, bool destroy_shaders = false);
+
+void destroy(VertexBufferHandle handle);
+void destroy(IndexBufferHandle handle);
+void destroy(DynamicVertexBufferHandle handle);
+void destroy(DynamicIndexBufferHandle handle);
+void destroy(TextureHandle handle);
+void destroy(FrameBufferHandle handle);
+void destroy(UniformHandle handle);
+void destroy(ShaderHandle handle);
+void destroy(ProgramHandle handle);
+
+// View settings persist from frame to frame. An invalid frame buffer draws to the back buffer.
+void set_view_frame_buffer(ViewId view, FrameBufferHandle handle);
+void set_view_rect(ViewId view, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+// `rgba` is 0xRRGGBBAA.
+void set_view_clear(ViewId view, uint16_t flags, uint32_t rgba = 0x000000ff, float depth = 1.0f, uint8_t stencil = 0);
+// Column-major 4×4 matrices; null keeps identity.
+void set_view_transform(ViewId view, const void* view_matrix, const void* projection);
+
+// Draw state of the next submit.
+void set_state(uint64_t state, uint32_t rgba = 0);
+// `num` column-major 4×4 matrices, read by shaders as u_model[0 .. num-1].
+void set_transform(const void* matrices, uint16_t num = 1);
+void set_vertex_buffer(uint8_t stream, VertexBufferHandle handle, uint32_t start = 0, uint32_t num = UINT32_MAX);
+void set_vertex_buffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t start = 0,
+                       uint32_t num = UINT32_MAX);
+void set_vertex_buffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_t start = 0,
+                       uint32_t num = UINT32_MAX);
+void set_index_buffer(IndexBufferHandle handle, uint32_t first = 0, uint32_t num = UINT32_MAX);
+void set_index_buffer(DynamicIndexBufferHandle handle, uint32_t first = 0, uint32_t num = UINT32_MAX);
+// `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags.
+void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = SAMPLER_FROM_TEXTURE);
+// Queues the draw set up since the last submit; an invalid program only marks the view used.
+void submit(ViewId view, ProgramHandle program);
+void touch(ViewId view);
+
+// The GL name behind a handle once a frame has made it (0 before, or when creation failed), for
+// GL code beside the layer and read-backs on the render thread.
+uintptr_t get_internal(TextureHandle handle);
+uintptr_t get_internal(ProgramHandle handle);
+
+}  // namespace gfx

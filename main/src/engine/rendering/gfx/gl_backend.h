@@ -1,0 +1,187 @@
+// The render-thread side of the layer: the GL objects behind the handles and the execution of a
+// frame's draws. Only `frame` and `shutdown` on the render thread call into it.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/gfx/shader_blob.h"
+
+namespace gfx::detail {
+
+constexpr uint16_t k_max_handles = 4096;
+
+enum class StreamKind : uint8_t { Static, Dynamic, Transient };
+
+struct StreamRef {
+    StreamKind kind = StreamKind::Static;
+    uint16_t idx = k_invalid_handle;
+    uint32_t start = 0;
+    uint32_t num = UINT32_MAX;
+    VertexLayout layout;  // transient streams carry their own layout
+};
+
+struct TextureBinding {
+    uint16_t texture = k_invalid_handle;
+    uint16_t sampler = k_invalid_handle;
+    uint32_t flags = SAMPLER_FROM_TEXTURE;
+};
+
+struct UniformWrite {
+    uint16_t idx;
+    std::vector<float> values;
+};
+
+struct Draw {
+    ViewId view = 0;
+    uint16_t program = k_invalid_handle;
+    uint64_t state = STATE_DEFAULT;
+    StreamRef streams[k_max_vertex_streams];
+    uint8_t stream_count = 0;
+    bool indexed = false;
+    bool index_dynamic = false;
+    uint16_t index_idx = k_invalid_handle;
+    uint32_t index_first = 0;
+    uint32_t index_num = UINT32_MAX;
+    TextureBinding textures[k_max_texture_stages];
+    std::vector<float> transforms;  // 16 floats per matrix
+    std::vector<UniformWrite> uniform_writes;  // made since the previous submit, in order
+    uint32_t sequence = 0;                     // submission order within the frame
+};
+
+struct View {
+    uint16_t frame_buffer = k_invalid_handle;
+    uint16_t rect[4] = {0, 0, 0, 0};
+    uint16_t clear_flags = 0;
+    uint32_t clear_rgba = 0x000000ff;
+    float clear_depth = 1.0f;
+    uint8_t clear_stencil = 0;
+    float view_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+struct TextureDesc {
+    GLenum target;  // GL_TEXTURE_2D, GL_TEXTURE_3D or GL_TEXTURE_CUBE_MAP
+    uint16_t width, height, depth;
+    uint8_t mips;
+    TextureFormat::Enum format;
+    uint32_t flags;
+};
+
+class GlBackend {
+public:
+    bool init();
+    // Deletes every GL object the layer still holds.
+    void shutdown();
+
+    void create_texture(uint16_t idx, const TextureDesc& desc, const Memory* mem);
+    void update_texture(uint16_t idx, uint8_t side, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
+                        uint16_t height, const Memory* mem, uint16_t pitch);
+    void override_texture(uint16_t idx, GLuint name, bool external_oes);
+    void destroy_texture(uint16_t idx);
+
+    void create_frame_buffer(uint16_t idx, const std::vector<uint16_t>& textures, bool destroy_textures);
+    void destroy_frame_buffer(uint16_t idx);
+
+    // `vertex` selects the vertex or the index buffer tables, `dynamic` the dynamic ones.
+    void create_buffer(bool vertex, bool dynamic, uint16_t idx, const Memory* mem, const VertexLayout* layout,
+                       uint16_t flags);
+    void update_buffer(bool vertex, uint16_t idx, uint32_t start, const Memory* mem);
+    void destroy_buffer(bool vertex, bool dynamic, uint16_t idx);
+
+    void create_uniform(uint16_t idx, const std::string& name, UniformType::Enum type, uint16_t num);
+    void destroy_uniform(uint16_t idx);
+
+    void create_shader(uint16_t idx, const ShaderBlob& blob);
+    void destroy_shader(uint16_t idx);
+    void create_program(uint16_t idx, uint16_t vertex, uint16_t fragment);
+    void destroy_program(uint16_t idx);
+
+    GLuint texture_name(uint16_t idx) const { return _textures[idx].id; }
+    GLuint program_name(uint16_t idx) const { return _programs[idx].id; }
+
+    void upload_transient(const uint8_t* data, uint32_t size);
+    void draw(const View* views, std::vector<Draw>& draws);
+
+private:
+    struct Texture {
+        GLuint id = 0;
+        bool owned = true;
+        TextureDesc desc{};
+    };
+    struct FrameBuffer {
+        GLuint id = 0;
+        uint16_t width = 0, height = 0;
+        std::vector<uint16_t> textures;
+        bool destroy_textures = false;
+    };
+    struct Buffer {
+        GLuint id = 0;
+        uint32_t size = 0;
+        VertexLayout layout;
+        bool index32 = false;
+    };
+    struct Uniform {
+        std::string name;
+        UniformType::Enum type = UniformType::Vec4;
+        uint16_t num = 0;
+        std::vector<float> values;
+        bool live = false;
+    };
+    enum class Predefined : uint8_t { None, ViewRect, Model, ModelView, ModelViewProj, Proj, View, ViewProj };
+    struct ProgramUniform {
+        GLint location;
+        GLenum type;
+        GLint size;
+        std::string name;
+        Predefined predefined;
+    };
+    struct ProgramAttrib {
+        GLint location;
+        Attrib::Enum attrib;
+    };
+    struct Program {
+        GLuint id = 0;
+        std::vector<ProgramAttrib> attribs;
+        std::vector<ProgramUniform> uniforms;
+    };
+
+    Buffer* vertex_stream(const StreamRef& ref);
+    void apply_state(uint64_t state);
+    void bind_view(const View& view);
+    // Where a uniform's values stood when a draw was submitted: views run in id order, not in
+    // submission order, so each draw reads the last write submitted before it.
+    struct UniformVersion {
+        uint32_t sequence;
+        const float* values;
+        size_t count;
+    };
+    const float* uniform_values(uint16_t idx, uint32_t sequence) const;
+    void set_uniforms(const Program& program, const View& view, const Draw& draw);
+    bool bind_streams(const Program& program, const Draw& draw, uint32_t& vertex_count);
+    void bind_textures(const Draw& draw);
+    GLuint sampler_object(uint32_t flags, bool mips);
+
+    Texture _textures[k_max_handles];
+    FrameBuffer _frame_buffers[k_max_handles];
+    Buffer _vertex_buffers[k_max_handles];
+    Buffer _dynamic_vertex_buffers[k_max_handles];
+    Buffer _index_buffers[k_max_handles];
+    Buffer _dynamic_index_buffers[k_max_handles];
+    Uniform _uniforms[k_max_handles];
+    std::unordered_map<std::string, uint16_t> _uniform_by_name;
+    std::unordered_map<uint16_t, std::vector<UniformVersion>> _uniform_versions;  // this frame's writes
+    GLuint _shaders[k_max_handles] = {};
+    Program _programs[k_max_handles];
+    std::unordered_map<uint64_t, GLuint> _samplers;
+    GLuint _vertex_array = 0;
+    GLuint _transient_buffer = 0;
+    std::vector<GLint> _enabled_locations;
+};
+
+}  // namespace gfx::detail
