@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/base/data/algo_handle_fixture.h"
-#include "engine/base/data/face_result_fixture.h"
 #include "engine/base/data/landmark.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "support/tracked_faces.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/base/data/face_result_fixture.h"
 #include "engine/base/data/landmark.h"
+#include "support/tracked_faces.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/base/data/face_result_fixture.h"
 #include "engine/log/log.h"
 #include "support/test_support.h"
+#include "support/tracked_faces.h"
 
 namespace {
 
