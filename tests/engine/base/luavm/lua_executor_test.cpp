@@ -122,12 +122,10 @@ TEST(LuaExecutorTest, ModulesComeFromTheSearchPathAndNativeModulesAreRefused) {
                    "local t = require 'tools'\n"
                    "result = g.text .. t.n .. require 'data'\n"
                    "native_ok, native_err = pcall(require, 'native')\n");
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    // The search path is resolved against the script folder, not the process's working folder.
     LuaExecutor executor;
-    bool ran = executor.do_file("case.lua");
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(ran);
+    executor.set_script_folder(dir.path());
+    ASSERT_TRUE(executor.do_file(dir.path() + "/case.lua"));
     EXPECT_EQ(eval(executor, "result"), "hello7dat");
     EXPECT_EQ(eval(executor, "native_ok"), "false");
     std::string error = eval(executor, "native_err");
@@ -136,15 +134,15 @@ TEST(LuaExecutorTest, ModulesComeFromTheSearchPathAndNativeModulesAreRefused) {
 }
 
 TEST(LuaExecutorTest, RunawayScriptIsStoppedAndTheStateStaysUsable) {
-    auto previous = ae::script_instruction_budget();
-    ae::set_script_instruction_budget(2000000);
+    auto previous = ae::script_instruction_budget(ae::ScriptRun::load);
+    ae::set_script_instruction_budget(ae::ScriptRun::load, 2000000);
     LuaExecutor executor;
     ae::test::LogCapture log;
     EXPECT_FALSE(executor.do_string("while true do end"));
     EXPECT_TRUE(log.contains("without returning"));
     // The budget is per entry: a later entry starts afresh.
     EXPECT_TRUE(executor.do_string("local n = 0 for i = 1, 1000000 do n = n + i end"));
-    ae::set_script_instruction_budget(previous);
+    ae::set_script_instruction_budget(ae::ScriptRun::load, previous);
 }
 
 TEST(LuaExecutorTest, EntriesFromSeveralThreadsAreSerialised) {

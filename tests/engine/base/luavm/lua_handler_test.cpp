@@ -181,8 +181,8 @@ TEST_F(LuaHandlerTest, KeptFunctionFailuresReturnFalseAndLeaveTheStackAlone) {
 }
 
 TEST_F(LuaHandlerTest, RunawayHandlerIsStoppedAndTheNextCallRuns) {
-    auto previous = ae::script_instruction_budget();
-    ae::set_script_instruction_budget(1 << 20);
+    auto previous = ae::script_instruction_budget(ae::ScriptRun::call);
+    ae::set_script_instruction_budget(ae::ScriptRun::call, 1 << 20);
     ASSERT_TRUE(vm.do_string("function spin() while true do end end function deep() return 1 + deep() end"));
     ae::test::LogCapture log;
     handler().invoke_global_function("spin");
@@ -190,7 +190,7 @@ TEST_F(LuaHandlerTest, RunawayHandlerIsStoppedAndTheNextCallRuns) {
     EXPECT_FALSE(handler().invoke_lua_callback(keep("deep"), nullptr));
     EXPECT_EQ(log.matching("without returning").size(), 2u);
     EXPECT_TRUE(log.contains("stack overflow"));
-    ae::set_script_instruction_budget(previous);
+    ae::set_script_instruction_budget(ae::ScriptRun::call, previous);
     handler().invoke_global_function("record", "i", 1);
     EXPECT_EQ(eval("calls[1]"), "number:1");
 }

@@ -75,6 +75,8 @@ bool ARApplicationController::_load(const std::string& path, bool templete) {
     _templete.store(templete);
     ARScriptVM*& vm = templete ? _templete_vm : _case_vm;
     _replace_vm(vm);
+    // The scripts of a case (or template) load Lua files from its own folder and nowhere else.
+    vm->get_lua_executor()->set_script_folder(path);
     collect_device_info(environment);
     _advance_case_id();
     _context.case_id = _case_id_counter;

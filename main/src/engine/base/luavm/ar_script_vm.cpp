@@ -4,6 +4,7 @@
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/lua_utils.h"
+#include "engine/base/luavm/script_files.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/base/luavm/script_userdata.h"
 #include "engine/base/utils/file_utils.h"
@@ -28,7 +29,12 @@ void ARScriptVM::require(const std::string& name) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require failed, empty file name\n");
         return;
     }
-    _executor->do_file(ResourcePaths::get_instance()->get_base_path() + "/" + name);
+    std::string path;
+    if (!resolve_inside_folder(ResourcePaths::get_instance()->get_base_path(), name, path)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARScriptVM::require: no module '%s' in the case folder\n", name.c_str());
+        return;
+    }
+    _executor->do_file(path);
 }
 
 void ARScriptVM::templete_require(const std::string& name) {
@@ -37,7 +43,10 @@ void ARScriptVM::templete_require(const std::string& name) {
         return;
     }
     std::string body;
-    read_file_to_string((ResourcePaths::get_instance()->get_template_path() + "/" + name).c_str(), body);
+    std::string path;
+    if (resolve_inside_folder(ResourcePaths::get_instance()->get_template_path(), name, path)) {
+        read_file_to_string(path.c_str(), body);
+    }
     const std::string text = "setfenv(1, _TEMPLETE_ENV)\n" + body;
     // Template modules live in the case's state, where the template's environment table is.
     if (ARScriptVM* case_vm = script_host_case_vm()) case_vm->do_string(text);

@@ -5,6 +5,9 @@
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/script_binding_openers.h"
+#include "engine/base/luavm/script_files.h"
+#include "engine/base/luavm/script_sandbox.h"
+#include "engine/base/luavm/text_chunks.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -72,6 +75,16 @@ void register_io(lua_State* state) {
     lua_setglobal(state, "io");
 }
 
+// What the bindings and the base library leave open that would let a downloaded case leave its
+// sandbox: precompiled chunks, files outside its folder, the binding runtime's casts and
+// ownership transfers, and the metatables of engine objects.
+void close_script_escapes(lua_State* state) {
+    ae::install_text_only_loaders(state);
+    ae::install_confined_file_loaders(state);
+    ae::guard_coroutine_resume(state);
+    ae::seal_engine_types(state);
+}
+
 void set_up_state(lua_State* state) {
     open_library(state, luaopen_base, "");
     open_library(state, luaopen_package, LUA_LOADLIBNAME);
@@ -88,6 +101,7 @@ void set_up_state(lua_State* state) {
     lua_rawset(state, LUA_REGISTRYINDEX);
 
     ae::open_script_bindings(state);
+    close_script_escapes(state);
     lua_settop(state, 0);
 }
 
@@ -122,8 +136,8 @@ bool LuaExecutor::do_file(const std::string& path) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "error lua state\n");
         return false;
     }
-    ae::LuaStateLock lock(_state);
-    return run_loaded_chunk(_state, luaL_loadfile(_state, path.c_str()));
+    ae::LuaStateLock lock(_state, ae::ScriptRun::load);
+    return run_loaded_chunk(_state, ae::load_text_file(_state, path));
 }
 
 bool LuaExecutor::do_string(const std::string& text) {
@@ -131,8 +145,14 @@ bool LuaExecutor::do_string(const std::string& text) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "error lua state\n");
         return false;
     }
+    ae::LuaStateLock lock(_state, ae::ScriptRun::load);
+    return run_loaded_chunk(_state, ae::load_text_buffer(_state, text.data(), text.size(), text.c_str()));
+}
+
+void LuaExecutor::set_script_folder(const std::string& folder) {
+    if (!_state) return;
     ae::LuaStateLock lock(_state);
-    return run_loaded_chunk(_state, luaL_loadbuffer(_state, text.data(), text.size(), text.c_str()));
+    ae::set_script_folder(_state, folder);
 }
 
 void LuaExecutor::close() {

@@ -12,6 +12,7 @@
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/lua_table_conversion.h"
+#include "engine/base/luavm/text_chunks.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -167,7 +168,7 @@ void LuaHandler::send_message_tosdk(const MapData* data) {
 void LuaHandler::run_script_block(const std::string& text) {
     if (text.empty() || !_state) return;
     LuaStateLock lock(_state);
-    if (luaL_loadbuffer(_state, text.data(), text.size(), "script-block") == 0 && lua_pcall(_state, 0, 0, 0) == 0) {
+    if (load_text_buffer(_state, text.data(), text.size(), "script-block") == 0 && lua_pcall(_state, 0, 0, 0) == 0) {
         return;
     }
     // Script texts come from the platform; a failing one is worth a line for whoever sent it.
