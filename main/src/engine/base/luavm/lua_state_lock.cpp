@@ -30,6 +30,7 @@ struct LuaStateData {
     bool stopping = false;  // the outermost entry overran; it fails until it returns
     size_t bytes = 0;       // what the allocator has handed out
     size_t limit = 0;       // the most it may hand out, 0 for no limit
+    bool refused = false;   // a growth was refused since the outermost entry began
 };
 
 namespace {
@@ -44,7 +45,10 @@ void* allocate(void* ud, void* ptr, size_t old_size, size_t new_size) {
         data->bytes -= old_size;
         return nullptr;
     }
-    if (new_size > old_size && data->limit > 0 && data->bytes - old_size + new_size > data->limit) return nullptr;
+    if (new_size > old_size && data->limit > 0 && data->bytes - old_size + new_size > data->limit) {
+        data->refused = true;
+        return nullptr;
+    }
     void* block = realloc(ptr, new_size);
     if (block) data->bytes = data->bytes - old_size + new_size;
     return block;
@@ -152,13 +156,14 @@ void guard_coroutine_resume(lua_State* state) {
     lua_pop(state, 1);
 }
 
-LuaStateLock::LuaStateLock(lua_State* state, ScriptRun run) : _data(state_data(state)) {
+LuaStateLock::LuaStateLock(lua_State* state, ScriptRun run) : _data(state_data(state)), _state(state) {
     if (!_data) return;
     _data->mutex.lock();
     _enter(state, run);
 }
 
-LuaStateLock::LuaStateLock(lua_State* state, std::recursive_mutex& other) : _data(state_data(state)), _other(&other) {
+LuaStateLock::LuaStateLock(lua_State* state, std::recursive_mutex& other)
+    : _data(state_data(state)), _state(state), _other(&other) {
     if (!_data) {
         other.lock();
         return;
@@ -178,7 +183,15 @@ void LuaStateLock::_enter(lua_State* state, ScriptRun run) {
 LuaStateLock::~LuaStateLock() {
     if (_other) _other->unlock();
     if (!_data) return;
-    --_data->depth;
+    // Control has left the scripts: a stop ends here.
+    if (--_data->depth == 0) {
+        _data->stopping = false;
+        _data->ticks = 0;
+        // What the failed run built is garbage now; the collector of Lua 5.1 does not run on a
+        // refused allocation, and the engine's next push into the state must find room.
+        if (_data->refused) lua_gc(_state, LUA_GCCOLLECT, 0);
+        _data->refused = false;
+    }
     _data->mutex.unlock();
 }
 

@@ -58,6 +58,7 @@ private:
     void _enter(lua_State* state, ScriptRun run);
 
     struct LuaStateData* _data;
+    lua_State* _state;
     std::recursive_mutex* _other = nullptr;
 };
 

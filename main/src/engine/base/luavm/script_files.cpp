@@ -55,14 +55,18 @@ int confined_dofile(lua_State* state) {
 }
 
 // require's searcher of Lua files: each template of package.path, with '?' standing for the
-// module name (dots as folders), tried inside the state's folder.
-int search_folder_module(lua_State* state) {
-    const char* name = luaL_checkstring(state, 1);
+// module name (dots as folders), tried inside the state's folder. Pushes the chunk, or the list of
+// files tried; false when the found file does not load, with the error pushed. It raises no Lua
+// error itself, which would skip the destructors of its strings.
+bool find_folder_module(lua_State* state, const char* name) {
     lua_getfield(state, LUA_REGISTRYINDEX, "_LOADED");
     lua_getfield(state, -1, LUA_LOADLIBNAME);
     lua_getfield(state, -1, "path");
     const char* templates = lua_tostring(state, -1);
-    if (!templates) luaL_error(state, "'package.path' must be a string");
+    if (!templates) {
+        lua_pushstring(state, "'package.path' must be a string");
+        return false;
+    }
     std::string module_path = name;
     for (char& c : module_path) c = c == '.' ? '/' : c;
     std::string folder = script_folder(state);
@@ -79,13 +83,17 @@ int search_folder_module(lua_State* state) {
             tried += "\n\tno file '" + candidate + "'";
             continue;
         }
-        if (load_text_file(state, resolved) != 0) {
-            luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", name, candidate.c_str(),
-                       lua_tostring(state, -1));
-        }
-        return 1;
+        if (load_text_file(state, resolved) == 0) return true;
+        lua_pushfstring(state, "error loading module '%s' from file '%s':\n\t%s", name, candidate.c_str(),
+                        lua_tostring(state, -1));
+        return false;
     }
     lua_pushstring(state, tried.c_str());
+    return true;
+}
+
+int search_folder_module(lua_State* state) {
+    if (!find_folder_module(state, luaL_checkstring(state, 1))) return lua_error(state);
     return 1;
 }
 

@@ -65,18 +65,20 @@ void restrict_tolua(lua_State* state) {
     lua_pop(state, 1);
 }
 
-// The runtime files every metatable of a type in the registry as metatable -> type name.
-std::vector<int> engine_metatables(lua_State* state) {
-    std::vector<int> refs;
+// The runtime files every metatable of a type in the registry as metatable -> type name. Pushes
+// an array of them (the registry must not grow while it is traversed).
+int push_engine_metatables(lua_State* state) {
+    lua_newtable(state);
+    int count = 0;
     lua_pushnil(state);
     while (lua_next(state, LUA_REGISTRYINDEX)) {
         if (lua_istable(state, -2) && lua_type(state, -1) == LUA_TSTRING) {
             lua_pushvalue(state, -2);
-            refs.push_back(luaL_ref(state, LUA_REGISTRYINDEX));
+            lua_rawseti(state, -4, ++count);
         }
         lua_pop(state, 1);
     }
-    return refs;
+    return count;
 }
 
 void protect_metatable(lua_State* state, int metatable) {
@@ -161,16 +163,17 @@ void replace_class_tables(lua_State* state, int module, int seen) {
 void seal_engine_types(lua_State* state) {
     restrict_tolua(state);
     // Listed before the stand-ins exist, which are filed in the registry the same way.
-    std::vector<int> metatables = engine_metatables(state);
+    int count = push_engine_metatables(state);
+    int metatables = lua_gettop(state);
     lua_newtable(state);
     replace_class_tables(state, LUA_GLOBALSINDEX, lua_gettop(state));
     lua_pop(state, 1);
-    for (int ref : metatables) {
-        lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
-        luaL_unref(state, LUA_REGISTRYINDEX, ref);
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(state, metatables, i);
         protect_metatable(state, lua_gettop(state));
         lua_pop(state, 1);
     }
+    lua_pop(state, 1);
 }
 
 }  // namespace ae
