@@ -111,6 +111,16 @@ const HostileCase k_cases[] = {
      "P:add_item_to_array(holder, item, 1) P:delete_root(item)\n"
      "assert(P:print(holder, 0) == '[{\"k\":\"v\"}]') P:delete_root(holder) P:delete_root(item)",
      true, Trigger::none, "another tree still refers to it"},
+    {"tree nested deeper than the library recurses",
+     "local P = ae.LuaJsonParser\n"
+     "local top = P:create_object() local leaf = top\n"
+     "for i = 1, 1100 do\n"
+     "  local next = P:create_object() P:add_item_to_object(leaf, 'n', next, 0)\n"
+     "  if P:get_array_size(leaf) == 0 then P:delete_root(next) break end\n"
+     "  leaf = next\n"
+     "end\n"
+     "P:delete_root(top)",
+     true, Trigger::none, "refused to nest trees deeper than"},
     {"runaway under pcall while loading", "while true do pcall(function() while true do end end) end", false,
      Trigger::none, "without returning"},
     {"runaway under pcall in coroutines",
