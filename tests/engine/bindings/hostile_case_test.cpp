@@ -146,6 +146,8 @@ const HostileCase k_cases[] = {
      "leads outside the script folder"},
     {"case module from outside", "ae.ARApplicationController:shared_instance():require('../outside.lua')", true,
      Trigger::none, "outside the script folder"},
+    {"JSON file from outside", "assert(ae.LuaJsonParser:parse_file('../outside.json'))", false, Trigger::none,
+     "outside the script folder"},
     {"memory blow-up", "local s = string.rep(string.rep('x', 1024), 1024 * 1024)", false, Trigger::none,
      "not enough memory"},
     {"memory blow-up in a table", "local t = {} for i = 1, 1e9 do t[i] = {} end", false, Trigger::none,
@@ -164,6 +166,7 @@ protected:
         set_script_instruction_budget(ScriptRun::call, 5000000);
         set_script_memory_limit(size_t{32} << 20);
         dir.write_file("outside.lua", "escaped = true");
+        dir.write_file("outside.json", "{}");
         dir.write_file("case/compiled.luac", std::string("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12));
         std::filesystem::create_symlink(dir.path() + "/outside.lua", dir.path() + "/case/link.lua");
     }

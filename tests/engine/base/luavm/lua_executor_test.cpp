@@ -133,6 +133,27 @@ TEST(LuaExecutorTest, ModulesComeFromTheSearchPathAndNativeModulesAreRefused) {
     EXPECT_EQ(error.find(".so"), std::string::npos) << "no native searcher may have looked: " << error;
 }
 
+TEST(LuaExecutorTest, TheEnginesOwnRunsTakeSourceTextOnly) {
+    ae::test::TempDir dir;
+    LuaExecutor executor;
+    ASSERT_TRUE(executor.do_string("dump = string.dump(function() return 1 end)"));
+    lua_getglobal(executor.get_state(), "dump");
+    const std::string dump = lua_tostring(executor.get_state(), -1);
+    lua_pop(executor.get_state(), 1);
+    const std::string compiled = dir.write_file("compiled.lua", dump);
+    // A first line starting with '#' is skipped, as before; a precompiled chunk behind it is not.
+    const std::string hashed = dir.write_file("hashed.lua", "#!/usr/bin/lua\n" + dump);
+    const std::string script = dir.write_file("script.lua", "#!/usr/bin/lua\nran = (ran or 0) + 1");
+
+    ae::test::LogCapture log;
+    EXPECT_FALSE(executor.do_string(dump));
+    EXPECT_FALSE(executor.do_file(compiled));
+    EXPECT_FALSE(executor.do_file(hashed));
+    EXPECT_EQ(log.matching("binary chunks are not accepted").size(), 6u) << "a refusal line and the error line each";
+    EXPECT_TRUE(executor.do_file(script));
+    EXPECT_EQ(eval(executor, "ran"), "1");
+}
+
 TEST(LuaExecutorTest, RunawayScriptIsStoppedAndTheStateStaysUsable) {
     auto previous = ae::script_instruction_budget(ae::ScriptRun::load);
     ae::set_script_instruction_budget(ae::ScriptRun::load, 2000000);

@@ -6,6 +6,7 @@
 
 #include "engine/base/assets/resource_paths.h"
 #include "engine/base/luavm/json_trees.h"
+#include "engine/base/luavm/script_files.h"
 #include "engine/base/utils/file_utils.h"
 
 namespace ae {
@@ -30,8 +31,14 @@ cJSON* LuaJsonParser::parse(const std::string& text) { return trees().track_root
 
 cJSON* LuaJsonParser::parse_file(const std::string& name) {
     if (name.empty()) return nullptr;
+    // A script reads the files of its own case only.
+    std::string path;
+    if (!resolve_inside_folder(ResourcePaths::get_instance()->get_base_path(), get_file_name_after_backslash(name),
+                               path)) {
+        return nullptr;
+    }
     std::string text;
-    read_file_to_string(ResourcePaths::get_instance()->get_resource_path(name).c_str(), text);
+    read_file_to_string(path.c_str(), text);
     return parse(text);
 }
 

@@ -12,8 +12,8 @@ class LuaJsonParser {
 public:
     // Null when the text does not parse.
     static cJSON* parse(const std::string& text);
-    // The resource's text resolved against the case folder; null for an empty name, an unreadable
-    // file or a text that does not parse.
+    // The resource's text resolved against the case folder; null for an empty name, a path that
+    // leads out of the folder, an unreadable file or a text that does not parse.
     static cJSON* parse_file(const std::string& name);
 
     // -1 for null.

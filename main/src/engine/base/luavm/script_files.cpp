@@ -132,8 +132,10 @@ int load_text_file(lua_State* state, const std::string& path) {
         return LUA_ERRFILE;
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The skipped line keeps its line break, so line numbers in errors stay right.
+    // The skipped line keeps its line break, so line numbers in errors stay right; a precompiled
+    // chunk behind it (which Lua's own loader would run) meets the refusal.
     if (!text.empty() && text[0] == '#') text.erase(0, std::min(text.find('\n'), text.size()));
+    if (text.size() > 1 && text[0] == '\n' && text[1] == LUA_SIGNATURE[0]) text.erase(0, 1);
     const std::string name = "@" + path;
     return load_text_buffer(state, text.data(), text.size(), name.c_str());
 }
