@@ -219,12 +219,23 @@ TEST_P(HostileCases, AreRefusedAndTheNextCaseLoads) {
     EXPECT_EQ(case_global("good"), "true");
 }
 
-TEST_F(HostileCases, BinaryEntryScriptIsRefused) {
-    LogCapture log;
-    dir.write_file("binary/default.lua", std::string("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12));
-    ar_application_load_case(dir.path() + "/binary", nullptr, 64, 64, &destroyed);
-    EXPECT_EQ(loads, std::vector<int>{0});
-    EXPECT_TRUE(log.contains("binary chunks are not accepted"));
+TEST_F(HostileCases, EntryScriptsThatAreNotTheCasesOwnSourceAreRefused) {
+    const std::string precompiled("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12);
+    dir.write_file("binary/default.lua", precompiled);
+    dir.write_file("linked/placeholder", "");
+    std::filesystem::create_symlink(dir.path() + "/outside.lua", dir.path() + "/linked/default.lua");
+    const struct {
+        const char* folder;
+        const char* refusal;
+    } entries[] = {{"binary", "binary chunks are not accepted"}, {"linked", "leads outside the script folder"}};
+    for (const auto& entry : entries) {
+        LogCapture log;
+        loads.clear();
+        ar_application_load_case(dir.path() + "/" + entry.folder, nullptr, 64, 64, &destroyed);
+        EXPECT_EQ(loads, std::vector<int>{0}) << entry.folder;
+        EXPECT_TRUE(log.contains(entry.refusal)) << entry.folder;
+        EXPECT_EQ(case_global("escaped"), "nil") << entry.folder;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostileCases, ::testing::ValuesIn(k_cases),

@@ -9,6 +9,8 @@
 #include "engine/base/info/device_environment.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
+#include "engine/base/luavm/script_files.h"
+#include "engine/base/utils/file_utils.h"
 #include "engine/base/utils/clock.h"
 #include "engine/context/context.h"
 #include "engine/log/constants.h"
@@ -88,7 +90,11 @@ bool ARApplicationController::_load(const std::string& path, bool templete) {
     const std::string entry = path + "/" + Constants::default_lua_file;
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine do_file start\n");
     const uint32_t started = current_time_ms();
-    bool result = vm->get_lua_executor()->do_file(entry);
+    // A downloaded folder may hold a link in place of its entry script; a missing entry is left to
+    // the run, which reports it.
+    std::string inside;
+    const bool entry_leads_out = file_exists(entry) && !resolve_inside_folder(path, Constants::default_lua_file, inside);
+    bool result = !entry_leads_out && vm->get_lua_executor()->do_file(entry);
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "LMVEngine do_file end\n");
 
     const int failure_type = templete ? AR_MSG_TEMPLETE_LOADED : AR_MSG_CASE_LOADED;

@@ -28,8 +28,8 @@ bool same_lua_state(lua_State* a, lua_State* b);
 
 // Instructions one outermost entry of the kind may run before it is stopped with a script error,
 // so that a runaway script cannot hold a thread (and the state's lock) for ever. Once stopped, the
-// entry keeps failing at every instruction until it returns to native code, so neither pcall nor
-// a coroutine can swallow the stop. 0 means no limit.
+// scripts fail at every instruction until the outermost entry returns, so neither pcall nor a
+// coroutine can swallow the stop. 0 means no limit.
 void set_script_instruction_budget(ScriptRun run, int64_t instructions);
 int64_t script_instruction_budget(ScriptRun run);
 
