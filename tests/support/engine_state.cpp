@@ -7,6 +7,7 @@
 #include "engine/base/data/algo_data_cache.h"
 #include "engine/base/data/landmark.h"
 #include "engine/base/grade/ar_engine_configs.h"
+#include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/utils/clock.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/context/context.h"
@@ -42,6 +43,9 @@ void reset_engine_state() {
     set_engine_preview_size(720, 1280);
     set_wall_clock_source(nullptr);
     restart_clock();
+    set_script_instruction_budget(ScriptRun::load, kLoadInstructionBudget);
+    set_script_instruction_budget(ScriptRun::call, kCallInstructionBudget);
+    set_script_memory_limit(kScriptMemoryLimit);
     host::clear_system_properties();
     register_defalut_log_module();
 }

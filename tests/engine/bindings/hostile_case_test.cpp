@@ -19,12 +19,15 @@
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "../base/luavm/lua_eval.h"
+#include "support/lua_eval.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
 
 namespace ae::test {
 namespace {
+
+// The opening of a precompiled chunk: the signature, then the header of a Lua 5.1 dump.
+const std::string k_precompiled("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12);
 
 // What sets a hostile handler off after its case loaded.
 enum class Trigger { none, touch, timers };
@@ -161,19 +164,17 @@ protected:
         ArBridge::get_instance()->set_send_message_observer([this](int type, int, const MapData& data, int) {
             if (type == AR_MSG_CASE_LOADED) loads.push_back(data.get_int_or("succeeded", -1));
         });
-        // Low limits keep the runaways and blow-ups quick under the sanitizers.
+        // Low limits keep the runaways and blow-ups quick under the sanitizers (the reset between
+        // tests puts the defaults back).
         set_script_instruction_budget(ScriptRun::load, 5000000);
         set_script_instruction_budget(ScriptRun::call, 5000000);
         set_script_memory_limit(size_t{32} << 20);
         dir.write_file("outside.lua", "escaped = true");
         dir.write_file("outside.json", "{}");
-        dir.write_file("case/compiled.luac", std::string("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12));
+        dir.write_file("case/compiled.luac", k_precompiled);
         std::filesystem::create_symlink(dir.path() + "/outside.lua", dir.path() + "/case/link.lua");
     }
     void TearDown() override {
-        set_script_instruction_budget(ScriptRun::load, load_budget);
-        set_script_instruction_budget(ScriptRun::call, call_budget);
-        set_script_memory_limit(memory_limit);
         ARApplicationController::destroy_instance();
         ArBridge::get_instance()->set_send_message_observer({});
         ResourceManager::get_instance()->set_base_path("");
@@ -191,9 +192,6 @@ protected:
         return lua_eval(ARApplicationController::get_instance()->get_case_vm()->get_lua_executor()->get_state(), name);
     }
 
-    const int64_t load_budget = script_instruction_budget(ScriptRun::load);
-    const int64_t call_budget = script_instruction_budget(ScriptRun::call);
-    const size_t memory_limit = script_memory_limit();
     std::vector<int> loads;
     TempDir dir;
     bool destroyed = false;
@@ -220,8 +218,7 @@ TEST_P(HostileCases, AreRefusedAndTheNextCaseLoads) {
 }
 
 TEST_F(HostileCases, EntryScriptsThatAreNotTheCasesOwnSourceAreRefused) {
-    const std::string precompiled("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12);
-    dir.write_file("binary/default.lua", precompiled);
+    dir.write_file("binary/default.lua", k_precompiled);
     dir.write_file("linked/placeholder", "");
     std::filesystem::create_symlink(dir.path() + "/outside.lua", dir.path() + "/linked/default.lua");
     const struct {

@@ -14,9 +14,8 @@ namespace {
 
 // Hook granularity: the budget is checked once per this many instructions.
 constexpr int kHookInterval = 1 << 16;
-// A load may build a whole scene; a call runs between two frames.
-std::atomic<int64_t> g_instruction_budgets[] = {{1000000000}, {100000000}};
-std::atomic<size_t> g_memory_limit{size_t{256} << 20};
+std::atomic<int64_t> g_instruction_budgets[] = {{kLoadInstructionBudget}, {kCallInstructionBudget}};
+std::atomic<size_t> g_memory_limit{kScriptMemoryLimit};
 
 std::atomic<int64_t>& budget_of(ScriptRun run) { return g_instruction_budgets[static_cast<int>(run)]; }
 

@@ -31,11 +31,16 @@ bool same_lua_state(lua_State* a, lua_State* b);
 // scripts fail at every instruction until the outermost entry returns, so neither pcall nor a
 // coroutine can swallow the stop. 0 means no limit.
 void set_script_instruction_budget(ScriptRun run, int64_t instructions);
+// The budgets a process starts with: a load may take seconds, a call a fraction of one.
+constexpr int64_t kLoadInstructionBudget = 1000000000;
+constexpr int64_t kCallInstructionBudget = 100000000;
 int64_t script_instruction_budget(ScriptRun run);
 
 // Bytes the allocator of a state made from now on hands out at most; a script asking for more
 // gets the Lua error "not enough memory". 0 means no limit.
 void set_script_memory_limit(size_t bytes);
+// The limit a process starts with.
+constexpr size_t kScriptMemoryLimit = size_t{256} << 20;
 size_t script_memory_limit();
 
 // Makes coroutine.resume of the state's scripts pass a stop on to the resuming thread, which it
