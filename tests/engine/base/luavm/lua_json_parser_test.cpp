@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <lua.hpp>
+
+#include "engine/base/luavm/ar_script_vm.h"
+#include "engine/base/luavm/lua_executor.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "support/test_support.h"
 
@@ -73,6 +79,27 @@ TEST(LuaJsonParserTest, ParsesResourceFilesOfTheCase) {
     EXPECT_EQ(json.parse_file("bad.json"), nullptr);
     EXPECT_EQ(json.parse_file("missing.json"), nullptr);
     ae::ResourceManager::get_instance()->set_base_path("");
+}
+
+TEST(LuaJsonParserTest, TreesAScriptNeverFreedGoWithItsVm) {
+    auto vm = std::make_unique<ae::ARScriptVM>();
+    ASSERT_TRUE(vm->do_string("local P = ae.LuaJsonParser\n"
+                              "kept = P:parse('{\"a\": [1, 2]}')\n"
+                              "local holder = P:create_array() P:add_item_to_array(holder, P:create_object(), 0)\n"
+                              "P:add_item_to_array(holder, kept, 1)"));
+    lua_State* state = vm->get_lua_executor()->get_state();
+    lua_getglobal(state, "kept");
+    auto* kept = *static_cast<ae::cJSON**>(lua_touserdata(state, -1));
+    lua_pop(state, 1);
+    ASSERT_EQ(ae::LuaJsonParser::get_array_size(kept), 1);
+    ae::cJSON* engine_root = ae::LuaJsonParser::create_object();
+
+    vm.reset();
+    ae::test::LogCapture log;
+    EXPECT_EQ(ae::LuaJsonParser::get_array_size(kept), -1) << "freed with the VM (the leak check sees the rest)";
+    EXPECT_TRUE(log.contains("the item was deleted"));
+    EXPECT_EQ(ae::LuaJsonParser::get_array_size(engine_root), 0) << "a tree the engine made is not the VM's";
+    ae::LuaJsonParser::delete_root(engine_root);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/luavm/lua_state_lock.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -19,6 +20,8 @@ struct JsonTrees::State {
     std::unordered_map<const cJSON*, const cJSON*> container;
     // Reference entry -> the item it refers to (whose members and text it shares).
     std::unordered_map<const cJSON*, const cJSON*> referred;
+    // Root -> the state whose scripts made it (null for the engine's own).
+    std::unordered_map<const cJSON*, const void*> owner;
 };
 
 namespace {
@@ -72,7 +75,33 @@ cJSON* JsonTrees::track_root(cJSON* root) {
         state.container[node] = container;
         for (const cJSON* child = node->child; child; child = child->next) pending.emplace_back(child, node);
     }
+    state.owner[root] = running_script_state();
     return root;
+}
+
+void JsonTrees::delete_owned_by(const void* owner) {
+    if (!owner) return;
+    State& state = _state();
+    std::vector<cJSON*> roots;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto it = state.owner.begin(); it != state.owner.end();) {
+            if (it->second != owner) {
+                ++it;
+                continue;
+            }
+            roots.push_back(const_cast<cJSON*>(it->first));
+            std::vector<const cJSON*> nodes;
+            collect_owned(it->first, nodes);
+            for (const cJSON* node : nodes) {
+                state.container.erase(node);
+                state.referred.erase(node);
+            }
+            it = state.owner.erase(it);
+        }
+    }
+    // A reference entry never frees what it refers to, so the order does not matter.
+    for (cJSON* root : roots) cJSON_Delete(root);
 }
 
 const cJSON* JsonTrees::live(const cJSON* item, const char* operation) {
@@ -112,6 +141,7 @@ void JsonTrees::delete_root(cJSON* item) {
         state.container.erase(node);
         state.referred.erase(node);
     }
+    state.owner.erase(item);
     lock.unlock();
     cJSON_Delete(item);
 }
@@ -153,6 +183,7 @@ void JsonTrees::add_item(cJSON* container, cJSON* item, int mode,
     if (!entry) return;
     state.container[entry] = container;
     if (mode == 1) state.referred[entry] = item;
+    if (mode == 0) state.owner.erase(item);
 }
 
 void JsonTrees::track_last_member(cJSON* container) {

@@ -13,8 +13,11 @@ class JsonTrees {
 public:
     static JsonTrees& instance();
 
-    // Starts tracking a new root and everything in it; passes the root through (null included).
+    // Starts tracking a new root and everything in it, owned by the state whose scripts are
+    // running (running_script_state); passes the root through (null included).
     cJSON* track_root(cJSON* root);
+    // Frees the roots of that owner that its scripts never freed nor gave to a container.
+    void delete_owned_by(const void* owner);
     // The item when it belongs to a live tree; null, with a log line naming `operation`, otherwise.
     const cJSON* live(const cJSON* item, const char* operation);
     cJSON* live(cJSON* item, const char* operation);

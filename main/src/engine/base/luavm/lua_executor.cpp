@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/base/luavm/json_trees.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/luavm/script_binding_openers.h"
@@ -157,6 +158,11 @@ void LuaExecutor::set_script_folder(const std::string& folder) {
 
 void LuaExecutor::close() {
     if (!_state) return;
+    {
+        // What the scripts made and never freed goes with their state.
+        ae::LuaStateLock lock(_state);
+        ae::JsonTrees::instance().delete_owned_by(ae::running_script_state());
+    }
     ae::close_lua_state(_state);
     _state = nullptr;
 }

@@ -19,6 +19,9 @@ std::atomic<size_t> g_memory_limit{kScriptMemoryLimit};
 
 std::atomic<int64_t>& budget_of(ScriptRun run) { return g_instruction_budgets[static_cast<int>(run)]; }
 
+// The state whose scripts this thread is running (the innermost entry's).
+thread_local const void* t_running_state = nullptr;
+
 }  // namespace
 
 struct LuaStateData {
@@ -171,7 +174,11 @@ LuaStateLock::LuaStateLock(lua_State* state, std::recursive_mutex& other)
     _enter(state, ScriptRun::call);
 }
 
+const void* running_script_state() { return t_running_state; }
+
 void LuaStateLock::_enter(lua_State* state, ScriptRun run) {
+    _previous_running = t_running_state;
+    t_running_state = _data;
     if (_data->depth++ != 0) return;
     _data->ticks = 0;
     _data->stopping = false;
@@ -182,6 +189,7 @@ void LuaStateLock::_enter(lua_State* state, ScriptRun run) {
 LuaStateLock::~LuaStateLock() {
     if (_other) _other->unlock();
     if (!_data) return;
+    t_running_state = _previous_running;
     // Control has left the scripts: a stop ends here.
     if (--_data->depth == 0) {
         _data->stopping = false;

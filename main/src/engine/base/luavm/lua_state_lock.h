@@ -43,6 +43,10 @@ void set_script_memory_limit(size_t bytes);
 constexpr size_t kScriptMemoryLimit = size_t{256} << 20;
 size_t script_memory_limit();
 
+// An opaque key of the state whose scripts the calling thread is inside (null outside any), for
+// what scripts make that must go when their state closes.
+const void* running_script_state();
+
 // Makes coroutine.resume of the state's scripts pass a stop on to the resuming thread, which it
 // would otherwise report as a plain failed resume.
 void guard_coroutine_resume(lua_State* state);
@@ -64,6 +68,7 @@ private:
 
     struct LuaStateData* _data;
     lua_State* _state;
+    const void* _previous_running = nullptr;
     std::recursive_mutex* _other = nullptr;
 };
 

@@ -1,0 +1,5 @@
+local m = ae.MapData()
+m:put_int('n', 3)
+local v = ae.ARVec3(1, 2, 3)
+print(getmetatable(m), tolua.type(v), m.__gc, v['.get'])
+setmetatable(ae.MapData, {})
