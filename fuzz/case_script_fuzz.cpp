@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <lua.hpp>
@@ -18,11 +19,15 @@
 
 namespace {
 
+// Plain storage, so that the folder's name outlives every destructor run at exit.
+char g_folder[] = "/tmp/case_script_fuzz_XXXXXX";
+
 const std::string& case_folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/case_script_fuzz_XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = mkdtemp(g_folder);
         if (!made) std::abort();
+        // The folder goes when the run ends, whichever way it ends normally.
+        std::atexit([] { std::filesystem::remove_all(g_folder); });
         ae::set_script_instruction_budget(ae::ScriptRun::load, 1000000);
         ae::set_script_memory_limit(size_t{16} << 20);
         return std::string(made);
