@@ -57,6 +57,12 @@ AE_INTERACTION_NATIVE(void, nativeSetFaceLandMark)(JNIEnv*, jclass, jlong handle
     // 0 is the tracker's way of saying that no face is in view.
     const ae::AlgoHandle* record = handle == 0 ? nullptr : known_record(handle, "nativeSetFaceLandMark");
     if (handle != 0 && !record) return;
+    // Only a face record's pointer names a face result; other kinds may hold anything there.
+    if (record && record->type != ae::kAlgoTypeFace) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetFaceLandMark: record of type %d is no face record\n",
+               record->type);
+        return;
+    }
     if (!record || !record->face_result) {
         store->set_face_data(nullptr, 0, 0, 0, 0);
         return;

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/base/application/ar_application_facade.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/data/algo_handle.h"
+#include "engine/base/data/algo_handle_registry.h"
 #include "engine/base/data/gesture_event.h"
 #include "engine/base/data/landmark.h"
 #include "engine/log/log.h"
@@ -50,6 +52,26 @@ PROBE_NATIVE(jstring, record)(JNIEnv* env, jclass, jlong address) {
         for (const auto& points : face->landmarks) text += points_text(points) + ";";
     }
     return ae::utf8_to_java_string(env, text);
+}
+
+namespace {
+
+std::vector<std::unique_ptr<ae::AlgoHandle>> s_library_records;
+
+}  // namespace
+
+// A record of the type as the algorithm library announces it, with a face result whatever its type.
+PROBE_NATIVE(jlong, libraryRecord)(JNIEnv*, jclass, jint type) {
+    static ae::FaceResult face{};
+    face.status = 200;
+    face.landmarks.assign(1, std::vector<ae::FacePoint3>(3));
+    auto& record = s_library_records.emplace_back(std::make_unique<ae::AlgoHandle>());
+    record->type = type;
+    record->width = 320;
+    record->height = 240;
+    record->face_result = &face;
+    ae::AlgoHandleRegistry::instance().add(record.get());
+    return static_cast<jlong>(reinterpret_cast<intptr_t>(record.get()));
 }
 
 // "faces N points P frame WxH" of the store's current slot, "empty" when it holds no face.

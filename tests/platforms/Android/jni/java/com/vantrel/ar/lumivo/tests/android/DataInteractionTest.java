@@ -81,6 +81,18 @@ public class DataInteractionTest {
         LMVDataInteraction.nativeSetFaceLandMark(777, 0);
         TestHost.equal(full, DataProbe.landmarkStore(), "an unknown address changes nothing");
         EngineContentTest.expectLogged(TestHost.takeLog(), "unknown address", "unknown algorithm handle address 777");
+        LMVDataInteraction.nativeSetFaceLandMark(DataProbe.libraryRecord(5), 0);
+        TestHost.equal(full, DataProbe.landmarkStore(), "a record of another kind changes nothing");
+        EngineContentTest.expectLogged(TestHost.takeLog(), "other kind", "record of type 5 is no face record");
+        long face = DataProbe.libraryRecord(10);
+        LMVDataInteraction.nativeSetFaceLandMark(face, 0);
+        TestHost.equal("faces 1 points 3 frame 320x240", DataProbe.landmarkStore(), "the library's face record stored");
+        LMVDataInteraction.nativeDestoryMockFaceAlgoHandle(face);
+        EngineContentTest.expectLogged(TestHost.takeLog(), "library record not freed", "is not a mock face record");
+        LMVDataInteraction.nativeSetFaceLandMark(face, 0);
+        TestHost.equal("faces 1 points 3 frame 320x240", DataProbe.landmarkStore(), "the library's record still known");
+
+        LMVDataInteraction.nativeSetFaceLandMark(record, 1);
         LMVDataInteraction.nativeDestoryMockFaceAlgoHandle(record);
         LMVDataInteraction.nativeSetFaceLandMark(record, 0);
         TestHost.equal(full, DataProbe.landmarkStore(), "a destroyed address changes nothing");
