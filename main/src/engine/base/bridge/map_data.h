@@ -43,6 +43,8 @@ public:
     // Whole numbers that scripts hand over as floats are also kept here as ints, so that get_int
     // finds them while get_float still does.
     void put_fallback_int(const std::string& key, int value);
+    // Empties the values map only: whole numbers that scripts stored stay findable by get_int.
+    void clear_values() { _values.clear(); }
 
     // Pointers into the stored value: valid while the map holds that value. Null when absent or
     // of another kind; nothing is logged.
