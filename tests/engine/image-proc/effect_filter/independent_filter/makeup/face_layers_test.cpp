@@ -30,10 +30,6 @@ protected:
         ae::LandMark::get_instance()->get_mesh_type0(face.indices, face.texcoords);
         ae::LandMark::get_instance()->get_face_cover_mesh(cover.indices, cover.texcoords);
     }
-    static TextureObject* texture(const Colour& c) {
-        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
-        return solid_texture(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
-    }
     // Checks the drawn frame inside the mesh against `expected` of the frame's colour there, and
     // that nothing outside the mesh changed.
     template <typename Expected>
@@ -65,7 +61,7 @@ TEST_F(FaceLayersTest, CheeksMultiplyTheFrameByTheirTextureAtTheirOpacity) {
             SCOPED_TRACE(c.name);
             CheeksMakeUp layer;
             prepare(layer, face);
-            layer.set_material_texture(texture(c.material));
+            layer.set_material_texture(solid_texture(c.material));
             layer.set_opacity(c.opacity);
             expect_drawn(draw(layer), face, [&](const Colour& frame) {
                 return Colour{frame[0] * c.kept, frame[1] * c.kept, frame[2] * c.kept, 1.0f};
@@ -81,9 +77,9 @@ TEST_F(FaceLayersTest, CheeksShowTheirSequenceByTheWallClockInsteadOfTheTextureU
     on_gl([&] {
         CheeksMakeUp layer;
         prepare(layer, face);
-        layer.set_material_texture(texture(material));
+        layer.set_material_texture(solid_texture(material));
         layer.set_sequence_interval(100);
-        for (const Colour& frame : frames) layer.add_sequence_frame(texture(frame));
+        for (const Colour& frame : frames) layer.add_sequence_frame(solid_texture(frame));
         struct Step {
             long long at;
             int frame;
@@ -97,7 +93,7 @@ TEST_F(FaceLayersTest, CheeksShowTheirSequenceByTheWallClockInsteadOfTheTextureU
         EXPECT_EQ(layer.current_sequence_frame(), nullptr);
         expect_drawn(draw(layer), face, [&](const Colour& frame) { return rgba(blend_multiply(rgb(frame), material), 1); });
         // Frames added again start from their own first frame, not from the one released.
-        layer.add_sequence_frame(texture(frames[1]));
+        layer.add_sequence_frame(solid_texture(frames[1]));
         expect_drawn(draw(layer), face, [&](const Colour&) { return frames[1]; });
     });
 }
@@ -110,8 +106,8 @@ TEST_F(FaceLayersTest, CheeksSequenceOverABackgroundImageComposesBothPremultipli
         CheeksMakeUp layer;
         prepare(layer, face);
         layer.set_opacity(opacity);
-        layer.add_sequence_frame(texture(frame_colour));
-        layer.set_sequence_background_texture(texture(backdrop));
+        layer.add_sequence_frame(solid_texture(frame_colour));
+        layer.set_sequence_background_texture(solid_texture(backdrop));
         expect_drawn(draw(layer), face, [&](const Colour& frame) {
             const float a1 = backdrop[3] * opacity;
             const float a2 = frame_colour[3] * opacity;
@@ -154,8 +150,8 @@ TEST_F(FaceLayersTest, HighlightBlendsItsTexturesInTurnAndMixesByOpacity) {
             SCOPED_TRACE(c.name);
             HighLightMakeUp layer;
             prepare(layer, face);
-            layer.set_material_texture(texture(first));
-            if (c.with_second) layer.set_second_texture(texture(second));
+            layer.set_material_texture(solid_texture(first));
+            if (c.with_second) layer.set_second_texture(solid_texture(second));
             layer.set_int_property("highlight/first_blend_mode", c.first);
             layer.set_int_property("highlight/second_blend_mode", c.second);
             layer.set_opacity(opacity);
@@ -175,7 +171,7 @@ TEST_F(FaceLayersTest, CoverLaysItsImageOverTheFaceWhateverTheOpacity) {
         for (const Colour& image_colour : {from_bytes(30, 200, 90, 255), from_bytes(250, 10, 120, 128)}) {
             FaceCover layer;
             prepare(layer, cover);
-            layer.set_material_texture(texture(image_colour));
+            layer.set_material_texture(solid_texture(image_colour));
             layer.set_opacity(0.0f);
             // One blend for colour and alpha: a translucent image also lowers the frame's alpha.
             const float a = image_colour[3];

@@ -148,11 +148,9 @@ protected:
     // A layer with the case's textures and settings, its program built and its buffers set.
     void set_up(LipsMakeUp& layer, const LipsCase& c) {
         prepare(layer, lips);
-        auto bytes = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
-        auto texture = [&](const Colour& k) { return solid_texture(bytes(k[0]), bytes(k[1]), bytes(k[2]), bytes(k[3])); };
-        layer.set_material_texture(texture(c.material));
-        layer.set_mask_texture(texture(c.mask));
-        if (c.second) layer.set_second_texture(texture(*c.second));
+        layer.set_material_texture(solid_texture(c.material));
+        layer.set_mask_texture(solid_texture(c.mask));
+        if (c.second) layer.set_second_texture(solid_texture(*c.second));
         layer.set_int_uniform("texture_blend_mode", c.texture_mode);
         layer.set_int_uniform("second_texture_blend_mode", c.second_mode);
         layer.set_int_uniform("lipstick_render_mode", c.render_mode);
@@ -252,8 +250,8 @@ TEST_F(LipsMakeUpTest, WithoutMaskOrColourOrWhenStoppedNothingIsDrawn) {
         }
         // A layer whose program was never made is skipped like a stopped one.
         LipsMakeUp unbuilt;
-        unbuilt.set_material_texture(solid_texture(120, 20, 40, 255));
-        unbuilt.set_mask_texture(solid_texture(0, 255, 0, 255));
+        unbuilt.set_material_texture(solid_texture(from_bytes(120, 20, 40, 255)));
+        unbuilt.set_mask_texture(solid_texture(from_bytes(0, 255, 0, 255)));
         EXPECT_EQ(unbuilt.get_program(), nullptr);
         const std::vector<uint8_t> drawn = draw(unbuilt);
         for (const MeshSample& sample : inside(lips)) expect_colour(drawn, sample, frame_colour(sample), 0);

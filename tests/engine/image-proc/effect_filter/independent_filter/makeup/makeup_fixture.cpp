@@ -28,6 +28,7 @@ DrivenClock::~DrivenClock() { reset_makeup_clock(); }
 namespace {
 
 struct Triangle {
+    int points[3];
     float x[3];
     float y[3];
     float u[3];
@@ -50,6 +51,7 @@ std::vector<Triangle> triangles_of(const Mesh& mesh, const std::vector<float>& p
         Triangle triangle{};
         for (int k = 0; k < 3; ++k) {
             const int n = mesh.indices[t + k];
+            triangle.points[k] = n;
             triangle.x[k] = points[2 * n] * width;
             triangle.y[k] = points[2 * n + 1] * height;
             triangle.u[k] = mesh.texcoords[2 * n];
@@ -142,19 +144,19 @@ std::vector<uint8_t> MakeupGLTest::draw(BaseMakeUp& layer) {
     });
 }
 
-TextureObject* MakeupGLTest::solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+TextureObject* MakeupGLTest::solid_texture(const Colour& colour) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
     TextureObject* texture = nullptr;
-    const std::vector<uint8_t> pixels = solid(16, r, g, b, a);
+    const std::vector<uint8_t> pixels = solid(16, byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3]));
     upload_rgba_texture(pixels.data(), 4, 4, texture);
     return texture;
 }
 
-std::vector<MeshSample> MakeupGLTest::inside(const Mesh& mesh, int count) const {
+std::vector<MeshSample> MakeupGLTest::_all_inside(const Mesh& mesh) const {
     std::vector<Triangle> triangles = triangles_of(mesh, points, kWidth, kHeight);
     std::sort(triangles.begin(), triangles.end(), [](const Triangle& a, const Triangle& b) { return a.area() > b.area(); });
     std::vector<MeshSample> out;
     for (const Triangle& triangle : triangles) {
-        if (static_cast<int>(out.size()) == count) break;
         MeshSample sample;
         sample.column = static_cast<int>((triangle.x[0] + triangle.x[1] + triangle.x[2]) / 3.0f);
         sample.row = static_cast<int>((triangle.y[0] + triangle.y[1] + triangle.y[2]) / 3.0f);
@@ -163,10 +165,38 @@ std::vector<MeshSample> MakeupGLTest::inside(const Mesh& mesh, int count) const 
         if (!triangle.weights(sample.column + 0.5f, sample.row + 0.5f, w)) continue;
         sample.u = w[0] * triangle.u[0] + w[1] * triangle.u[1] + w[2] * triangle.u[2];
         sample.v = w[0] * triangle.v[0] + w[1] * triangle.v[1] + w[2] * triangle.v[2];
+        for (int k = 0; k < 3; ++k) {
+            sample.points[k] = triangle.points[k];
+            sample.weights[k] = w[k];
+        }
         out.push_back(sample);
     }
-    EXPECT_EQ(static_cast<int>(out.size()), count) << "too few triangles to sample";
     return out;
+}
+
+std::vector<MeshSample> MakeupGLTest::_first(const std::vector<MeshSample>& samples, int count) {
+    EXPECT_GE(static_cast<int>(samples.size()), count) << "too few triangles to sample";
+    return {samples.begin(), samples.begin() + std::min<size_t>(count, samples.size())};
+}
+
+std::vector<MeshSample> MakeupGLTest::inside(const Mesh& mesh, int count) const {
+    return _first(_all_inside(mesh), count);
+}
+
+std::vector<MeshSample> MakeupGLTest::inside_both(const Mesh& mesh, const Mesh& other, int count) const {
+    std::vector<MeshSample> shared;
+    for (const MeshSample& sample : _all_inside(mesh)) {
+        if (covers(other, sample)) shared.push_back(sample);
+    }
+    return _first(shared, count);
+}
+
+bool MakeupGLTest::covers(const Mesh& mesh, const MeshSample& sample) const {
+    for (const Triangle& triangle : triangles_of(mesh, points, kWidth, kHeight)) {
+        float w[3];
+        if (triangle.weights(sample.column + 0.5f, sample.row + 0.5f, w)) return true;
+    }
+    return false;
 }
 
 std::vector<MeshSample> MakeupGLTest::outside(const Mesh& mesh) const {
@@ -193,6 +223,26 @@ std::vector<MeshSample> MakeupGLTest::outside(const Mesh& mesh) const {
 Colour MakeupGLTest::frame_colour(const MeshSample& sample) const {
     const Rgba c = image.at(sample.column, sample.row);
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+Colour MakeupGLTest::frame_at(float x, float y) const {
+    const float fx = x * kWidth - 0.5f;
+    const float fy = y * kHeight - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - x0;
+    const float ty = fy - y0;
+    auto texel = [&](int column, int row) {
+        return image.at(std::clamp(column, 0, kWidth - 1), std::clamp(row, 0, kHeight - 1));
+    };
+    Colour out{};
+    for (int c = 0; c < 4; ++c) {
+        auto channel = [&](const Rgba& p) { return (c == 0 ? p.r : c == 1 ? p.g : c == 2 ? p.b : p.a) / 255.0f; };
+        const float top = channel(texel(x0, y0)) * (1 - tx) + channel(texel(x0 + 1, y0)) * tx;
+        const float bottom = channel(texel(x0, y0 + 1)) * (1 - tx) + channel(texel(x0 + 1, y0 + 1)) * tx;
+        out[c] = top * (1 - ty) + bottom * ty;
+    }
+    return out;
 }
 
 Colour MakeupGLTest::pixel(const std::vector<uint8_t>& pixels, const MeshSample& sample) {

@@ -20,6 +20,7 @@ class TextureObject;
 namespace ae::test {
 
 using Colour = std::array<float, 4>;
+inline Colour from_bytes(int r, int g, int b, int a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 // A pixel of the frame inside a mesh, with the layer's texture coordinate ("uv", v flipped) there.
 struct MeshSample {
@@ -27,6 +28,9 @@ struct MeshSample {
     int row = 0;
     float u = 0.0f;
     float v = 0.0f;
+    // The face points of the triangle it lies in and its weights there (the pixel centre).
+    std::array<int, 3> points{};
+    std::array<float, 3> weights{};
 };
 
 struct Mesh {
@@ -57,14 +61,21 @@ protected:
     // The same for a paint job that draws one or more layers itself.
     std::vector<uint8_t> render(const std::function<void()>& paint);
     // A pooled texture of one colour; render thread.
-    static TextureObject* solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    static TextureObject* solid_texture(const Colour& colour);
 
     // `count` pixels well inside the mesh (the centres of its largest triangles on screen).
     std::vector<MeshSample> inside(const Mesh& mesh, int count = 8) const;
+    // The same, keeping only those that `other` covers too.
+    std::vector<MeshSample> inside_both(const Mesh& mesh, const Mesh& other, int count = 8) const;
     // Pixels of a coarse grid that no triangle of the mesh reaches.
     std::vector<MeshSample> outside(const Mesh& mesh) const;
 
+    // Whether a triangle of the mesh holds the sample's pixel centre.
+    bool covers(const Mesh& mesh, const MeshSample& sample) const;
+
     Colour frame_colour(const MeshSample& sample) const;
+    // The frame sampled as a linearly filtered, edge-clamped texture at (x, y) in 0 to 1.
+    Colour frame_at(float x, float y) const;
     static Colour pixel(const std::vector<uint8_t>& pixels, const MeshSample& sample);
     // Every channel of the drawn pixel within `tolerance` (in 0 to 255 steps) of `expected`.
     static void expect_colour(const std::vector<uint8_t>& pixels, const MeshSample& sample, const Colour& expected,
@@ -76,6 +87,10 @@ protected:
     std::vector<float> points;
 
 private:
+    // Every triangle centre of the mesh on the frame, largest triangles first.
+    std::vector<MeshSample> _all_inside(const Mesh& mesh) const;
+    static std::vector<MeshSample> _first(const std::vector<MeshSample>& samples, int count);
+
     TextureObject* _background = nullptr;
     unsigned _framebuffer = 0;
     unsigned _target = 0;

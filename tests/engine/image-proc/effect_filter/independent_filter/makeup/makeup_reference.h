@@ -35,6 +35,4 @@ inline Rgb blend_soft_light(const Rgb& b, const Colour& s) {
                s[3]);
 }
 
-inline Colour from_bytes(int r, int g, int b, int a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
-
 }  // namespace ae::test
