@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/data/landmark.h"
+#include "engine/gl_objects/gl_program.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/eye_makeup.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/eyeball_makeup.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/eyebrow_makeup.h"
@@ -103,6 +104,10 @@ TEST(EyeRegionGeometryTest, EyeOpeningIsTheLidDistanceOverTheNoseBridgeAtMostOne
     layer.update_eye_open(points);
     EXPECT_NEAR(layer.get_left_eye_open_coef(), 0.25f, 1e-6f);
     EXPECT_FLOAT_EQ(layer.get_right_eye_open_coef(), 1.0f);
+    // A bridge of no length measures nothing; the last coefficients stay.
+    put(110, 0.5f, 0.3f);
+    layer.update_eye_open(points);
+    EXPECT_NEAR(layer.get_left_eye_open_coef(), 0.25f, 1e-6f);
 }
 
 class EyeLayersTest : public MakeupGLTest {
@@ -391,6 +396,24 @@ TEST_F(EyeLayersTest, EyebrowsTintAndThinByTheMask) {
             }
             for (const MeshSample& sample : outside(brows)) expect_colour(drawn, sample, frame_colour(sample), 0);
         }
+    });
+}
+
+TEST_F(EyeLayersTest, AnEyebrowThatCannotDrawLeavesNoAttributeOfItsOwnEnabled) {
+    on_gl([&] {
+        EyebrowMakeUp layer;
+        prepare(layer, brows);
+        const int location = layer.get_program() ? glGetAttribLocation(layer.get_program()->get_program_id(), "thin_position") : -1;
+        ASSERT_GE(location, 0);
+        const std::vector<uint8_t> drawn = render([&] {
+            layer.update_thin_positions(points);
+            context->set_active_shader_program(layer.get_program());
+            layer.draw();
+        });
+        GLint enabled = 1;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 0);
+        for (const MeshSample& sample : inside(brows)) expect_colour(drawn, sample, frame_colour(sample), 0);
     });
 }
 

@@ -34,12 +34,14 @@ void BaseMakeUp::draw() {
     if (_play_state == kStopped || !_program) return;
     if (!bind_textures()) {
         glBindTexture(GL_TEXTURE_2D, 0);
+        _disable_attributes();
         return;
     }
     if (!set_uniforms()) return;
     if (!bind_buffers()) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        _disable_attributes();
         return;
     }
     apply_blend();
@@ -47,6 +49,12 @@ void BaseMakeUp::draw() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    _disable_attributes();
+}
+
+void BaseMakeUp::_disable_attributes() {
+    // A layer may have enabled its own attribute before the draw (the eyebrow's thinned points);
+    // left enabled, it would feed the next program's draw from this layer's buffer.
     for (int location : {_position_location, _texcoord_location, _extra_location}) {
         if (location >= 0) glDisableVertexAttribArray(location);
     }

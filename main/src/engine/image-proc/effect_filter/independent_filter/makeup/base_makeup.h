@@ -99,6 +99,7 @@ protected:
 
 private:
     void _release_frames();
+    void _disable_attributes();
     // The frame at the index of the list held now; an index the list no longer reaches (a
     // handler of the end message may have swapped the list) restarts the sequence at frame 0.
     TextureObject* _frame_at_index();

@@ -146,6 +146,8 @@ void EyeBallMakeUp::update_eye_open(const std::vector<float>& points) {
         return std::hypot(points[2 * a] - points[2 * b], points[2 * a + 1] - points[2 * b + 1]);
     };
     const float bridge = distance(kBridgeTop, kBridgeBottom);
+    // Points that collapse onto one another measure nothing: the eyes keep their last state.
+    if (!(bridge > 0.0f)) return;
     _left_eye_open = std::min(std::fabs(distance(kLeftUpperLid, kLeftLowerLid) / bridge), 1.0f);
     _right_eye_open = std::min(std::fabs(distance(kRightUpperLid, kRightLowerLid) / bridge), 1.0f);
 }

@@ -16,7 +16,11 @@ void main() {
 )";
 
 const char* const kCommonBlends = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+#else
+precision mediump float;
+#endif
 vec3 blend_multiply(vec3 b, vec4 s) { return mix(b, b * s.rgb, s.a); }
 vec3 blend_lighten(vec3 b, vec4 s) { return mix(b, max(b, s.rgb * s.a), s.a); }
 vec3 blend_soft_light(vec3 b, vec4 s) {

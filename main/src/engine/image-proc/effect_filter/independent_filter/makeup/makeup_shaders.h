@@ -7,7 +7,8 @@ namespace ae::makeup_shaders {
 // drawn: attributes "position" and "texcoord", varyings "uv" (v flipped) and "background_texcoord".
 extern const char* const kStandardVertex;
 
-// The precision line and the blends that several layers use alike, over vec3 colours with the
+// The precision lines (high where the GPU offers it: the colour conversions divide by tiny
+// values) and the blends that several layers use alike, over vec3 colours with the
 // texture's alpha `a`: blend_multiply, blend_lighten (the texture premultiplied), blend_soft_light.
 extern const char* const kCommonBlends;
 
