@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/copy_shaders.h"
 #include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/log/str_format.h"
@@ -17,10 +18,6 @@ std::map<std::string, Filter::ShaderFactory> Filter::_filter_factories_by_shader
 std::mutex Filter::_filter_factories_by_shader_lock;
 
 namespace {
-
-const char* const kDefaultVertexShader =
-    "attribute vec4 position; attribute vec4 tex_coord; uniform lowp mat4 mvp_matrix; varying vec2 v_tex_coord; "
-    "void main() { gl_Position = mvp_matrix * position; v_tex_coord = tex_coord.xy; }";
 
 const char* const kMultiInputHead =
     "    attribute vec4 position;\n    attribute vec4 tex_coord;\n    uniform lowp mat4 mvp_matrix;\n"
@@ -212,7 +209,7 @@ bool Filter::init_with_fragment_shader_file_path(const std::string& fragment_pat
 }
 
 std::string Filter::_get_vertex_shader_string() const {
-    if (_input_count <= 1) return kDefaultVertexShader;
+    if (_input_count <= 1) return copy_vertex_shader();
     std::string text = kMultiInputHead;
     for (int i = 1; i < _input_count; ++i) text += str_format(kMultiInputDeclaration, i, i);
     text += kMultiInputMain;

@@ -96,6 +96,7 @@ public:
     PropertyHelper* get_property_helper() const { return _property_helper; }
     GLProgram* get_program() const { return _program; }
     const std::string& get_filter_type() const { return _filter_type; }
+    void set_filter_type(const std::string& type) { _filter_type = type; }
     const std::string& get_filter_name() const { return _filter_name; }
     void set_filter_name(const std::string& name) { _filter_name = name; }
     bool is_enable() const { return _is_enable; }
