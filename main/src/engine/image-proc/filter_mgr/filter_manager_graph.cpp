@@ -26,6 +26,14 @@ void on_render_context_after_frame(std::function<void()> job) {
         [&job] { FilterManager::run_outside_frame(std::move(job)); }, CONTEXT_RENDER);
 }
 
+// Everything the manager holds goes: filters of both kinds, the input source, the outputs.
+void tear_down(FilterManager* manager) {
+    manager->release_filters(false);
+    manager->release_filters(true);
+    manager->destroy_input_source();
+    manager->release_output_targets();
+}
+
 }  // namespace
 
 bool FilterManager::connect_filter_to_camera(const std::string& filter_id) {
@@ -152,14 +160,7 @@ void FilterManager::reset_filter_manager() {
         if (_reset_done) return;
         _reset_done = true;
     }
-    on_render_context_after_frame([this] {
-        release_filters(false);
-        release_filters(true);
-        destroy_input_source();
-        release_output_targets();
-        _camera_filter = nullptr;
-        _output_filter = nullptr;
-    });
+    on_render_context_after_frame([this] { tear_down(this); });
 }
 
 void FilterManager::release_instance() {
@@ -169,13 +170,15 @@ void FilterManager::release_instance() {
         manager = _instance;
     }
     if (!manager) return;
-    manager->reset_filter_manager();
-    // After the teardown, which a frame in progress defers to its end in the same order.
+    // Torn down whether or not it was reset before: what was made after a reset must not leak.
+    // A frame in progress defers this to its end.
     on_render_context_after_frame([manager] {
         {
             std::lock_guard<std::mutex> lock(_instance_lock);
+            manager->_reset_done = true;
             if (_instance == manager) _instance = nullptr;
         }
+        tear_down(manager);
         delete manager;
     });
 }
