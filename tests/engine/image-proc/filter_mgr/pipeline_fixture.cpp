@@ -2,10 +2,8 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
 
 #include "engine/filter_framework/filter.h"
-#include "engine/filter_framework/property_helper.h"
 #include "engine/filter_framework/source_texture.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
@@ -38,15 +36,6 @@ void PipelineTest::make_source_and_output(TextureObject* input, TextureObject* o
     ASSERT_NE(source, nullptr);
     on_gl([&] { source->set_texture_id(input->get_texture(), input->_width, input->_height, GL_TEXTURE_2D); });
     ASSERT_FALSE(manager->create_output_target(output, ROTATION_NONE, FILL_MODE_FIT).empty());
-}
-
-int PipelineTest::int_property(Filter* filter, const std::string& key) {
-    float value = 0;
-    filter->get_property_helper()->get_property(key, value);
-    int bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "the helper copies 32 bits");
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
 }
 
 }  // namespace ae::test

@@ -27,8 +27,6 @@ protected:
 
     // A texture input source showing `input`, a texture output writing into `output`.
     void make_source_and_output(TextureObject* input, TextureObject* output);
-    // "is_enable" and friends, through the manager as the application runtime sets them.
-    int int_property(Filter* filter, const std::string& key);
 
     FilterManager* manager = nullptr;
     RecordingPort port;
