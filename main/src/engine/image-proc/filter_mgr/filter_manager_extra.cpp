@@ -1,6 +1,7 @@
 // The engine library's half of the filter manager: the built-in filter classes, the roads that
 // create filters by class name or from shader texts, the pipeline map of filter ids, and the
 // lookups by id, by type and name, and property writes by id.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/base/assets/asset.h"
@@ -175,7 +176,9 @@ std::string FilterManager::get_filter_id(const Filter* filter) {
 }
 
 Filter* FilterManager::get_filter_by_id(const std::string& filter_id) {
-    if (split_string(filter_id, '.').size() != 3) {
+    // Three parts, type, name and address, are exactly two dots (counted, not split: lookups run
+    // every frame).
+    if (std::count(filter_id.begin(), filter_id.end(), '.') != 2) {
         print_log(LEVEL_INFO, MODULE_FILTER_FRAMEWORK, "[%s] : Incorrect input filter_id: %s !\n", "get_filter_by_id",
                   filter_id.c_str());
         return nullptr;
