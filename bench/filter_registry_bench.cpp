@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_textures.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/filter_framework/filter.h"
@@ -26,15 +27,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFilters = 50;
-
-ae::TextureObject* make_texture() {
-    ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
-    ae::TextureObject* texture = ae::Context::get_instance()->get_texture_pool()->fetch_object(kWidth, kHeight, &attributes);
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 128);
-    texture->upload_pixels(pixels.data());
-    texture->get_texture();
-    return texture;
-}
 
 // The filter group of two copies A -> B, recorded in the manager; its id.
 std::string add_group(ae::FilterManager* manager) {
@@ -88,8 +80,8 @@ void BM_GroupOfTwoCopiesAgainstPlainChain(benchmark::State& state) {
     ae::TextureObject* input = nullptr;
     ae::TextureObject* output = nullptr;
     context->run_sync([&] {
-        input = make_texture();
-        output = make_texture();
+        input = ae::bench::make_grey_texture(kWidth, kHeight);
+        output = ae::bench::make_grey_texture(kWidth, kHeight);
     });
 
     ae::FilterManager* manager = fresh_manager(input, output);
