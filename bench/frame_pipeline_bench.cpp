@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_textures.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/source_texture.h"
@@ -27,15 +28,6 @@ const char* const kVertex =
 const char* const kCopy =
     "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; "
     "void main() { gl_FragColor = texture2D(color_map, v_tex_coord); }";
-
-ae::TextureObject* make_texture() {
-    ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
-    ae::TextureObject* texture = ae::Context::get_instance()->get_texture_pool()->fetch_object(kWidth, kHeight, &attributes);
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 128);
-    texture->upload_pixels(pixels.data());
-    texture->get_texture();
-    return texture;
-}
 
 // The same passes with nothing but GL: fixed textures and framebuffers, one program.
 struct BarePasses {
@@ -105,8 +97,8 @@ void BM_PipelineFrameAgainstBareGL(benchmark::State& state) {
     std::vector<ae::Filter*> filters;
     ae::TargetTexture* target = nullptr;
     context->run_sync([&] {
-        input = make_texture();
-        output = make_texture();
+        input = ae::bench::make_grey_texture(kWidth, kHeight);
+        output = ae::bench::make_grey_texture(kWidth, kHeight);
         source = new ae::SourceTexture(ae::ROTATION_NONE, INTERNAL_TEX_TYPE_2D, 0);
         source->set_texture_id(input->get_texture(), kWidth, kHeight, GL_TEXTURE_2D);
         ae::Source* upstream = source;

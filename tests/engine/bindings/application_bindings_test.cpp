@@ -80,7 +80,7 @@ TEST_F(ApplicationBindings, PlatformRequestsSendOneMessageAndHandTheTextsBack) {
                         "results = table.concat(r, '|')"));
         EXPECT_EQ(global("results"), c.results);
         ASSERT_EQ(port.sent.size(), 1u);
-        const RecordingPort::Sent& sent = port.sent[0];
+        const SentMessage& sent = port.sent[0];
         EXPECT_EQ(sent.type, c.type);
         EXPECT_EQ(sent.data.get_size(), static_cast<int>(c.ints.size() + c.strings.size()));
         for (const auto& entry : c.ints) EXPECT_EQ(sent.data.get_int_or(entry.first, -100), entry.second) << entry.first;
@@ -242,12 +242,12 @@ TEST_F(ApplicationBindings, BackgroundMusicPausesOnceForTwoReasons) {
     ASSERT_TRUE(run("played = app:play_bg_music('song.mp3')"));
     EXPECT_EQ(global("played"), "song.mp3");
     ASSERT_TRUE(run("app:play_bg_music('song.mp3', 2, 1.9)"));
-    const std::vector<MapData> plays = port.of_type(1001);
+    const std::vector<SentMessage> plays = port.of_type(1001);
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0].get_int_or("loop", -1), 0) << "a left-out repeat count is 0, not the player's default";
-    EXPECT_EQ(plays[0].get_float_or("delay", -1.0f), 0.0f);
-    EXPECT_EQ(plays[1].get_int_or("loop", -1), 2);
-    EXPECT_EQ(plays[1].get_float_or("delay", -1.0f), 1.0f) << "the delay is cut to whole units";
+    EXPECT_EQ(plays[0].data.get_int_or("loop", -1), 0) << "a left-out repeat count is 0, not the player's default";
+    EXPECT_EQ(plays[0].data.get_float_or("delay", -1.0f), 0.0f);
+    EXPECT_EQ(plays[1].data.get_int_or("loop", -1), 2);
+    EXPECT_EQ(plays[1].data.get_float_or("delay", -1.0f), 1.0f) << "the delay is cut to whole units";
     ASSERT_TRUE(run("app:pause_bg_music() app:pause() app:pause_bg_music() app:resume_bg_music()"));
     EXPECT_EQ(port.of_type(1003).size(), 1u);
     EXPECT_TRUE(port.of_type(1005).empty()) << "the application still holds the music";
@@ -270,7 +270,7 @@ TEST_F(ApplicationBindings, TrackingAndOrientationHandlersFireOncePerMessage) {
         extra:set_on_tracking_found_handler(h:register_handle("on_found"))
     )"));
     ASSERT_EQ(port.of_type(AR_MSG_SET_TRACKING_FOUND_HANDLER).size(), 2u);
-    EXPECT_EQ(port.of_type(AR_MSG_SET_TRACKING_FOUND_HANDLER)[0].get_int_or("set_tracking_found_handler", 0), 1);
+    EXPECT_EQ(port.of_type(AR_MSG_SET_TRACKING_FOUND_HANDLER)[0].data.get_int_or("set_tracking_found_handler", 0), 1);
     EXPECT_EQ(port.of_type(AR_MSG_SET_TRACKING_LOST_HANDLER).size(), 1u);
     MapData left;
     left.put_string("orient", "landscape_left");

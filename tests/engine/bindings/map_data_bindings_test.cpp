@@ -137,9 +137,9 @@ TEST_F(MapDataBindings, ScriptMapsReachThePlatformThroughTheHandler) {
     )"));
     const auto sent = port.of_type(1901);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].get_string("event"), "hello");
-    ASSERT_NE(sent[0].get_int("n"), nullptr);
-    EXPECT_EQ(*sent[0].get_int("n"), 7);
+    EXPECT_EQ(sent[0].data.get_string("event"), "hello");
+    ASSERT_NE(sent[0].data.get_int("n"), nullptr);
+    EXPECT_EQ(*sent[0].data.get_int("n"), 7);
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ TEST_F(ScriptHandlerBindings, DownloadsAskThePlatformAndReturnTheUrl) {
     EXPECT_EQ(global("u1") + " " + global("u2"), "http://x/a http://x/b");
     const auto sent = port.of_type(5001);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].get_string("res_path"), "http://x/a");
-    EXPECT_EQ(*sent[0].get_int("need_progress"), 0);
-    EXPECT_EQ(*sent[1].get_int("need_progress"), 1);
+    EXPECT_EQ(sent[0].data.get_string("res_path"), "http://x/a");
+    EXPECT_EQ(*sent[0].data.get_int("need_progress"), 0);
+    EXPECT_EQ(*sent[1].data.get_int("need_progress"), 1);
 }
 
 TEST_F(ScriptHandlerBindings, ScriptVmRunsModulesAndHandlerMisuseIsLogged) {

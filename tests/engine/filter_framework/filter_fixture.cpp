@@ -1,8 +1,14 @@
 #include "filter_fixture.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/context/context.h"
@@ -47,6 +53,42 @@ std::vector<uint8_t> position_image(int width, int height) {
         }
     }
     return pixels;
+}
+
+std::vector<uint8_t> flipped(const std::vector<uint8_t>& rows, int width, int height) {
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rows.begin() + static_cast<long>(y * stride), stride,
+                    out.begin() + static_cast<long>((height - 1 - y) * stride));
+    }
+    return out;
+}
+
+ExternalTexture::ExternalTexture(TextureObject* source) {
+    auto create_image = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
+    auto target_texture =
+        reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(eglGetProcAddress("glEGLImageTargetTexture2DOES"));
+    if (!create_image || !target_texture) return;
+    EGLImageKHR image =
+        create_image(eglGetCurrentDisplay(), eglGetCurrentContext(), EGL_GL_TEXTURE_2D_KHR,
+                     reinterpret_cast<EGLClientBuffer>(static_cast<uintptr_t>(source->get_texture())), nullptr);
+    if (image == EGL_NO_IMAGE_KHR) return;
+    _image = image;
+    glGenTextures(1, &_name);
+    glBindTexture(GL_TEXTURE_EXTERNAL_OES, _name);
+    target_texture(GL_TEXTURE_EXTERNAL_OES, image);
+    glBindTexture(GL_TEXTURE_EXTERNAL_OES, 0);
+    TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
+    _texture = new TextureObject(0, 0, false, &attributes);
+    _texture->set_texture(_name, source->_width, source->_height, GL_TEXTURE_EXTERNAL_OES);
+}
+
+ExternalTexture::~ExternalTexture() {
+    if (_texture) _texture->release();
+    if (_name) glDeleteTextures(1, &_name);
+    auto destroy_image = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
+    if (_image && destroy_image) destroy_image(eglGetCurrentDisplay(), static_cast<EGLImageKHR>(_image));
 }
 
 void CaptureTarget::update(long long frame_pts) {

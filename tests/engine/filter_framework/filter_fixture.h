@@ -31,6 +31,27 @@ std::vector<uint8_t> read_texture(TextureObject* texture);
 // width x height pixels whose colour encodes their position: (x * 3, y * 5, 200, 255).
 std::vector<uint8_t> position_image(int width, int height);
 
+// Rows bottom-up, as an output texture or a window holds them, to compare with an image stored
+// row 0 first.
+std::vector<uint8_t> flipped(const std::vector<uint8_t>& rows, int width, int height);
+
+// A camera-like frame: an external texture sharing the pixels of a 2D texture through an
+// EGLImage, as the camera preview arrives. Made and destroyed on the render thread.
+class ExternalTexture {
+public:
+    explicit ExternalTexture(TextureObject* source);
+    ~ExternalTexture();
+    ExternalTexture(const ExternalTexture&) = delete;
+    ExternalTexture& operator=(const ExternalTexture&) = delete;
+    // Null when the EGL image extensions are missing.
+    TextureObject* texture() const { return _texture; }
+
+private:
+    void* _image = nullptr;
+    unsigned _name = 0;
+    TextureObject* _texture = nullptr;
+};
+
 // A sink that keeps a copy of the pixels and the size of what it receives at input 0.
 class CaptureTarget : public Target {
 public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/filter_framework/filter.h"
+#include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 #include "filter_fixture.h"
@@ -160,8 +161,8 @@ TEST_F(FilterFrameTest, BlendingAppliesOnlyWhenEnabledAndRestoresTheState) {
             chain.frame(ae::test::make_texture(4, 4, pixels), ae::ROTATION_NONE);
             EXPECT_NEAR(chain.capture->pixels[0], c.expected_red, 1) << c.blend_flag << c.enabled_before;
 
-            Filter::BlendFunction after;
-            Filter::save_blend_state(after);
+            ae::BlendFunction after;
+            ae::save_blend_state(after);
             EXPECT_EQ(after.enable, c.enabled_before);
             if (c.enabled_before) {
                 EXPECT_EQ(after.src_rgb, static_cast<unsigned>(GL_ONE));
@@ -178,8 +179,8 @@ TEST_F(FilterFrameTest, BlendCodesMapToFactors) {
     const unsigned expected[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_SRC_COLOR,
                                  GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
                                  GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ZERO};
-    for (int code = 0; code <= 11; ++code) EXPECT_EQ(Filter::get_factor_enum(code), expected[code]) << code;
-    EXPECT_EQ(Filter::get_factor_enum(-3), static_cast<unsigned>(GL_ZERO));
+    for (int code = 0; code <= 11; ++code) EXPECT_EQ(ae::get_factor_enum(code), expected[code]) << code;
+    EXPECT_EQ(ae::get_factor_enum(-3), static_cast<unsigned>(GL_ZERO));
 }
 
 TEST_F(FilterFrameTest, DisabledFilterPassesItsInputThroughStamped) {

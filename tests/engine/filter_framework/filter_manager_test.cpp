@@ -23,6 +23,7 @@ using ae::FilterManager;
 using ae::PixelInfo;
 using ae::TextureObject;
 using ae::test::CaptureTarget;
+using ae::test::flipped;
 using ae::test::make_texture;
 using ae::test::position_image;
 using ae::test::read_texture;
@@ -76,17 +77,6 @@ std::vector<uint8_t> expected_output(const std::vector<uint8_t>& image) {
         out[i + 1] = static_cast<uint8_t>(255 - image[i + 1]);
         out[i + 2] = static_cast<uint8_t>(255 - image[i + 0]);
         out[i + 3] = image[i + 3];
-    }
-    return out;
-}
-
-// Rows bottom-up, as a window presents them, to compare with an image stored row 0 first.
-std::vector<uint8_t> flipped(const std::vector<uint8_t>& rows, int width, int height) {
-    std::vector<uint8_t> out(rows.size());
-    const size_t stride = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(rows.begin() + static_cast<long>(y * stride), stride,
-                    out.begin() + static_cast<long>((height - 1 - y) * stride));
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "engine/filter_framework/filter.h"
+#include "engine/filter_framework/property_helper.h"
 
 #include <gtest/gtest.h>
 

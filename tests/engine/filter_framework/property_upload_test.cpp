@@ -9,6 +9,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/filter_framework/filter.h"
+#include "engine/filter_framework/property_helper.h"
 #include "engine/filter_framework/handle_registry.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"

@@ -116,34 +116,15 @@ TEST_F(TexCacheFilterTest, ExternalTextureIsSampledThroughTheOesCache) {
     on_gl([] {
         const std::vector<uint8_t> image = position_image(16, 8);
         TextureObject* source = make_texture(16, 8, image);
-        auto create_image = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
-        auto destroy_image = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
-        auto target_texture =
-            reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(eglGetProcAddress("glEGLImageTargetTexture2DOES"));
-        ASSERT_TRUE(create_image && destroy_image && target_texture);
-        EGLDisplay display = eglGetCurrentDisplay();
-        EGLImageKHR egl_image = create_image(display, eglGetCurrentContext(), EGL_GL_TEXTURE_2D_KHR,
-                                             reinterpret_cast<EGLClientBuffer>(static_cast<uintptr_t>(source->get_texture())),
-                                             nullptr);
-        ASSERT_NE(egl_image, EGL_NO_IMAGE_KHR);
-        GLuint external = 0;
-        glGenTextures(1, &external);
-        glBindTexture(GL_TEXTURE_EXTERNAL_OES, external);
-        target_texture(GL_TEXTURE_EXTERNAL_OES, egl_image);
-        glBindTexture(GL_TEXTURE_EXTERNAL_OES, 0);
-
-        TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
-        auto* camera = new TextureObject(0, 0, false, &attributes);
-        camera->set_texture(external, 16, 8, GL_TEXTURE_EXTERNAL_OES);
+        ae::test::ExternalTexture external(source);
+        TextureObject* camera = external.texture();
+        ASSERT_NE(camera, nullptr);
         OESCacheFilter* cache = OESCacheFilter::create(2, OESCacheFilter::TYPE_OES);
         ASSERT_NE(cache, nullptr);
         feed(cache, camera, 9);
         EXPECT_EQ(read_texture(cache->get_texture_by_pts(9)), image);
 
         cache->release();
-        camera->release();
-        glDeleteTextures(1, &external);
-        destroy_image(display, egl_image);
         source->release(true);
     });
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/copy_shaders.h"
+#include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/log/str_format.h"
 
@@ -16,10 +18,6 @@ std::map<std::string, Filter::ShaderFactory> Filter::_filter_factories_by_shader
 std::mutex Filter::_filter_factories_by_shader_lock;
 
 namespace {
-
-const char* const kDefaultVertexShader =
-    "attribute vec4 position; attribute vec4 tex_coord; uniform lowp mat4 mvp_matrix; varying vec2 v_tex_coord; "
-    "void main() { gl_Position = mvp_matrix * position; v_tex_coord = tex_coord.xy; }";
 
 const char* const kMultiInputHead =
     "    attribute vec4 position;\n    attribute vec4 tex_coord;\n    uniform lowp mat4 mvp_matrix;\n"
@@ -211,7 +209,7 @@ bool Filter::init_with_fragment_shader_file_path(const std::string& fragment_pat
 }
 
 std::string Filter::_get_vertex_shader_string() const {
-    if (_input_count <= 1) return kDefaultVertexShader;
+    if (_input_count <= 1) return copy_vertex_shader();
     std::string text = kMultiInputHead;
     for (int i = 1; i < _input_count; ++i) text += str_format(kMultiInputDeclaration, i, i);
     text += kMultiInputMain;
@@ -222,29 +220,56 @@ std::string Filter::_get_vertex_shader_string() const {
 
 // ---- properties
 
-bool Filter::register_property(const std::string& name, int value, const std::string& comment,
-                               std::function<void(int&)> callback) {
+template <typename T>
+bool Filter::register_property(const std::string& name, T value, const std::string& comment,
+                               std::function<void(typename std::common_type<T>::type&)> callback) {
     return _property_helper->register_property(name, value, comment, std::move(callback));
 }
 
-bool Filter::register_property(const std::string& name, float value, const std::string& comment,
-                               std::function<void(float&)> callback) {
-    return _property_helper->register_property(name, value, comment, std::move(callback));
+template bool Filter::register_property<int>(const std::string&, int, const std::string&, std::function<void(int&)>);
+template bool Filter::register_property<float>(const std::string&, float, const std::string&,
+                                               std::function<void(float&)>);
+template bool Filter::register_property<float*>(const std::string&, float*, const std::string&,
+                                                std::function<void(float*&)>);
+template bool Filter::register_property<unsigned char*>(const std::string&, unsigned char*, const std::string&,
+                                                        std::function<void(unsigned char*&)>);
+template bool Filter::register_property<std::string>(const std::string&, std::string, const std::string&,
+                                                     std::function<void(std::string&)>);
+template bool Filter::register_property<Vector2>(const std::string&, Vector2, const std::string&,
+                                                 std::function<void(Vector2&)>);
+template bool Filter::register_property<Vector3>(const std::string&, Vector3, const std::string&,
+                                                 std::function<void(Vector3&)>);
+template bool Filter::register_property<Vector4>(const std::string&, Vector4, const std::string&,
+                                                 std::function<void(Vector4&)>);
+template bool Filter::register_property<Matrix3>(const std::string&, Matrix3, const std::string&,
+                                                 std::function<void(Matrix3&)>);
+template bool Filter::register_property<Matrix4>(const std::string&, Matrix4, const std::string&,
+                                                 std::function<void(Matrix4&)>);
+
+bool Filter::register_property_texture(const std::string& name, std::string& value, const std::string& comment,
+                                       std::function<void(TextureObject*&)> callback) {
+    return _property_helper->register_property_texture(name, value, comment, std::move(callback));
 }
 
-bool Filter::register_property(const std::string& name, float* value, const std::string& comment,
-                               std::function<void(float*&)> callback) {
-    return _property_helper->register_property(name, value, comment, std::move(callback));
+bool Filter::register_property_matrix(const std::string& name, std::string& handle_text, const std::string& comment,
+                                      std::function<void(float*&)> callback) {
+    return _property_helper->register_property_matrix(name, handle_text, comment, std::move(callback));
 }
 
-bool Filter::register_property(const std::string& name, const std::string& value, const std::string& comment,
-                               std::function<void(std::string&)> callback) {
-    return _property_helper->register_property(name, value, comment, std::move(callback));
+bool Filter::set_property_texture(const std::string& name, std::string handle_text) {
+    return _property_helper->set_property_texture(name, handle_text);
 }
 
-bool Filter::register_property(const std::string& name, Vector4 value, const std::string& comment,
-                               std::function<void(Vector4&)> callback) {
-    return _property_helper->register_property(name, value, comment, std::move(callback));
+bool Filter::set_property_texture_handle(const std::string& name, std::string handle_text) {
+    return _property_helper->set_property_texture_handle(name, handle_text);
+}
+
+bool Filter::set_property_float_data_handle(const std::string& name, std::string handle_text) {
+    return _property_helper->set_property_float_data_handle(name, handle_text);
+}
+
+bool Filter::set_property_matrix(const std::string& name, std::string handle_text) {
+    return _property_helper->set_property_matrix(name, handle_text);
 }
 
 void Filter::set_mvp_matrix(const float* m) {

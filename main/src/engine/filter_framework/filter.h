@@ -8,8 +8,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
-#include "engine/filter_framework/property_helper.h"
+#include "engine/filter_framework/blend_state.h"
 #include "engine/filter_framework/source.h"
 #include "engine/filter_framework/target.h"
 #include "engine/math/matrix4.h"
@@ -18,17 +19,11 @@ namespace ae {
 
 class FramebufferObject;
 class GLProgram;
+class PropertyHelper;
+class TextureObject;
 
 class Filter : public Source, public Target {
 public:
-    // The blend state in force before a draw, restored after it.
-    struct BlendFunction {
-        bool enable = false;
-        unsigned src_rgb = 0x0302;    // GL_SRC_ALPHA
-        unsigned dst_rgb = 0x0303;    // GL_ONE_MINUS_SRC_ALPHA
-        unsigned src_alpha = 0x0302;  // GL_SRC_ALPHA
-        unsigned dst_alpha = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
-    };
     using Factory = std::function<Filter*()>;
     using ShaderFactory = std::function<Filter*(const std::string& vertex, const std::string& fragment)>;
 
@@ -76,9 +71,6 @@ public:
     // Stores the factors; every later draw blends with them while "is_blend_enable" is non-zero and
     // puts the previous blend state back afterwards.
     bool set_blend_func_separate(int src_rgb_code, int dst_rgb_code, int src_alpha_code, int dst_alpha_code);
-    static unsigned get_factor_enum(int code);
-    static void save_blend_state(BlendFunction& out);
-    static void set_blend_state(const BlendFunction& in);
 
     void generate_tex_coord_buffers();
     void release_tex_coord_buffers();
@@ -86,60 +78,25 @@ public:
     void set_mvp_matrix(const float* m);
 
     // ---- properties, forwarded to the property helper
-    bool register_property(const std::string& name, int value, const std::string& comment,
-                           std::function<void(int&)> callback);
-    bool register_property(const std::string& name, float value, const std::string& comment,
-                           std::function<void(float&)> callback);
-    bool register_property(const std::string& name, float* value, const std::string& comment,
-                           std::function<void(float*&)> callback);
-    bool register_property(const std::string& name, const std::string& value, const std::string& comment,
-                           std::function<void(std::string&)> callback);
-    bool register_property(const std::string& name, Vector4 value, const std::string& comment,
-                           std::function<void(Vector4&)> callback);
-    bool register_property(const std::string& name, Vector2 value, const std::string& comment,
-                           std::function<void(Vector2&)> callback) {
-        return _property_helper->register_property(name, value, comment, std::move(callback));
-    }
-    bool register_property(const std::string& name, Vector3 value, const std::string& comment,
-                           std::function<void(Vector3&)> callback) {
-        return _property_helper->register_property(name, value, comment, std::move(callback));
-    }
-    bool register_property(const std::string& name, Matrix3 value, const std::string& comment,
-                           std::function<void(Matrix3&)> callback) {
-        return _property_helper->register_property(name, value, comment, std::move(callback));
-    }
-    bool register_property(const std::string& name, Matrix4 value, const std::string& comment,
-                           std::function<void(Matrix4&)> callback) {
-        return _property_helper->register_property(name, value, comment, std::move(callback));
-    }
-    bool register_property(const std::string& name, unsigned char* value, const std::string& comment,
-                           std::function<void(unsigned char*&)> callback) {
-        return _property_helper->register_property(name, value, comment, std::move(callback));
-    }
+    // T is one of the helper's ten value types: int, float, float*, unsigned char*, std::string,
+    // Vector2, Vector3, Vector4, Matrix3, Matrix4. The callback does not take part in deduction,
+    // so a lambda or nullptr is accepted as it is.
+    template <typename T>
+    bool register_property(const std::string& name, T value, const std::string& comment,
+                           std::function<void(typename std::common_type<T>::type&)> callback);
     bool register_property_texture(const std::string& name, std::string& value, const std::string& comment,
-                                   std::function<void(TextureObject*&)> callback) {
-        return _property_helper->register_property_texture(name, value, comment, std::move(callback));
-    }
+                                   std::function<void(TextureObject*&)> callback);
     bool register_property_matrix(const std::string& name, std::string& handle_text, const std::string& comment,
-                                  std::function<void(float*&)> callback) {
-        return _property_helper->register_property_matrix(name, handle_text, comment, std::move(callback));
-    }
-    bool set_property_texture(const std::string& name, std::string handle_text) {
-        return _property_helper->set_property_texture(name, handle_text);
-    }
-    bool set_property_texture_handle(const std::string& name, std::string handle_text) {
-        return _property_helper->set_property_texture_handle(name, handle_text);
-    }
-    bool set_property_float_data_handle(const std::string& name, std::string handle_text) {
-        return _property_helper->set_property_float_data_handle(name, handle_text);
-    }
-    bool set_property_matrix(const std::string& name, std::string handle_text) {
-        return _property_helper->set_property_matrix(name, handle_text);
-    }
+                                  std::function<void(float*&)> callback);
+    bool set_property_texture(const std::string& name, std::string handle_text);
+    bool set_property_texture_handle(const std::string& name, std::string handle_text);
+    bool set_property_float_data_handle(const std::string& name, std::string handle_text);
+    bool set_property_matrix(const std::string& name, std::string handle_text);
 
     PropertyHelper* get_property_helper() const { return _property_helper; }
     GLProgram* get_program() const { return _program; }
     const std::string& get_filter_type() const { return _filter_type; }
+    void set_filter_type(const std::string& type) { _filter_type = type; }
     const std::string& get_filter_name() const { return _filter_name; }
     void set_filter_name(const std::string& name) { _filter_name = name; }
     bool is_enable() const { return _is_enable; }

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/blend_state.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/pooled_framebuffer.h"
+#include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/framebuffer_object.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
@@ -17,21 +19,6 @@
 namespace ae {
 
 namespace {
-
-// Blend factor codes of scripts and the platform; any other code is GL_ZERO.
-constexpr unsigned kBlendFactors[] = {
-    GL_ZERO,
-    GL_ONE,                  // 1
-    GL_SRC_COLOR,            // 2
-    GL_DST_COLOR,            // 3
-    GL_ONE_MINUS_SRC_COLOR,  // 4
-    GL_ONE_MINUS_DST_COLOR,  // 5
-    GL_SRC_ALPHA,            // 6
-    GL_ONE_MINUS_SRC_ALPHA,  // 7
-    GL_DST_ALPHA,            // 8
-    GL_ONE_MINUS_DST_ALPHA,  // 9
-    GL_SRC_ALPHA_SATURATE,   // 10
-};
 
 // 0 triangles (a strip for the quad and unindexed geometry), 1 points, 2 lines; else nothing.
 bool draw_primitive(int mode, bool strip, GLenum& out) {
@@ -210,11 +197,6 @@ void Filter::on_updated() {
 
 // ---- blending
 
-unsigned Filter::get_factor_enum(int code) {
-    if (code < 1 || code > 10) return GL_ZERO;
-    return kBlendFactors[code];
-}
-
 bool Filter::set_blend_func(int src_code, int dst_code) {
     glEnable(GL_BLEND);
     glBlendFunc(get_factor_enum(src_code), get_factor_enum(dst_code));
@@ -228,31 +210,6 @@ bool Filter::set_blend_func_separate(int src_rgb_code, int dst_rgb_code, int src
     _blend_factors[3] = get_factor_enum(dst_alpha_code);
     _use_blend_func = true;
     return true;
-}
-
-void Filter::save_blend_state(BlendFunction& out) {
-    GLboolean enabled = GL_FALSE;
-    glGetBooleanv(GL_BLEND, &enabled);
-    out.enable = enabled == GL_TRUE;
-    if (!out.enable) return;
-    GLint factor = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &factor);
-    out.src_rgb = static_cast<unsigned>(factor);
-    glGetIntegerv(GL_BLEND_DST_RGB, &factor);
-    out.dst_rgb = static_cast<unsigned>(factor);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &factor);
-    out.src_alpha = static_cast<unsigned>(factor);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &factor);
-    out.dst_alpha = static_cast<unsigned>(factor);
-}
-
-void Filter::set_blend_state(const BlendFunction& in) {
-    if (!in.enable) {
-        glDisable(GL_BLEND);
-        return;
-    }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(in.src_rgb, in.dst_rgb, in.src_alpha, in.dst_alpha);
 }
 
 // ---- texture coordinates

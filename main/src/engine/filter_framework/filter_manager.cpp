@@ -21,7 +21,10 @@ std::mutex FilterManager::_instance_lock;
 std::recursive_mutex FilterManager::_pipeline_lock;
 std::mutex FilterManager::_output_targets_lock;
 std::mutex FilterManager::_pixel_readers_lock;
-onEffectFilterRegisterCallback* FilterManager::_effect_filter_register = nullptr;
+std::atomic<onEffectFilterRegisterCallback*> FilterManager::_effect_filter_register{nullptr};
+std::atomic<bool> FilterManager::_s_filter_classes_registered{false};
+thread_local int FilterManager::_s_frame_depth = 0;
+thread_local std::vector<std::function<void()>>* FilterManager::_s_after_frame = nullptr;
 
 namespace {
 
@@ -37,6 +40,13 @@ FilterManager* FilterManager::get_instance() {
 
 std::string FilterManager::target_id(const Target* target) {
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(target)));
+}
+
+void FilterManager::set_effect_filter_register(onEffectFilterRegisterCallback* registry) {
+    _effect_filter_register.store(registry);
+    // Classes asked for before any register object existed would otherwise stay missing for the
+    // rest of the process; the register object answers only once itself.
+    if (registry && _s_filter_classes_registered.load()) registry->notify_effect_filter_register();
 }
 
 long long FilterManager::get_current_time() {
@@ -227,13 +237,28 @@ void FilterManager::_drop_output_target(Target* target) {
     target->release();
 }
 
+void FilterManager::run_outside_frame(std::function<void()> job) {
+    if (_s_frame_depth > 0 && _s_after_frame) {
+        _s_after_frame->push_back(std::move(job));
+    } else {
+        job();
+    }
+}
+
 void FilterManager::render(long long pts) {
     on_render_thread([this, pts] {
+        std::vector<std::function<void()>> after_frame;
+        std::vector<std::function<void()>>* outer = _s_after_frame;
+        _s_after_frame = &after_frame;
+        ++_s_frame_depth;
         if (OnAlgoCacheDataReadyCallback* callback = _algo_data_ready_callback.load()) {
             callback->on_algo_cache_data_ready();
         }
-        if (!_input_source) return;
-        _input_source->proceed(true, pts < 0 ? get_current_time() : pts);
+        if (_input_source) _input_source->proceed(true, pts < 0 ? get_current_time() : pts);
+        --_s_frame_depth;
+        _s_after_frame = outer;
+        // The manager itself may go in one of these jobs, so nothing of it is touched afterwards.
+        for (auto& job : after_frame) run_outside_frame(std::move(job));
     });
 }
 

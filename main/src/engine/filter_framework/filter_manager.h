@@ -6,11 +6,13 @@
 #include <android/native_window.h>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/filter_framework/fill_mode.h"
 #include "engine/filter_framework/rotation_mode.h"
@@ -22,6 +24,7 @@ class BasePixelReader;
 class Filter;
 class OnSnapShotFinishCallback;
 class Source;
+class ArrayData;
 class Target;
 class TextureObject;
 struct WatermarkTexInfo;
@@ -37,6 +40,11 @@ public:
 class onEffectFilterRegisterCallback {
 public:
     virtual ~onEffectFilterRegisterCallback() = default;
+    // Registers the engine's filter classes; asked once the built-in classes are registered.
+    virtual void notify_effect_filter_register() = 0;
+    // Registers the shader-built class of that name, if the engine has one.
+    virtual void notify_filter_register_by_classname(const std::string& class_name, const std::string& vertex,
+                                                     const std::string& fragment) = 0;
 };
 
 class FilterManager {
@@ -70,15 +78,67 @@ public:
 
     // Set and cleared on the thread that owns the algorithm data, read by the render thread.
     void set_algo_data_ready_callback(OnAlgoCacheDataReadyCallback* callback) { _algo_data_ready_callback = callback; }
-    static void set_effect_filter_register(onEffectFilterRegisterCallback* registry) {
-        _effect_filter_register = registry;
-    }
+    // Installs the engine's register object (null withdraws it). One installed after the built-in
+    // classes were registered is asked for the engine's classes at once.
+    static void set_effect_filter_register(onEffectFilterRegisterCallback* registry);
+    static onEffectFilterRegisterCallback* get_effect_filter_register() { return _effect_filter_register.load(); }
     static long long get_current_time();
 
     // One frame, run synchronously on the render thread; a negative `pts` means now.
     void render(long long pts);
 
     static std::string target_id(const Target* target);
+
+    // Called on the render thread inside a frame (a filter's update, a frame script), the job waits
+    // until the frame has finished: it may rewire or release what the frame is still walking, and
+    // the sources hold their own mutex while they hand the frame on. Anywhere else it runs at once.
+    static void run_outside_frame(std::function<void()> job);
+
+    // ---- filter registry and creation (engine library)
+    // Ids are "<type>.<name>.<address>"; an empty id means failure.
+    static void register_filter_class();
+    std::string create_filter(const std::string& filter_type, const std::string& filter_name, bool reuse);
+    std::string create_filter_by_internal_filter(const std::string& filter_type, const std::string& filter_name,
+                                                 const std::string& vertex, const std::string& fragment, bool reuse);
+    // `shader` names a file under the case's "res/shader/" folder, or is the shader text itself.
+    std::string create_filter_by_fragment_shader(const std::string& filter_type, const std::string& filter_name,
+                                                 const std::string& shader, int input_count, bool reuse);
+    std::string create_filter_by_shader(const std::string& filter_type, const std::string& filter_name,
+                                        const std::string& vertex_shader, const std::string& fragment_shader,
+                                        bool reuse);
+    // Takes over the caller's reference to `filter`.
+    std::string add_filter_to_list(Filter* filter, bool reuse);
+    static std::string get_filter_id(const Filter* filter);
+    Filter* get_filter_by_id(const std::string& filter_id);
+    std::string get_filter_id_by_type_and_name(const std::string& filter_type, const std::string& filter_name,
+                                               bool reuse);
+    std::string get_filter_id_by_name(const std::string& filter_name, bool reuse);
+    static void send_filter_statistics(const std::string& type, const std::string& filter_action_id);
+    // Property writes by id on the calling thread; false when the filter or the property is missing.
+    bool update_property_int(const std::string& filter_id, const std::string& key, int value);
+    bool update_property_vec2(const std::string& filter_id, const std::string& key, float x, float y);
+
+    // ---- filter graph and teardown (engine library)
+    bool connect_filter_to_camera(const std::string& filter_id);
+    bool connect_filter_to_output(const std::string& filter_id);
+    bool connect_filters_by_id(const std::string& source_filter_id, const std::string& target_filter_id);
+    bool disconnect_filters_by_id(const std::string& source_filter_id, const std::string& target_filter_id);
+    // The names of the pipeline filters that feed something, in id order.
+    ArrayData get_filter_name_list();
+    std::vector<std::string> get_connected_filter_ids();
+    // Releases the case filters; the filters created with reuse stay but are disconnected.
+    void reset_pipeline();
+    void release_filters(bool reuse);
+    void disconnect_all_filters();
+    bool release_filter(Filter* filter);
+    // The whole pipeline goes; only the first call does anything.
+    void reset_filter_manager();
+    // Resets and frees the singleton; the next get_instance makes an empty manager.
+    static void release_instance();
+    void update_source_data(const void* data, const void* data2, int width, int height, RotationMode rotation);
+    void update_source_texture(unsigned texture_y, unsigned texture_uv, int width, int height, RotationMode rotation);
+    void update_source_texture(unsigned texture, int width, int height, RotationMode rotation);
+    void set_output_target_texture_by_addr(const std::string& id, TextureObject* texture);
 
 protected:
     FilterManager() = default;
@@ -89,7 +149,9 @@ protected:
     static std::recursive_mutex _pipeline_lock;
     static std::mutex _output_targets_lock;
     static std::mutex _pixel_readers_lock;
-    static onEffectFilterRegisterCallback* _effect_filter_register;
+    static std::atomic<onEffectFilterRegisterCallback*> _effect_filter_register;
+    // Set once the built-in filter classes are registered; never cleared.
+    static std::atomic<bool> _s_filter_classes_registered;
 
     bool _reset_done = false;
     std::list<BasePixelReader*> _pixel_readers;
@@ -97,11 +159,20 @@ protected:
     std::set<Target*> _output_targets;
     Filter* _camera_filter = nullptr;
     Filter* _output_filter = nullptr;
-    std::map<std::string, Filter*> _pipeline_filters;
+    // Filter id to its reuse flag and the filter, in id order. The filter is kept beside its id
+    // rather than parsed back from it, so an id that cannot be split still releases its filter.
+    struct PipelineEntry {
+        bool reuse = false;
+        Filter* filter = nullptr;
+    };
+    std::map<std::string, PipelineEntry> _pipeline_filters;
     SourceType _source_type = SOURCE_TYPE_TEXTURE;
     std::atomic<OnAlgoCacheDataReadyCallback*> _algo_data_ready_callback{nullptr};
 
 private:
+    // Where the frame's own thread sits inside render; jobs it defers run when the frame ends.
+    static thread_local int _s_frame_depth;
+    static thread_local std::vector<std::function<void()>>* _s_after_frame;
     std::string _register_output_target(Target* target);
     Target* _find_output_target_locked(const std::string& id) const;
     void _drop_input_source();

@@ -1,29 +1,14 @@
 #include "engine/filter_framework/oes_cache_filter.h"
 
-#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "engine/filter_framework/copy_shaders.h"
 #include "engine/gl_objects/gl_program.h"
 
 namespace ae {
 
 namespace {
-
-const char* const kTransformVertexShader =
-    "attribute vec4 position; attribute vec4 tex_coord; uniform lowp mat4 mvp_matrix; uniform lowp mat4 tex_matrix; "
-    "varying vec2 v_tex_coord; void main() { gl_Position = mvp_matrix * position; v_tex_coord = (tex_matrix * "
-    "tex_coord).xy; }";
-
-const char* const kExternalFragmentShader = R"(
-#extension GL_OES_EGL_image_external : require
-precision lowp float;
-uniform samplerExternalOES color_map;
-varying highp vec2 v_tex_coord;
-void main() {
-    gl_FragColor = texture2D(color_map, v_tex_coord);
-}
-)";
 
 constexpr int kMatrixFloats = 16;
 
@@ -41,8 +26,8 @@ OESCacheFilter* OESCacheFilter::create(int count, Type type) {
 }
 
 bool OESCacheFilter::init() {
-    const char* fragment = _type == TYPE_OES ? kExternalFragmentShader : tex_cache_copy_fragment_shader();
-    if (!init_with_shader_string(kTransformVertexShader, fragment)) return false;
+    const char* fragment = _type == TYPE_OES ? external_fragment_shader() : copy_fragment_shader();
+    if (!init_with_shader_string(tex_matrix_vertex_shader(), fragment)) return false;
     _tex_matrix_location = _program->get_uniform_location("tex_matrix");
     register_property("tex_matrix", _tex_matrix.m, "The matrix of the Texture",
                       [this](float*& values) { set_tex_matrix(values); });
@@ -54,9 +39,7 @@ void OESCacheFilter::set_tex_matrix(const float* matrix) {
 }
 
 bool OESCacheFilter::need_swap_width_height() {
-    const Vector4 turned = _tex_matrix.multiply(Vector4(1, 0, 0, 0));
-    const bool quarter_turn = std::fabs(turned.x) <= 1e-6 && std::fabs(std::fabs(turned.y) - 1.0f) <= 1e-6;
-    return quarter_turn != Filter::need_swap_width_height();
+    return tex_matrix_turns_quarter(_tex_matrix) != Filter::need_swap_width_height();
 }
 
 void OESCacheFilter::draw() {

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include "engine/filter_framework/property_helper.h"
 #include "engine/filter_framework/target.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"

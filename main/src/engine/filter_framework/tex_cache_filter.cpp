@@ -4,22 +4,13 @@
 
 #include <new>
 
+#include "engine/filter_framework/copy_shaders.h"
 #include "engine/filter_framework/property_helper.h"
 #include "engine/filter_framework/pooled_framebuffer.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
 
 namespace ae {
-
-namespace {
-
-const char* const kCopyFragmentShader =
-    "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; void main() { gl_FragColor = "
-    "texture2D(color_map, v_tex_coord); }";
-
-}  // namespace
-
-const char* tex_cache_copy_fragment_shader() { return kCopyFragmentShader; }
 
 TexCacheFilter::TexCacheFilter(int count)
     : _cache_count(count > 0 ? count : 0),
@@ -37,7 +28,7 @@ TexCacheFilter* TexCacheFilter::create(int count) {
 
 TexCacheFilter::~TexCacheFilter() { _release_slots(); }
 
-bool TexCacheFilter::init() { return init_with_fragment_shader_string(kCopyFragmentShader, 1); }
+bool TexCacheFilter::init() { return init_with_fragment_shader_string(copy_fragment_shader(), 1); }
 
 void TexCacheFilter::_release_slots() {
     for (auto& texture : _cache_textures) {

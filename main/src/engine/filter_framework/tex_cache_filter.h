@@ -8,9 +8,6 @@
 
 namespace ae {
 
-// The plain copy shader of the ring, shared with the 2D variant of the camera cache.
-const char* tex_cache_copy_fragment_shader();
-
 class TexCacheFilter : public Filter {
 public:
     // Null when the allocation or the program build fails.

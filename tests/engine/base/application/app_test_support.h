@@ -1,5 +1,5 @@
-// Shared pieces of the application tests: a platform port that records what the engine sends,
-// a controller stand-in that names the current application, and a script VM with handles.
+// Shared pieces of the application tests: a controller stand-in that names the current
+// application, and a script VM with handles.
 #pragma once
 
 #include <memory>
@@ -10,49 +10,15 @@
 
 #include "engine/base/application/application_host.h"
 #include "engine/base/bridge/ar_bridge.h"
-#include "engine/base/bridge/ar_bridge_interface.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "support/lua_eval.h"
+#include "support/recording_port.h"
 
 namespace ae::test {
-
-struct SentMessage {
-    int type;
-    MapData data;
-};
-
-// Installed as the bridge's platform port while it lives.
-class RecordingPort : public ArBridgeInterface {
-public:
-    RecordingPort() { ArBridge::get_instance()->set_bridge_interface(this); }
-    ~RecordingPort() override { ArBridge::get_instance()->set_bridge_interface(nullptr); }
-
-    void send_message(int type, int, const MapData& data, int) override { sent.push_back({type, data}); }
-    void update_video_frame(const std::string&, int, const std::string&, const std::string&) override {}
-    void update_webview_frame(int, int) override {}
-    void on_interaction_finish(float, float, float) override {}
-    void execute_on_gl_resload_thread(std::shared_ptr<Runnable>) override {}
-    void execute_on_gl_main_thread(std::shared_ptr<Runnable>) override {}
-
-    std::vector<int> types() const {
-        std::vector<int> result;
-        for (const SentMessage& message : sent) result.push_back(message.type);
-        return result;
-    }
-    std::vector<SentMessage> of_type(int type) const {
-        std::vector<SentMessage> result;
-        for (const SentMessage& message : sent) {
-            if (message.type == type) result.push_back(message);
-        }
-        return result;
-    }
-
-    std::vector<SentMessage> sent;
-};
 
 // Stands in for the controller while it lives: names the current application and makes default
 // ones; the controller's lookups come back after it.

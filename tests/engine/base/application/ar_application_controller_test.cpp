@@ -15,16 +15,18 @@
 #include "engine/base/application/ar_application_facade.h"
 #include "engine/base/application/ar_engine.h"
 #include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/ar_preference_interface.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/base/utils/timer_manager.h"
-#include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/window.h"
 #include "support/lua_eval.h"
 #include "support/gl_test_support.h"
+#include "support/recording_engine_stage.h"
 #include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,7 +58,7 @@ protected:
     }
     void TearDown() override {
         ARApplicationController::destroy_instance();
-        ae::set_filter_pipeline_access({});
+        ae::FilterManager::release_instance();
         ae::ArBridge::get_instance()->set_send_message_observer({});
         ae::ResourceManager::get_instance()->set_base_path("");
         RenderContextTest::TearDown();
@@ -284,60 +286,34 @@ TEST_F(ControllerTest, ResetKeepsTheEngineContextAndRestartsTheFrameClock) {
     EXPECT_TRUE(engine->get_context()->window->get_frame_times().empty());
 }
 
-class RecordingPipeline {
-public:
-    explicit RecordingPipeline(bool has_engine_filter) {
-        ae::FilterPipelineAccess access;
-        access.get_filter_id_by_name = [has_engine_filter](const std::string& name, int) {
-            return has_engine_filter && name == "globalEngineFilter" ? std::string("engine.globalEngineFilter.1")
-                                                                     : std::string();
-        };
-        access.has_filter = [](const std::string& id) { return !id.empty(); };
-        access.update_property_int = [this](const std::string& id, const std::string& property, int value) {
-            if (!id.empty()) writes.push_back(property + "=" + std::to_string(value));
-        };
-        access.update_property_vec2 = [this](const std::string& id, const std::string& property, float x, float y) {
-            if (!id.empty()) writes.push_back(property + "=" + std::to_string(int(x)) + "," + std::to_string(int(y)));
-        };
-        access.get_filter_name_list = [] {
-            ae::ArrayData names(ae::DATA_STRING);
-            names.push_string("globalEngineFilter");
-            names.push_string("lut");
-            return names;
-        };
-        ae::set_filter_pipeline_access(std::move(access));
-    }
-    std::vector<std::string> writes;
-};
-
 TEST_F(ControllerTest, EngineFilterSwitches) {
-    {
-        RecordingPipeline pipeline(true);
-        ae::ar_application_set_engine_filter_enabled(0);
-        ae::ar_application_set_engine_filter_enabled(1);
-        ae::ar_application_set_engine_blend_state(1);
-        ae::ar_application_set_engine_blend_state(3);
-        ae::ar_application_set_engine_blend_state(4);
-        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"is_only_render_material=0", "is_enable=0", "is_enable=1",
-                                                              "is_enable_blend_engine=1", "is_disable_blend_camera=1"}));
-        pipeline.writes.clear();
-        bool destroyed = false;
-        sent.clear();
-        ae::ar_application_load_case(dir.path() + "/none", nullptr, 320, 240, &destroyed);
-        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"framebuffer_size=320,240"})) << "no enable after a failure";
-        ASSERT_EQ(types(), (std::vector<int>{8, 50}));
-        ae::ArrayData* names = sent[1].data.get_array_data("filter_name_list");
-        ASSERT_NE(names, nullptr);
-        ASSERT_EQ(names->get_size(), 2);
-        EXPECT_EQ(names->get_string(1), "lut");
-        pipeline.writes.clear();
-        ae::ar_application_unload_case();
-        EXPECT_EQ(pipeline.writes, (std::vector<std::string>{"is_only_render_material=0", "is_enable=0"}));
-    }
-    RecordingPipeline without(false);
+    // Without the engine stage in the pipeline nothing is set, and nothing fails.
     ae::ar_application_set_engine_filter_enabled(1);
     ae::ar_application_set_engine_blend_state(0);
-    EXPECT_TRUE(without.writes.empty());
+
+    ae::test::RecordingEngineStage* stage = ae::test::RecordingEngineStage::install();
+    ae::ar_application_set_engine_filter_enabled(0);
+    ae::ar_application_set_engine_filter_enabled(1);
+    ae::ar_application_set_engine_blend_state(1);
+    ae::ar_application_set_engine_blend_state(3);
+    ae::ar_application_set_engine_blend_state(4);
+    EXPECT_EQ(stage->take(), (std::vector<std::string>{"is_only_render_material 0", "is_enable 0", "is_enable 1",
+                                                       "is_enable_blend_engine 1", "is_disable_blend_camera 1"}));
+    // The name list lists the filters that feed something.
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    const std::string lut = manager->create_filter("Tex2DFilter", "lut", true);
+    ASSERT_TRUE(manager->connect_filters_by_id(manager->get_filter_id_by_name("globalEngineFilter", true), lut));
+    bool destroyed = false;
+    sent.clear();
+    ae::ar_application_load_case(dir.path() + "/none", nullptr, 320, 240, &destroyed);
+    EXPECT_EQ(stage->take(), (std::vector<std::string>{"framebuffer_size 320 240"})) << "no enable after a failure";
+    ASSERT_EQ(types(), (std::vector<int>{8, 50}));
+    ae::ArrayData* names = sent[1].data.get_array_data("filter_name_list");
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->get_size(), 1);
+    EXPECT_EQ(names->get_string(0), "globalEngineFilter");
+    ae::ar_application_unload_case();
+    EXPECT_EQ(stage->take(), (std::vector<std::string>{"is_only_render_material 0", "is_enable 0"}));
 }
 
 class Preference : public ae::ARPreferenceInterface {

@@ -6,12 +6,13 @@
 #include "engine/base/application/call_if_set.h"
 #include "engine/base/application/scene_side.h"
 #include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/ar_preference_interface.h"
 #include "engine/base/data/ar_data_handler.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
-#include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
@@ -23,19 +24,14 @@ namespace {
 
 ARApplicationController* controller() { return ARApplicationController::shared_instance(); }
 
-// The engine stage's id and the access to set its properties; false when the stage is not in the
-// pipeline.
-bool find_engine_filter(FilterPipelineAccess& access, std::string& id) {
-    access = get_filter_pipeline_access();
-    if (!access.get_filter_id_by_name || !access.has_filter) return false;
-    id = access.get_filter_id_by_name(k_global_engine_filter, 1);
-    return access.has_filter(id);
+// The engine stage's id among the filters that outlive cases; empty when it is not in the pipeline.
+std::string engine_filter_id() {
+    return FilterManager::get_instance()->get_filter_id_by_name(k_global_engine_filter, true);
 }
 
 void set_engine_filter_int(const std::string& property, int value) {
-    FilterPipelineAccess access;
-    std::string id;
-    if (find_engine_filter(access, id) && access.update_property_int) access.update_property_int(id, property, value);
+    const std::string id = engine_filter_id();
+    if (!id.empty()) FilterManager::get_instance()->update_property_int(id, property, value);
 }
 
 void store_preview_size(ARApplicationController* owner, int width, int height) {
@@ -103,18 +99,16 @@ void ar_application_load_case(const std::string& path, ARPreferenceInterface* pr
     store_preview_size(owner, width, height);
     if (owner->load_assets_with_path(path)) ar_application_set_engine_filter_enabled(1);
     set_engine3d_view_size(owner, width, height);
-    FilterPipelineAccess access = get_filter_pipeline_access();
     MapData message;
-    message.put_array_data("filter_name_list",
-                           access.get_filter_name_list ? access.get_filter_name_list() : ArrayData(DATA_STRING));
+    message.put_array_data("filter_name_list", FilterManager::get_instance()->get_filter_name_list());
     ArBridge::get_instance()->send_message(AR_MSG_FILTER_NAME_LIST, message);
 }
 
 void ar_application_set_engine_framebuffer_size(int width, int height) {
-    FilterPipelineAccess access = get_filter_pipeline_access();
-    if (access.get_filter_id_by_name && access.update_property_vec2) {
-        access.update_property_vec2(access.get_filter_id_by_name(k_global_engine_filter, 1), "framebuffer_size",
-                                    static_cast<float>(width), static_cast<float>(height));
+    const std::string id = engine_filter_id();
+    if (!id.empty()) {
+        FilterManager::get_instance()->update_property_vec2(id, "framebuffer_size", static_cast<float>(width),
+                                                            static_cast<float>(height));
     }
 }
 
@@ -228,11 +222,9 @@ std::string ar_application_get_resource_path(const std::string& name) {
 void ar_application_set_preference(ARPreferenceInterface* preference) { controller()->set_preference(preference); }
 
 void ar_application_set_engine_filter_enabled(int state) {
-    FilterPipelineAccess access;
-    std::string id;
-    if (!find_engine_filter(access, id) || !access.update_property_int) return;
-    if (state == 0) access.update_property_int(id, "is_only_render_material", 0);
-    access.update_property_int(id, "is_enable", state);
+    if (engine_filter_id().empty()) return;
+    if (state == 0) set_engine_filter_int("is_only_render_material", 0);
+    set_engine_filter_int("is_enable", state);
 }
 
 ARApplication* ar_application_get_current_ar_application() { return controller()->get_current_ar_application(); }

@@ -19,10 +19,11 @@
 #include "engine/base/bridge/runnable.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
-#include "engine/image-proc/filter_mgr/filter_pipeline_access.h"
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/log/log.h"
 #include "engine/log/str_format.h"
 #include "host/log_sink.h"
+#include "support/recording_engine_stage.h"
 
 #define TEST_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_tests_android_TestHost_##name
@@ -111,40 +112,28 @@ TEST_NATIVE(jint, currentApplicationState)(JNIEnv*, jclass) {
 
 namespace {
 
-std::mutex s_pipeline_mutex;
-std::string s_pipeline_calls;
-
-void record_pipeline_call(const std::string& call) {
-    std::lock_guard<std::mutex> lock(s_pipeline_mutex);
-    s_pipeline_calls += call + ";";
-}
+ae::test::RecordingEngineStage* s_engine_stage = nullptr;
 
 }  // namespace
 
-// A pipeline with the engine stage only, writing down every property set on it.
-TEST_NATIVE(void, recordEnginePipeline)(JNIEnv*, jclass) {
-    ae::FilterPipelineAccess access;
-    access.get_filter_id_by_name = [](const std::string& name, int) { return name == "globalEngineFilter" ? "7" : ""; };
-    access.has_filter = [](const std::string& id) { return id == "7"; };
-    access.update_property_int = [](const std::string& id, const std::string& property, int value) {
-        record_pipeline_call(ae::str_format("%s %s %d", id.c_str(), property.c_str(), value));
-    };
-    access.update_property_vec2 = [](const std::string& id, const std::string& property, float x, float y) {
-        record_pipeline_call(ae::str_format("%s %s %g %g", id.c_str(), property.c_str(), static_cast<double>(x),
-                                            static_cast<double>(y)));
-    };
-    ae::set_filter_pipeline_access(access);
-}
+// The engine stage stand-in in the process's pipeline, writing down every property set on it. The
+// render context must be set up.
+TEST_NATIVE(void, recordEnginePipeline)(JNIEnv*, jclass) { s_engine_stage = ae::test::RecordingEngineStage::install(); }
 
-// What was set since the last call.
+// What was set since the last call, each write followed by ";".
 TEST_NATIVE(jstring, takeEnginePipelineCalls)(JNIEnv* env, jclass) {
-    std::lock_guard<std::mutex> lock(s_pipeline_mutex);
-    jstring calls = ae::utf8_to_java_string(env, s_pipeline_calls);
-    s_pipeline_calls.clear();
-    return calls;
+    std::string calls;
+    if (s_engine_stage) {
+        for (const std::string& write : s_engine_stage->take()) calls += write + ";";
+    }
+    return ae::utf8_to_java_string(env, calls);
 }
 
-TEST_NATIVE(void, removeEnginePipeline)(JNIEnv*, jclass) { ae::set_filter_pipeline_access({}); }
+// The pipeline's filters that outlive cases go, the stand-in with them.
+TEST_NATIVE(void, removeEnginePipeline)(JNIEnv*, jclass) {
+    s_engine_stage = nullptr;
+    ae::FilterManager::get_instance()->release_filters(true);
+}
 
 namespace {
 

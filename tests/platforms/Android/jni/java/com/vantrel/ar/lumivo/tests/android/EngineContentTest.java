@@ -166,7 +166,7 @@ public class EngineContentTest {
         LMVEngine.nativeSetEngineBlendState(3);
         LMVEngine.nativeSetEngineBlendState(7);
         LMVContent.nativeSetPreviewSize(1080, 1920);
-        TestHost.equal("7 is_enable_blend_engine 1;7 is_disable_blend_camera 1;7 framebuffer_size 1080 1920;",
+        TestHost.equal("is_enable_blend_engine 1;is_disable_blend_camera 1;framebuffer_size 1080 1920;",
                 TestHost.takeEnginePipelineCalls(), "engine stage settings");
         LMVContent.nativeSetWindowSize(640, 480);
         TestHost.equal("preview 1080x1920 window 640x480 value 0.5 platform android", TestHost.applicationContext(),
