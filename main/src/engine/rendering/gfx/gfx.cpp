@@ -835,6 +835,18 @@ uintptr_t get_internal(ProgramHandle handle) {
     return s.backend && s.handles[k_program].live(handle.idx) ? s.backend->program_name(handle.idx) : 0;
 }
 
+uintptr_t get_internal(VertexBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    return s.backend && s.handles[k_vertex].live(handle.idx) ? s.backend->vertex_buffer_name(false, handle.idx) : 0;
+}
+
+uintptr_t get_internal(DynamicVertexBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    return s.backend && s.handles[k_dynamic_vertex].live(handle.idx) ? s.backend->vertex_buffer_name(true, handle.idx) : 0;
+}
+
 void touch(ViewId view) { submit(view, ProgramHandle{}); }
 
 }  // namespace gfx

@@ -161,5 +161,7 @@ void touch(ViewId view);
 // GL code beside the layer and read-backs on the render thread.
 uintptr_t get_internal(TextureHandle handle);
 uintptr_t get_internal(ProgramHandle handle);
+uintptr_t get_internal(VertexBufferHandle handle);
+uintptr_t get_internal(DynamicVertexBufferHandle handle);
 
 }  // namespace gfx

@@ -122,6 +122,9 @@ public:
 
     GLuint texture_name(uint16_t idx) const { return _textures[idx].id; }
     GLuint program_name(uint16_t idx) const { return _programs[idx].id; }
+    GLuint vertex_buffer_name(bool dynamic, uint16_t idx) const {
+        return (dynamic ? _dynamic_vertex_buffers : _vertex_buffers)[idx].id;
+    }
 
     void upload_transient(const uint8_t* data, uint32_t size);
     // Without `submit` only the draws' uniform writes are kept.

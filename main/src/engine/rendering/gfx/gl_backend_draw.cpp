@@ -250,8 +250,10 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
     });
     GLint previous_fb = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fb);
+    // GL code beside the layer may have left any of these on.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_RASTERIZER_DISCARD);
     glBindVertexArray(_vertex_array);
     int current_view = -1;
     bool view_ready = false;
