@@ -184,9 +184,11 @@ private:
     void copy_to_last_draw();
     // Resolves the multisampled stand-in into the back buffer when a view drew into it.
     void resolve_back_buffer();
-    // Starts writing the draw's vertices into its feedback buffer; false (with a log line) when
-    // the program writes no feedback or the buffer is too short for `count` vertices.
-    bool begin_feedback(const Draw& draw, uint32_t count);
+    // False (with a log line) when the program writes no feedback or the draw's feedback buffer
+    // is too short for `count` vertices.
+    bool feedback_fits(const Draw& draw, uint32_t count) const;
+    // Starts writing vertices into the draw's feedback buffer; the program must be in use.
+    void begin_feedback(const Draw& draw);
     void delete_multisampled_target();
     // Where a uniform's values stood when a draw was submitted: views run in id order, not in
     // submission order, so each draw reads the last write submitted before it.

@@ -277,7 +277,7 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
         }
         if (!count) continue;
         const bool feedback = draw.feedback_idx != k_invalid_handle;
-        if (feedback && !begin_feedback(draw, count)) continue;
+        if (feedback && !feedback_fits(draw, count)) continue;
         if (!feedback && (draw.state & STATE_BLEND_INDEPENDENT)) copy_to_last_draw();
         glUseProgram(program.id);
         apply_state(draw.state, draw.blend_rgba);
@@ -285,6 +285,7 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
         set_uniforms(program, view, draw);
         // Feedback writes each vertex once, in order, whatever primitive the state names.
         const GLenum mode = feedback ? GL_POINTS : primitive(draw.state);
+        if (feedback) begin_feedback(draw);
         if (index) {
             const uint32_t size = index->index32 ? 4 : 2;
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index->id);

@@ -135,7 +135,7 @@ void GlBackend::copy_to_last_draw() {
     ++_last_draw_copies;
 }
 
-bool GlBackend::begin_feedback(const Draw& draw, uint32_t count) {
+bool GlBackend::feedback_fits(const Draw& draw, uint32_t count) const {
     const Program& program = _programs[draw.program];
     const Buffer& out = (draw.feedback_dynamic ? _dynamic_vertex_buffers : _vertex_buffers)[draw.feedback_idx];
     if (!program.feedback_stride || !out.id) {
@@ -149,10 +149,14 @@ bool GlBackend::begin_feedback(const Draw& draw, uint32_t count) {
                count, static_cast<unsigned long long>(needed), out.size);
         return false;
     }
+    return true;
+}
+
+void GlBackend::begin_feedback(const Draw& draw) {
+    const Buffer& out = (draw.feedback_dynamic ? _dynamic_vertex_buffers : _vertex_buffers)[draw.feedback_idx];
     glEnable(GL_RASTERIZER_DISCARD);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, out.id);
     glBeginTransformFeedback(GL_POINTS);
-    return true;
 }
 
 }  // namespace gfx::detail
