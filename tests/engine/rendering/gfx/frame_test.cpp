@@ -201,14 +201,6 @@ TEST_F(FrameTest, MultisamplingSoftensEdgesOfTheBackBuffer) {
     }
 }
 
-constexpr const char* k_sample_fs = R"(#version 300 es
-precision highp float;
-uniform sampler2D s_tex;
-in vec2 v_uv;
-out vec4 o_color;
-void main() { o_color = texture(s_tex, v_uv); }
-)";
-
 TEST_F(FrameTest, TexturesMadeAndFlushedOnTheIoThreadDrawRightBesideRenderFrames) {
     constexpr int k_rounds = 200;
     gfx::ProgramHandle sample = make_program(k_sample_fs);

@@ -100,6 +100,15 @@ out vec4 o_color;
 void main() { o_color = u_color; }
 )";
 
+// Samples s_tex at the vertex shader's v_uv.
+constexpr const char* k_sample_fs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D s_tex;
+out vec4 o_color;
+void main() { o_color = texture(s_tex, v_uv); }
+)";
+
 class GfxTest : public RenderContextTest {
 protected:
     void SetUp() override {
