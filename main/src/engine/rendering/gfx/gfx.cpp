@@ -374,6 +374,12 @@ const Caps* get_caps() {
     return &caps;
 }
 
+Resolution get_resolution() {
+    State& s = state();
+    Guard guard(s);
+    return Resolution{s.settings.width, s.settings.height, s.settings.reset_flags};
+}
+
 void set_back_buffer(uint16_t gl_name) {
     State& s = state();
     Guard guard(s);

@@ -40,6 +40,13 @@ std::recursive_mutex& frame_mutex();
 // buffer draw into a multisampled target that is resolved into the back buffer after each frame.
 void reset(uint32_t width, uint32_t height, uint32_t flags = RESET_NONE);
 const Caps* get_caps();
+// The size and reset flags the next frame draws the back buffer with.
+struct Resolution {
+    uint32_t width;
+    uint32_t height;
+    uint32_t reset_flags;
+};
+Resolution get_resolution();
 // The GL frame buffer that views without a frame buffer draw into; 0 until set.
 // k_no_back_buffer (no frame buffer made yet) makes those views draw nothing.
 void set_back_buffer(uint16_t gl_name);
