@@ -784,7 +784,7 @@ void set_vertex_buffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_
     State& s = state();
     Guard guard(s);
     add_stream(stream, {detail::StreamKind::Transient, 0, tvb->start_vertex + start, std::min(num, vertices - start),
-                        tvb->layout});
+                        std::make_shared<const VertexLayout>(tvb->layout)});
 }
 
 namespace {

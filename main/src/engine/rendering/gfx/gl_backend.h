@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,8 @@ struct StreamRef {
     uint16_t idx = k_invalid_handle;
     uint32_t start = 0;
     uint32_t num = UINT32_MAX;
-    VertexLayout layout;  // transient streams carry their own layout
+    // Transient streams carry their own layout; shared, as a draw is copied and sorted.
+    std::shared_ptr<const VertexLayout> layout;
 };
 
 struct TextureBinding {
@@ -219,6 +221,7 @@ private:
     GLuint _vertex_array = 0;
     GLuint _transient_buffer = 0;
     std::vector<GLint> _enabled_locations;
+    std::vector<uint32_t> _order;  // the frame's draws in the order they run
 
     FrameSettings _settings;
     // The multisampled stand-in for the back buffer, while multisampling is on.

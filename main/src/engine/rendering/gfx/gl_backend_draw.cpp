@@ -90,6 +90,7 @@ void GlBackend::apply_state(uint64_t state, uint32_t rgba) {
 }
 
 GlBackend::Buffer* GlBackend::vertex_stream(const StreamRef& ref) {
+    if (ref.idx == k_invalid_handle) return nullptr;
     if (ref.kind == StreamKind::Static) return &_vertex_buffers[ref.idx];
     if (ref.kind == StreamKind::Dynamic) return &_dynamic_vertex_buffers[ref.idx];
     return nullptr;
@@ -102,7 +103,8 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
     for (uint8_t s = 0; s < draw.stream_count; ++s) {
         const StreamRef& ref = draw.streams[s];
         const Buffer* buffer = vertex_stream(ref);
-        const VertexLayout& layout = buffer ? buffer->layout : ref.layout;
+        if (!buffer && !ref.layout) continue;  // a stream number left out
+        const VertexLayout& layout = buffer ? buffer->layout : *ref.layout;
         const uint32_t size = buffer ? buffer->size : ref.start * layout.stride() + ref.num * layout.stride();
         if ((buffer && !buffer->id) || !layout.stride()) return false;
         const uint32_t available = size / layout.stride() > ref.start ? size / layout.stride() - ref.start : 0;
@@ -113,7 +115,8 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
         for (uint8_t s = 0; s < draw.stream_count && !bound; ++s) {
             const StreamRef& ref = draw.streams[s];
             const Buffer* buffer = vertex_stream(ref);
-            const VertexLayout& layout = buffer ? buffer->layout : ref.layout;
+            if (!buffer && !ref.layout) continue;
+            const VertexLayout& layout = buffer ? buffer->layout : *ref.layout;
             if (!layout.has(attrib.attrib)) continue;
             const VertexLayout::Element& element = layout.element(attrib.attrib);
             glBindBuffer(GL_ARRAY_BUFFER, buffer ? buffer->id : _transient_buffer);
@@ -132,7 +135,7 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
         if (!bound) glVertexAttrib4f(GLuint(attrib.location), 0.0f, 0.0f, 0.0f, 1.0f);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return draw.stream_count > 0;
+    return vertex_count != UINT32_MAX;  // some stream was set
 }
 
 void GlBackend::bind_textures(const Draw& draw) {
@@ -243,7 +246,12 @@ void GlBackend::draw(const View* views, std::vector<Draw>& draws, bool submit) {
 void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
     // Views run in id order. Within a view, sequential views keep submission order; the others
     // keep each program's draws together so that programs switch less, each in submission order.
-    std::sort(draws.begin(), draws.end(), [views](const Draw& a, const Draw& b) {
+    // The draws stay put; their order is sorted.
+    _order.resize(draws.size());
+    for (uint32_t i = 0; i < draws.size(); ++i) _order[i] = i;
+    std::sort(_order.begin(), _order.end(), [&](uint32_t ia, uint32_t ib) {
+        const Draw& a = draws[ia];
+        const Draw& b = draws[ib];
         if (a.view != b.view) return a.view < b.view;
         if (views[a.view].mode == ViewMode::Default && a.program != b.program) return a.program < b.program;
         return a.sequence < b.sequence;
@@ -257,7 +265,8 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
     glBindVertexArray(_vertex_array);
     int current_view = -1;
     bool view_ready = false;
-    for (Draw& draw : draws) {
+    for (uint32_t at : _order) {
+        const Draw& draw = draws[at];
         const View& view = views[draw.view];
         if (int(draw.view) != current_view) {
             current_view = draw.view;
