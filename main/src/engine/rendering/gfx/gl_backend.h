@@ -166,6 +166,9 @@ private:
         GLint size;
         std::string name;
         Predefined predefined;
+        // The uniform handle of that name as last looked up, valid while `generation` matches.
+        mutable uint16_t handle = k_invalid_handle;
+        mutable uint32_t generation = 0;
     };
     struct ProgramAttrib {
         GLint location;
@@ -222,6 +225,12 @@ private:
     GLuint _transient_buffer = 0;
     std::vector<GLint> _enabled_locations;
     std::vector<uint32_t> _order;  // the frame's draws in the order they run
+    uint32_t _uniform_generation = 1;  // changes whenever a uniform name is made or goes
+    // What the previous draw of the frame set, so that an equal draw sets nothing again.
+    GLuint _used_program = 0;
+    uint64_t _applied_state = 0;
+    uint32_t _applied_rgba = 0;
+    bool _state_known = false;
 
     FrameSettings _settings;
     // The multisampled stand-in for the back buffer, while multisampling is on.

@@ -177,13 +177,18 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
             case Predefined::ViewProj: glUniformMatrix4fv(uniform.location, 1, GL_FALSE, view_proj); continue;
             case Predefined::None: break;
         }
-        auto found = _uniform_by_name.find(uniform.name);
-        if (found == _uniform_by_name.end()) continue;
-        const Uniform& value = _uniforms[found->second];
-        const float* values = uniform_values(found->second, draw.sequence);
+        if (uniform.generation != _uniform_generation) {
+            auto found = _uniform_by_name.find(uniform.name);
+            uniform.handle = found == _uniform_by_name.end() ? k_invalid_handle : found->second;
+            uniform.generation = _uniform_generation;
+        }
+        if (uniform.handle == k_invalid_handle) continue;
+        const uint16_t handle = uniform.handle;
+        const Uniform& value = _uniforms[handle];
+        const float* values = uniform_values(handle, draw.sequence);
         if (value.type == UniformType::Sampler) {
             for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
-                if (draw.textures[stage].sampler == found->second && draw.textures[stage].texture != k_invalid_handle) {
+                if (draw.textures[stage].sampler == handle && draw.textures[stage].texture != k_invalid_handle) {
                     glUniform1i(uniform.location, stage);
                     break;
                 }
@@ -207,12 +212,10 @@ const float* GlBackend::uniform_values(uint16_t idx, uint32_t sequence) const {
     auto found = _uniform_versions.find(idx);
     if (found == _uniform_versions.end()) return uniform.values.data();
     // The versions are in submission order; the stored values are those from before the frame.
-    const float* values = uniform.values.data();
-    for (const UniformVersion& version : found->second) {
-        if (version.sequence > sequence) break;
-        values = version.values;
-    }
-    return values;
+    const std::vector<UniformVersion>& versions = found->second;
+    auto after = std::upper_bound(versions.begin(), versions.end(), sequence,
+                                  [](uint32_t at, const UniformVersion& version) { return at < version.sequence; });
+    return after == versions.begin() ? uniform.values.data() : std::prev(after)->values;
 }
 
 void GlBackend::draw(const View* views, std::vector<Draw>& draws, bool submit) {
@@ -263,6 +266,8 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_RASTERIZER_DISCARD);
     glBindVertexArray(_vertex_array);
+    _used_program = 0;
+    _state_known = false;
     int current_view = -1;
     bool view_ready = false;
     for (uint32_t at : _order) {
@@ -271,6 +276,7 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
         if (int(draw.view) != current_view) {
             current_view = draw.view;
             view_ready = bind_view(view);
+            _state_known = false;  // a clear changes the write masks
         }
         if (!view_ready || draw.program == k_invalid_handle || !_programs[draw.program].id) continue;
         const Program& program = _programs[draw.program];
@@ -288,8 +294,14 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
         const bool feedback = draw.feedback_idx != k_invalid_handle;
         if (feedback && !feedback_fits(draw, count)) continue;
         if (!feedback && (draw.state & STATE_BLEND_INDEPENDENT)) copy_to_last_draw();
-        glUseProgram(program.id);
-        apply_state(draw.state, draw.blend_rgba);
+        if (program.id != _used_program) glUseProgram(program.id);
+        _used_program = program.id;
+        if (!_state_known || draw.state != _applied_state || draw.blend_rgba != _applied_rgba) {
+            apply_state(draw.state, draw.blend_rgba);
+            _applied_state = draw.state;
+            _applied_rgba = draw.blend_rgba;
+            _state_known = true;
+        }
         bind_textures(draw);
         set_uniforms(program, view, draw);
         // Feedback writes each vertex once, in order, whatever primitive the state names.

@@ -297,6 +297,7 @@ void GlBackend::create_uniform(uint16_t idx, const std::string& name, UniformTyp
     uniform.num = num > uniform.num ? num : uniform.num;
     uniform.values.resize(per_element * uniform.num, 0.0f);
     _uniform_by_name[name] = idx;
+    ++_uniform_generation;
 }
 
 void GlBackend::destroy_uniform(uint16_t idx) {
@@ -304,6 +305,7 @@ void GlBackend::destroy_uniform(uint16_t idx) {
     if (!uniform.live) return;
     auto found = _uniform_by_name.find(uniform.name);
     if (found != _uniform_by_name.end() && found->second == idx) _uniform_by_name.erase(found);
+    ++_uniform_generation;
     uniform = Uniform{};
 }
 
