@@ -20,7 +20,7 @@ TEST_F(ViewsTest, ViewsRunByIdIntoTheirTargetsWhateverTheSubmissionOrder) {
     gfx::set_view_clear(3, gfx::CLEAR_DEPTH, 0, 1.0f);
     gfx::set_view_rect(3, 0, 0, 8, 16);
     gfx::set_view_rect(43, 8, 0, 8, 8);
-    gfx::FrameBufferHandle own = target(2, 2, gfx::TextureFormat::RGBA8, 4);
+    target(2, 2, gfx::TextureFormat::RGBA8, 4);
     gfx::set_view_clear(4, gfx::CLEAR_COLOR, 0x30303000);
     const gfx::TextureHandle own_colour = colour;
     target(2, 2, gfx::TextureFormat::RGBA8, 5);
@@ -43,7 +43,6 @@ TEST_F(ViewsTest, ViewsRunByIdIntoTheirTargetsWhateverTheSubmissionOrder) {
     std::vector<uint8_t> own_pixels;
     on_gl([&] { own_pixels = read_texture(GLuint(gfx::get_internal(own_colour)), 2, 2); });
     EXPECT_EQ(own_pixels, solid(4, 48, 48, 48, 0));
-    (void)own;
 }
 
 TEST_F(ViewsTest, RectsCountFromTheTopLeftAndClearOnlyThemselves) {
@@ -66,6 +65,8 @@ TEST_F(ViewsTest, RectsCountFromTheTopLeftAndClearOnlyThemselves) {
             gfx::touch(1);
             gfx::frame();
         });
+        // Read-backs give the bottom row first, as the caps tell.
+        ASSERT_TRUE(gfx::get_caps()->origin_bottom_left);
         const std::vector<uint8_t> pixels = read_back_buffer();
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
@@ -208,25 +209,30 @@ TEST_F(ViewsTest, AFrameLeavesWritesOnAndScissorDiscardAndFeedbackOff) {
 }
 
 TEST_F(ViewsTest, WithoutABackBufferDefaultViewsDrawNothingAndSayItOnce) {
-    ae::test::LogCapture log;
-    gfx::set_back_buffer(gfx::k_no_back_buffer);
-    gfx::set_view_clear(0, gfx::CLEAR_COLOR, 0xffffffff);
-    GLuint other = 0;
-    on_gl([&] {
-        // Whatever is bound must stay untouched.
-        other = make_colour_frame_buffer(4, 4);
-        for (int i = 0; i < 3; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, other);
-            draw_quad(0, k_red, 0xF);
-            gfx::frame();
-        }
-    });
-    EXPECT_EQ(log.matching("no back buffer").size(), 1u);
-    on_gl([&] {
-        EXPECT_EQ(read_pixels_of(other, 4, 4), solid(16, 0, 0, 0, 0));
-        delete_colour_frame_buffer(other);
-    });
-    EXPECT_EQ(read_back_buffer(), solid(256, 0, 0, 0, 0));
+    // No frame buffer made yet, and a name that is no frame buffer.
+    for (uint16_t name : {gfx::k_no_back_buffer, uint16_t(0x7777)}) {
+        SCOPED_TRACE(name);
+        ae::test::LogCapture log;
+        gfx::set_back_buffer(name);
+        gfx::set_view_clear(0, gfx::CLEAR_COLOR, 0xffffffff);
+        GLuint other = 0;
+        on_gl([&] {
+            // Whatever is bound must stay untouched.
+            other = make_colour_frame_buffer(4, 4);
+            for (int i = 0; i < 3; ++i) {
+                glBindFramebuffer(GL_FRAMEBUFFER, other);
+                draw_quad(0, k_red, 0xF);
+                gfx::frame();
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        });
+        EXPECT_EQ(log.matching("no back buffer").size(), 1u);
+        on_gl([&] {
+            EXPECT_EQ(read_pixels_of(other, 4, 4), solid(16, 0, 0, 0, 0));
+            delete_colour_frame_buffer(other);
+        });
+        EXPECT_EQ(read_back_buffer(), solid(256, 0, 0, 0, 0));
+    }
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ struct Resolution {
 };
 Resolution get_resolution();
 // The GL frame buffer that views without a frame buffer draw into; 0 until set.
-// k_no_back_buffer (no frame buffer made yet) makes those views draw nothing.
+// k_no_back_buffer (no frame buffer made yet), or any name that is no frame buffer, makes those
+// views draw nothing, with one log line.
 void set_back_buffer(uint16_t gl_name);
 // Before every draw with STATE_BLEND_INDEPENDENT, the frame buffer being drawn into is copied
 // into this one, unless it is that one. The invalid handle stops the copies.

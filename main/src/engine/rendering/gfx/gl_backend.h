@@ -238,6 +238,7 @@ private:
     GLuint _msaa_renderbuffers[2] = {0, 0};
     uint16_t _msaa_size[3] = {0, 0, 0};  // width, height, samples
     bool _drew_to_back_buffer = false;
+    bool _back_buffer_usable = true;
     bool _warned_no_back_buffer = false;
     // The frame buffer being drawn into and its size.
     GLuint _current_target = 0;

@@ -11,6 +11,9 @@ void GlBackend::configure(const FrameSettings& settings, bool render_thread) {
     if (settings.back_buffer != _settings.back_buffer) _warned_no_back_buffer = false;
     _settings = settings;
     if (!render_thread) return;  // frame buffers belong to the render thread's context
+    // 0 is the context's own surface; any other name must be a frame buffer of this context.
+    _back_buffer_usable = settings.back_buffer != k_no_back_buffer &&
+                          (settings.back_buffer == 0 || glIsFramebuffer(settings.back_buffer));
     const uint32_t code = (settings.reset_flags & RESET_MSAA_MASK) >> RESET_MSAA_SHIFT;
     GLint max_samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
@@ -58,10 +61,11 @@ bool GlBackend::bind_view(const View& view) {
         size[0] = fb.width;
         size[1] = fb.height;
     } else {
-        if (_settings.back_buffer == k_no_back_buffer) {
+        if (!_back_buffer_usable) {
             // Drawing into whatever happens to be bound would paint over someone else's target.
             if (!_warned_no_back_buffer) {
-                AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "views on the back buffer draw nothing: no back buffer is set\n");
+                AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "views on the back buffer draw nothing: no back buffer is set (%u)\n",
+                       unsigned(_settings.back_buffer));
                 _warned_no_back_buffer = true;
             }
             return false;
@@ -113,7 +117,7 @@ bool GlBackend::bind_view(const View& view) {
 }
 
 void GlBackend::resolve_back_buffer() {
-    if (!_msaa_frame_buffer || !_drew_to_back_buffer) return;
+    if (!_msaa_frame_buffer || !_drew_to_back_buffer || !_back_buffer_usable) return;
     const GLint w = _msaa_size[0];
     const GLint h = _msaa_size[1];
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaa_frame_buffer);
