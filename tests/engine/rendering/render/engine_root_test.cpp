@@ -3,7 +3,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <memory>
 
 #include "engine/base/grade/ar_engine_config_ids.h"
 #include "engine/base/grade/ar_engine_configs.h"
@@ -103,6 +103,44 @@ TEST_F(EngineRootTest, DatabasesLoadOnTheIoThreadThenFramesRunAndTeardownLeavesN
     EXPECT_EQ(NyxaEngine::get_chain_head(), nullptr);
     EXPECT_FALSE(main_shader_db_loaded());
     EXPECT_EQ(gfx::get_stats().gl_objects, 0u);
+}
+
+// A system after the resource system, seeing what the systems before it did.
+class ProbeSystem : public TExeNode<ProbeSystem, SystemType> {
+public:
+    ProbeSystem() : TExeNode(SystemType(3)) {}
+    void update() override {
+        // The render system finished the frame and reset GL before passing the update on.
+        depth_test_after_frame = glIsEnabled(GL_DEPTH_TEST);
+        ++updates;
+        SystemNode::update();
+    }
+    void shutdown() override {
+        // Later systems shut down before the render system lets its databases go.
+        main_database_at_shutdown = NyxaRenderSystem::get_instance()->get_shader_database(0) != nullptr;
+        SystemNode::shutdown();
+    }
+    static inline int updates = 0;
+    static inline bool depth_test_after_frame = true;
+    static inline bool main_database_at_shutdown = false;
+};
+
+TEST_F(EngineRootTest, UpdateRunsTheRenderSystemFirstAndShutdownRunsItLast) {
+    ContextDispatcher::get_instance();
+    ProbeSystem::updates = 0;
+    std::unique_ptr<NyxaEngine> engine;
+    on_gl([&] { engine = std::make_unique<NyxaEngine>(16, 16, nullptr, nullptr, 0); });
+    ContextDispatcher::flush_instance();
+    on_gl([&] {
+        new ProbeSystem();
+        ASSERT_EQ(NyxaRenderSystem::get_instance()->get_next()->get_next()->get_type(), SystemType(3));
+        glEnable(GL_DEPTH_TEST);
+        engine->update();
+        EXPECT_EQ(ProbeSystem::updates, 1);
+        EXPECT_FALSE(ProbeSystem::depth_test_after_frame);
+        engine.reset();
+    });
+    EXPECT_TRUE(ProbeSystem::main_database_at_shutdown);
 }
 
 }  // namespace
