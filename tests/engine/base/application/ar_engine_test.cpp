@@ -82,10 +82,14 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
         EXPECT_EQ(targets->counter, 0u);
         EXPECT_EQ(targets->rebuild_flags, c.rebuild_flags);
         EXPECT_FALSE(engine.get_cull_face());
-        EXPECT_EQ(resources->find_texture("lastDrawTex"), NyxaResourceSystem::kInvalidHandle);
-        EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), NyxaResourceSystem::kInvalidHandle);
-        EXPECT_TRUE(resources->is_shader_database_loaded("MainShaderDB"));
-        EXPECT_FALSE(resources->is_shader_database_loaded("UserCustomShaderDB"));
+        // A reset empties the resource system's tables; a teardown deletes it with the engine.
+        EXPECT_EQ(NyxaResourceSystem::get_instance(), c.context_kept ? resources : nullptr);
+        if (c.context_kept) {
+            EXPECT_EQ(resources->find_texture("lastDrawTex"), NyxaResourceSystem::kInvalidHandle);
+            EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), NyxaResourceSystem::kInvalidHandle);
+            EXPECT_TRUE(resources->is_shader_database_loaded("MainShaderDB"));
+            EXPECT_FALSE(resources->is_shader_database_loaded("UserCustomShaderDB"));
+        }
         EXPECT_EQ(ae::get_camera_background_texture_id(), -1);
         EXPECT_EQ(ae::get_segmentation_mask_texture_id(), -1);
         EXPECT_EQ(engine.get_context() != nullptr, c.context_kept);

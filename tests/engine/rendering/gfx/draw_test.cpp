@@ -7,14 +7,6 @@
 namespace ae::test {
 namespace {
 
-constexpr const char* k_sample_fs = R"(#version 300 es
-precision highp float;
-in vec2 v_uv;
-uniform sampler2D s_tex;
-out vec4 o_color;
-void main() { o_color = texture(s_tex, v_uv); }
-)";
-
 // 4×4 RGBA8 texels, each a distinct colour: texel (x, y) = (40x+10, 40y+10, 200, 255).
 std::vector<uint8_t> checker_texels() {
     std::vector<uint8_t> texels;

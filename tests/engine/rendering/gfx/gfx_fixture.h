@@ -85,6 +85,30 @@ inline std::vector<float> read_texture_floats(GLuint texture, int width, int hei
     return pixels;
 }
 
+// Position through u_modelViewProj; points are one pixel.
+constexpr const char* k_plain_vs = R"(#version 300 es
+in vec3 a_position;
+uniform mat4 u_modelViewProj;
+void main() { gl_PointSize = 1.0; gl_Position = u_modelViewProj * vec4(a_position, 1.0); }
+)";
+
+// The colour of u_color.
+constexpr const char* k_colour_fs = R"(#version 300 es
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; }
+)";
+
+// Samples s_tex at the vertex shader's v_uv.
+constexpr const char* k_sample_fs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D s_tex;
+out vec4 o_color;
+void main() { o_color = texture(s_tex, v_uv); }
+)";
+
 class GfxTest : public RenderContextTest {
 protected:
     void SetUp() override {

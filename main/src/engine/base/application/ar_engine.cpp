@@ -13,6 +13,7 @@
 #include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
+#include "engine/rendering/gfx/gfx.h"
 #include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/render_queue.h"
@@ -124,6 +125,8 @@ void AREngine::update() {
     SceneRenderer& renderer = *_context->scene_renderer;
     renderer.begin_frame();
     if (main_shader_db_loaded()) {
+        // The IO thread's flush must not fall between the frame's recording and its end.
+        std::lock_guard<std::recursive_mutex> frame_lock(gfx::frame_mutex());
         renderer.render_frame(queue);
         if (_root) _root->update();
     }
@@ -138,7 +141,7 @@ void AREngine::reset() {
     targets->cached_values.fill(0.0f);
     release_render_targets(*targets);
     _cull_face = false;
-    NyxaResourceSystem::get_instance()->reset_cache();
+    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_cache();
     if (_context) {
         _context->render_queue->clear();
         _context->scene_renderer->reset();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/log/log.h"
 #include "engine/rendering/gfx/gl_backend.h"
@@ -54,6 +55,8 @@ private:
 struct Command {
     std::function<void(GlBackend&)> run;
     const Memory* mem;
+    // GL objects that contexts do not share (frame buffers) are made on the render thread only.
+    bool render_context = false;
 };
 
 struct UniformInfo {
@@ -96,6 +99,10 @@ struct State {
     std::vector<detail::Draw> draws;
     std::vector<uint8_t> transient = std::vector<uint8_t>(k_transient_vertex_bytes);
     uint32_t transient_used = 0;
+    detail::FrameSettings settings;
+    std::thread::id render_thread;
+    // Signalled once the creations of the last flush on another thread are done on the GPU.
+    GLsync creations_fence = nullptr;
 };
 
 State& state() {
@@ -138,8 +145,8 @@ private:
     std::string _why;
 };
 
-void queue_creation(State& s, const Memory* mem, std::function<void(GlBackend&)> run) {
-    s.creations.push_back(Command{std::move(run), mem});
+void queue_creation(State& s, const Memory* mem, std::function<void(GlBackend&)> run, bool render_context = false) {
+    s.creations.push_back(Command{std::move(run), mem, render_context});
 }
 
 void queue_destruction(State& s, Kind kind, uint16_t idx, std::function<void(GlBackend&)> run) {
@@ -229,7 +236,8 @@ void store_matrix(float* target, const void* source) {
 
 }  // namespace
 
-bool init() {
+bool init(uint32_t width, uint32_t height, uint32_t reset_flags) {
+    std::lock_guard<std::recursive_mutex> frame_lock(frame_mutex());
     State& s = state();
     Guard guard(s);
     if (s.initialized) return true;
@@ -240,11 +248,17 @@ bool init() {
         return false;
     }
     s.backend = std::move(backend);
+    s.settings = detail::FrameSettings();
+    s.settings.width = uint16_t(std::min<uint32_t>(width, UINT16_MAX));
+    s.settings.height = uint16_t(std::min<uint32_t>(height, UINT16_MAX));
+    s.settings.reset_flags = reset_flags;
+    s.render_thread = std::this_thread::get_id();
     s.initialized = true;
     return true;
 }
 
 void shutdown() {
+    std::lock_guard<std::recursive_mutex> frame_lock(frame_mutex());
     State& s = state();
     std::vector<Command> dropped;
     {
@@ -257,6 +271,8 @@ void shutdown() {
         s.destructions.clear();
         if (s.backend) s.backend->shutdown();
         s.backend.reset();
+        if (s.creations_fence) glDeleteSync(s.creations_fence);
+        s.creations_fence = nullptr;
         for (HandleTable& table : s.handles) table = HandleTable();
         s.retired.clear();
         s.uniform_by_name.clear();
@@ -265,39 +281,128 @@ void shutdown() {
         s.draws.clear();
         s.transient_used = 0;
         s.frame_number = 0;
+        s.settings = detail::FrameSettings();
         s.initialized = false;
     }
     run_commands(dropped, nullptr);
 }
 
-uint32_t frame() {
+std::recursive_mutex& frame_mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+namespace {
+
+// Off the render thread only the creations run, and only those of shared objects: the draws
+// are dropped and the destructions wait for the render thread, which may still use the objects.
+uint32_t run_frame(bool submit) {
+    std::lock_guard<std::recursive_mutex> frame_lock(frame_mutex());
     State& s = state();
     std::vector<Command> creations;
     std::vector<Command> destructions;
     std::vector<std::pair<Kind, uint16_t>> retired;
     std::vector<detail::Draw> draws;
     detail::View views[k_max_views];
+    detail::FrameSettings settings;
     uint32_t transient_used = 0;
+    GLsync fence = nullptr;
+    bool render_thread;
     {
         Guard guard(s);
         if (!s.initialized) return s.frame_number;
-        creations.swap(s.creations);
-        destructions.swap(s.destructions);
-        retired.swap(s.retired);
+        render_thread = std::this_thread::get_id() == s.render_thread;
+        if (render_thread) {
+            creations.swap(s.creations);
+            destructions.swap(s.destructions);
+            retired.swap(s.retired);
+            std::swap(fence, s.creations_fence);
+        } else {
+            std::vector<Command> queued;
+            queued.swap(s.creations);
+            for (Command& command : queued) (command.render_context ? s.creations : creations).push_back(std::move(command));
+        }
         draws.swap(s.draws);
         std::copy(std::begin(s.views), std::end(s.views), views);
+        settings = s.settings;
         transient_used = s.transient_used;
         s.transient_used = 0;
     }
-    // Only the render thread runs frames, and the backend belongs to it alone.
+    // Frames are serialised by the frame lock, and the backend belongs to whoever holds it.
     GlBackend& backend = *s.backend;
+    backend.configure(settings, render_thread);
+    if (fence) {
+        glWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(fence);
+    }
+    const bool created = !creations.empty();
     run_commands(creations, &backend);
-    backend.upload_transient(s.transient.data(), transient_used);
-    backend.draw(views, draws);
+    submit = submit && render_thread;
+    if (submit) backend.upload_transient(s.transient.data(), transient_used);
+    backend.draw(views, draws, submit);
     run_commands(destructions, &backend);
+    if (!render_thread && created) {
+        fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
     Guard guard(s);
+    if (fence && !render_thread) {
+        // A later fence on the same context signals after the earlier one, so it stands for both.
+        if (s.creations_fence) glDeleteSync(s.creations_fence);
+        s.creations_fence = fence;
+    }
     for (const auto& entry : retired) s.handles[entry.first].recycle(entry.second);
     return ++s.frame_number;
+}
+
+}  // namespace
+
+uint32_t frame() { return run_frame(true); }
+
+uint32_t flush_without_submit() { return run_frame(false); }
+
+void reset(uint32_t width, uint32_t height, uint32_t flags) {
+    State& s = state();
+    Guard guard(s);
+    s.settings.width = uint16_t(std::min<uint32_t>(width, UINT16_MAX));
+    s.settings.height = uint16_t(std::min<uint32_t>(height, UINT16_MAX));
+    s.settings.reset_flags = flags;
+}
+
+const Caps* get_caps() {
+    static const Caps caps{true};
+    return &caps;
+}
+
+Resolution get_resolution() {
+    State& s = state();
+    Guard guard(s);
+    return Resolution{s.settings.width, s.settings.height, s.settings.reset_flags};
+}
+
+void set_back_buffer(uint16_t gl_name) {
+    State& s = state();
+    Guard guard(s);
+    s.settings.back_buffer = gl_name;
+}
+
+void set_last_draw_frame_buffer(FrameBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    s.settings.last_draw = s.handles[k_frame_buffer].live(handle.idx) ? handle.idx : k_invalid_handle;
+}
+
+void set_skip_shader_creation(bool skip) {
+    State& s = state();
+    Guard guard(s);
+    s.settings.skip_shaders = skip;
+}
+
+Stats get_stats() {
+    State& s = state();
+    Guard guard(s);
+    if (!s.backend) return Stats{0, 0};
+    return Stats{s.backend->last_draw_copies(), s.backend->gl_object_count()};
 }
 
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags) {
@@ -409,7 +514,7 @@ FrameBufferHandle create_frame_buffer(uint8_t num, const TextureHandle* textures
     const uint16_t idx = s.handles[k_frame_buffer].alloc();
     if (idx == k_invalid_handle) return guard.refuse<FrameBufferHandle>(nullptr, "frame buffer", "no handle left");
     s.frame_buffers[idx] = FrameBufferInfo{attached, destroy_textures};
-    queue_creation(s, nullptr, [=](GlBackend& b) { b.create_frame_buffer(idx, attached, destroy_textures); });
+    queue_creation(s, nullptr, [=](GlBackend& b) { b.create_frame_buffer(idx, attached, destroy_textures); }, true);
     return FrameBufferHandle{idx};
 }
 
@@ -564,15 +669,30 @@ void set_view_frame_buffer(ViewId view, FrameBufferHandle handle) {
     s.views[view].frame_buffer = s.handles[k_frame_buffer].live(handle.idx) ? handle.idx : k_invalid_handle;
 }
 
-void set_view_rect(ViewId view, uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
+void set_view_rect(ViewId view, int x, int y, int width, int height) {
     State& s = state();
     if (view >= k_max_views) return;
     Guard guard(s);
+    auto clamp = [](int value, int low) { return uint16_t(std::min(std::max(value, low), int(UINT16_MAX))); };
     uint16_t* rect = s.views[view].rect;
-    rect[0] = x;
-    rect[1] = y;
-    rect[2] = width ? width : 1;
-    rect[3] = height ? height : 1;
+    rect[0] = clamp(x, 0);
+    rect[1] = clamp(y, 0);
+    rect[2] = clamp(width, 1);
+    rect[3] = clamp(height, 1);
+}
+
+void set_view_mode(ViewId view, ViewMode::Enum mode) {
+    State& s = state();
+    if (view >= k_max_views) return;
+    Guard guard(s);
+    s.views[view].mode = mode;
+}
+
+void reset_view(ViewId view) {
+    State& s = state();
+    if (view >= k_max_views) return;
+    Guard guard(s);
+    s.views[view] = detail::View();
 }
 
 void set_view_clear(ViewId view, uint16_t flags, uint32_t rgba, float depth, uint8_t stencil) {
@@ -594,10 +714,34 @@ void set_view_transform(ViewId view, const void* view_matrix, const void* projec
     store_matrix(s.views[view].projection, projection);
 }
 
-void set_state(uint64_t draw_state, uint32_t) {
+void set_state(uint64_t draw_state, uint32_t rgba) {
     State& s = state();
     Guard guard(s);
     s.draw.state = draw_state;
+    s.draw.blend_rgba = rgba;
+}
+
+namespace {
+
+void set_feedback(uint8_t stage, Kind kind, uint16_t idx, Access::Enum access) {
+    State& s = state();
+    Guard guard(s);
+    if (!s.handles[kind].live(idx)) return;
+    if (stage != 0 || access != Access::Write) {
+        return guard.refuse(nullptr, "compute buffer", "only stage 0 written by transform feedback exists"), void();
+    }
+    s.draw.feedback_idx = idx;
+    s.draw.feedback_dynamic = kind == k_dynamic_vertex;
+}
+
+}  // namespace
+
+void set_compute_vertex_buffer(uint8_t stage, VertexBufferHandle handle, Access::Enum access) {
+    set_feedback(stage, k_vertex, handle.idx, access);
+}
+
+void set_compute_vertex_buffer(uint8_t stage, DynamicVertexBufferHandle handle, Access::Enum access) {
+    set_feedback(stage, k_dynamic_vertex, handle.idx, access);
 }
 
 void set_transform(const void* matrices, uint16_t num) {
@@ -640,7 +784,7 @@ void set_vertex_buffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_
     State& s = state();
     Guard guard(s);
     add_stream(stream, {detail::StreamKind::Transient, 0, tvb->start_vertex + start, std::min(num, vertices - start),
-                        tvb->layout});
+                        std::make_shared<const VertexLayout>(tvb->layout)});
 }
 
 namespace {
@@ -695,6 +839,18 @@ uintptr_t get_internal(ProgramHandle handle) {
     State& s = state();
     Guard guard(s);
     return s.backend && s.handles[k_program].live(handle.idx) ? s.backend->program_name(handle.idx) : 0;
+}
+
+uintptr_t get_internal(VertexBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    return s.backend && s.handles[k_vertex].live(handle.idx) ? s.backend->vertex_buffer_name(false, handle.idx) : 0;
+}
+
+uintptr_t get_internal(DynamicVertexBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    return s.backend && s.handles[k_dynamic_vertex].live(handle.idx) ? s.backend->vertex_buffer_name(true, handle.idx) : 0;
 }
 
 void touch(ViewId view) { submit(view, ProgramHandle{}); }

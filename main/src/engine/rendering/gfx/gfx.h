@@ -8,21 +8,61 @@
 // or the layer shuts down with the work still queued.
 //
 // `init`, `frame`, `shutdown`, the view settings and the draw calls (set_*, submit) belong to
-// the render thread, whose GL ES 3 context is current.
+// the render thread, whose GL ES 3 context is current. Another thread whose context shares
+// objects with the render thread's may run `flush_without_submit`: the creations run there and
+// are fenced, so the render thread waits for them on the GPU before using them; frame buffers,
+// which GL does not share between contexts, are left for the next render-thread frame. Such a
+// flush must not run while the render thread records a frame: both hold `frame_mutex()` across
+// their recording and their frame.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "engine/rendering/gfx/gfx_types.h"
 #include "engine/rendering/gfx/vertex_layout.h"
 
 namespace gfx {
 
-bool init();
+// Back buffer size and reset flags as for `reset`.
+bool init(uint32_t width = 0, uint32_t height = 0, uint32_t reset_flags = RESET_NONE);
+// Deletes every GL object of the layer; queued work is dropped.
 void shutdown();
 // Runs the queued creations, the submitted draws view by view, then the queued destructions.
 // Gives the number of the frame just run.
 uint32_t frame();
+// A frame whose draws are dropped: creations and destructions run, nothing is drawn.
+uint32_t flush_without_submit();
+// Held by whoever records draws or runs a frame while another thread may flush.
+std::recursive_mutex& frame_mutex();
+
+// The back buffer's size and multisampling (RESET_MSAA_*); with multisampling, views on the back
+// buffer draw into a multisampled target that is resolved into the back buffer after each frame.
+void reset(uint32_t width, uint32_t height, uint32_t flags = RESET_NONE);
+const Caps* get_caps();
+// The size and reset flags the next frame draws the back buffer with.
+struct Resolution {
+    uint32_t width;
+    uint32_t height;
+    uint32_t reset_flags;
+};
+Resolution get_resolution();
+// The GL frame buffer that views without a frame buffer draw into; 0 until set.
+// k_no_back_buffer (no frame buffer made yet), or any name that is no frame buffer, makes those
+// views draw nothing, with one log line.
+void set_back_buffer(uint16_t gl_name);
+// Before every draw with STATE_BLEND_INDEPENDENT, the frame buffer being drawn into is copied
+// into this one, unless it is that one. The invalid handle stops the copies.
+void set_last_draw_frame_buffer(FrameBufferHandle handle);
+// While on, shaders are not made: their blobs are released and their handles draw nothing.
+void set_skip_shader_creation(bool skip);
+
+// Counters for tests and tools.
+struct Stats {
+    uint32_t last_draw_copies;  // since init
+    uint32_t gl_objects;        // GL objects the layer holds now
+};
+Stats get_stats();
 
 const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);
@@ -94,13 +134,17 @@ void destroy(ProgramHandle handle);
 
 // View settings persist from frame to frame. An invalid frame buffer draws to the back buffer.
 void set_view_frame_buffer(ViewId view, FrameBufferHandle handle);
-void set_view_rect(ViewId view, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+// From the top-left corner of the target; a negative corner counts as 0, a size of 0 as 1.
+void set_view_rect(ViewId view, int x, int y, int width, int height);
 // `rgba` is 0xRRGGBBAA.
 void set_view_clear(ViewId view, uint16_t flags, uint32_t rgba = 0x000000ff, float depth = 1.0f, uint8_t stencil = 0);
 // Column-major 4×4 matrices; null keeps identity.
 void set_view_transform(ViewId view, const void* view_matrix, const void* projection);
+void set_view_mode(ViewId view, ViewMode::Enum mode);
+// Back to the settings of a view never set.
+void reset_view(ViewId view);
 
-// Draw state of the next submit.
+// Draw state of the next submit; `rgba` is the constant colour of STATE_BLEND_FACTOR.
 void set_state(uint64_t state, uint32_t rgba = 0);
 // `num` column-major 4×4 matrices, read by shaders as u_model[0 .. num-1].
 void set_transform(const void* matrices, uint16_t num = 1);
@@ -111,6 +155,10 @@ void set_vertex_buffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_
                        uint32_t num = UINT32_MAX);
 void set_index_buffer(IndexBufferHandle handle, uint32_t first = 0, uint32_t num = UINT32_MAX);
 void set_index_buffer(DynamicIndexBufferHandle handle, uint32_t first = 0, uint32_t num = UINT32_MAX);
+// The next submit writes its vertex shader's v_transformFeedbackOut into this buffer, vertex after
+// vertex, and rasterises nothing. Only stage 0 with Access::Write exists.
+void set_compute_vertex_buffer(uint8_t stage, VertexBufferHandle handle, Access::Enum access);
+void set_compute_vertex_buffer(uint8_t stage, DynamicVertexBufferHandle handle, Access::Enum access);
 // `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags.
 void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = SAMPLER_FROM_TEXTURE);
 // Queues the draw set up since the last submit; an invalid program only marks the view used.
@@ -121,5 +169,7 @@ void touch(ViewId view);
 // GL code beside the layer and read-backs on the render thread.
 uintptr_t get_internal(TextureHandle handle);
 uintptr_t get_internal(ProgramHandle handle);
+uintptr_t get_internal(VertexBufferHandle handle);
+uintptr_t get_internal(DynamicVertexBufferHandle handle);
 
 }  // namespace gfx

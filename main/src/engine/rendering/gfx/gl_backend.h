@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,8 @@ struct StreamRef {
     uint16_t idx = k_invalid_handle;
     uint32_t start = 0;
     uint32_t num = UINT32_MAX;
-    VertexLayout layout;  // transient streams carry their own layout
+    // Transient streams carry their own layout; shared, as a draw is copied and sorted.
+    std::shared_ptr<const VertexLayout> layout;
 };
 
 struct TextureBinding {
@@ -41,6 +43,10 @@ struct Draw {
     ViewId view = 0;
     uint16_t program = k_invalid_handle;
     uint64_t state = STATE_DEFAULT;
+    uint32_t blend_rgba = 0;
+    // The buffer a feedback draw writes into, static or dynamic; invalid for a normal draw.
+    uint16_t feedback_idx = k_invalid_handle;
+    bool feedback_dynamic = false;
     StreamRef streams[k_max_vertex_streams];
     uint8_t stream_count = 0;
     bool indexed = false;
@@ -63,6 +69,17 @@ struct View {
     uint8_t clear_stencil = 0;
     float view_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ViewMode::Enum mode = ViewMode::Default;
+};
+
+// What a frame draws into and how, as the caller last set it.
+struct FrameSettings {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint32_t reset_flags = RESET_NONE;
+    uint16_t back_buffer = 0;  // a GL name, or k_no_back_buffer
+    uint16_t last_draw = k_invalid_handle;
+    bool skip_shaders = false;
 };
 
 struct TextureDesc {
@@ -78,6 +95,9 @@ public:
     bool init();
     // Deletes every GL object the layer still holds.
     void shutdown();
+    // Takes the settings of the coming frame; `render_thread` remakes the multisampled target
+    // when the size or the sample count changed.
+    void configure(const FrameSettings& settings, bool render_thread);
 
     void create_texture(uint16_t idx, const TextureDesc& desc, const Memory* mem);
     void update_texture(uint16_t idx, uint8_t side, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
@@ -104,9 +124,15 @@ public:
 
     GLuint texture_name(uint16_t idx) const { return _textures[idx].id; }
     GLuint program_name(uint16_t idx) const { return _programs[idx].id; }
+    GLuint vertex_buffer_name(bool dynamic, uint16_t idx) const {
+        return (dynamic ? _dynamic_vertex_buffers : _vertex_buffers)[idx].id;
+    }
 
     void upload_transient(const uint8_t* data, uint32_t size);
-    void draw(const View* views, std::vector<Draw>& draws);
+    // Without `submit` only the draws' uniform writes are kept.
+    void draw(const View* views, std::vector<Draw>& draws, bool submit);
+    uint32_t last_draw_copies() const { return _last_draw_copies; }
+    uint32_t gl_object_count() const;
 
 private:
     struct Texture {
@@ -140,6 +166,9 @@ private:
         GLint size;
         std::string name;
         Predefined predefined;
+        // The uniform handle of that name as last looked up, valid while `generation` matches.
+        mutable uint16_t handle = k_invalid_handle;
+        mutable uint32_t generation = 0;
     };
     struct ProgramAttrib {
         GLint location;
@@ -147,13 +176,25 @@ private:
     };
     struct Program {
         GLuint id = 0;
+        uint32_t feedback_stride = 0;  // bytes of v_transformFeedbackOut per vertex; 0 without it
         std::vector<ProgramAttrib> attribs;
         std::vector<ProgramUniform> uniforms;
     };
 
     Buffer* vertex_stream(const StreamRef& ref);
-    void apply_state(uint64_t state);
-    void bind_view(const View& view);
+    void apply_state(uint64_t state, uint32_t rgba);
+    // Binds the view's target and clears it; false when there is none to draw into.
+    bool bind_view(const View& view);
+    void run_draws(const View* views, std::vector<Draw>& draws);
+    void copy_to_last_draw();
+    // Resolves the multisampled stand-in into the back buffer when a view drew into it.
+    void resolve_back_buffer();
+    // False (with a log line) when the program writes no feedback or the draw's feedback buffer
+    // is too short for `count` vertices.
+    bool feedback_fits(const Draw& draw, uint32_t count) const;
+    // Starts writing vertices into the draw's feedback buffer; the program must be in use.
+    void begin_feedback(const Draw& draw);
+    void delete_multisampled_target();
     // Where a uniform's values stood when a draw was submitted: views run in id order, not in
     // submission order, so each draw reads the last write submitted before it.
     struct UniformVersion {
@@ -177,11 +218,32 @@ private:
     std::unordered_map<std::string, uint16_t> _uniform_by_name;
     std::unordered_map<uint16_t, std::vector<UniformVersion>> _uniform_versions;  // this frame's writes
     GLuint _shaders[k_max_handles] = {};
+    bool _feedback_shaders[k_max_handles] = {};
     Program _programs[k_max_handles];
     std::unordered_map<uint64_t, GLuint> _samplers;
     GLuint _vertex_array = 0;
     GLuint _transient_buffer = 0;
     std::vector<GLint> _enabled_locations;
+    std::vector<uint32_t> _order;  // the frame's draws in the order they run
+    uint32_t _uniform_generation = 1;  // changes whenever a uniform name is made or goes
+    // What the previous draw of the frame set, so that an equal draw sets nothing again.
+    GLuint _used_program = 0;
+    uint64_t _applied_state = 0;
+    uint32_t _applied_rgba = 0;
+    bool _state_known = false;
+
+    FrameSettings _settings;
+    // The multisampled stand-in for the back buffer, while multisampling is on.
+    GLuint _msaa_frame_buffer = 0;
+    GLuint _msaa_renderbuffers[2] = {0, 0};
+    uint16_t _msaa_size[3] = {0, 0, 0};  // width, height, samples
+    bool _drew_to_back_buffer = false;
+    bool _back_buffer_usable = true;
+    bool _warned_no_back_buffer = false;
+    // The frame buffer being drawn into and its size.
+    GLuint _current_target = 0;
+    GLsizei _current_size[2] = {0, 0};
+    uint32_t _last_draw_copies = 0;
 };
 
 }  // namespace gfx::detail

@@ -50,20 +50,15 @@ void GlBackend::upload_transient(const uint8_t* data, uint32_t size) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void GlBackend::apply_state(uint64_t state) {
+void GlBackend::apply_state(uint64_t state, uint32_t rgba) {
     glColorMask((state & STATE_WRITE_R) != 0, (state & STATE_WRITE_G) != 0, (state & STATE_WRITE_B) != 0,
                 (state & STATE_WRITE_A) != 0);
     glDepthMask((state & STATE_WRITE_Z) != 0);
     const uint64_t test = (state & STATE_DEPTH_TEST_MASK) >> STATE_DEPTH_TEST_SHIFT;
     static const GLenum k_depth_func[] = {GL_LESS, GL_LEQUAL, GL_EQUAL, GL_GEQUAL, GL_GREATER, GL_NOTEQUAL, GL_NEVER, GL_ALWAYS};
-    if (test >= 1 && test <= 8) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(k_depth_func[test - 1]);
-    } else {
-        // Without a test GL would also skip depth writes; ALWAYS keeps them.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-    }
+    // Without a test GL would also skip depth writes; ALWAYS keeps them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(test >= 1 && test <= 8 ? k_depth_func[test - 1] : GL_ALWAYS);
     if (state & (STATE_CULL_CW | STATE_CULL_CCW)) {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
@@ -71,42 +66,31 @@ void GlBackend::apply_state(uint64_t state) {
     } else {
         glDisable(GL_CULL_FACE);
     }
-    glDisable(GL_BLEND);
-}
-
-void GlBackend::bind_view(const View& view) {
-    const FrameBuffer* fb = view.frame_buffer != k_invalid_handle ? &_frame_buffers[view.frame_buffer] : nullptr;
-    glBindFramebuffer(GL_FRAMEBUFFER, fb ? fb->id : 0);
-    GLsizei width = view.rect[2];
-    GLsizei height = view.rect[3];
-    if (width == 0 || height == 0) {  // an unset rect covers the frame buffer
-        width = fb && fb->width ? fb->width : 1;
-        height = fb && fb->height ? fb->height : 1;
+    const uint64_t blend = (state & STATE_BLEND_MASK) >> STATE_BLEND_SHIFT;
+    if (!blend) {
+        glDisable(GL_BLEND);
+        return;
     }
-    glViewport(view.rect[0], view.rect[1], width, height);
-    glDisable(GL_SCISSOR_TEST);
-    if (!view.clear_flags) return;
-    GLbitfield mask = 0;
-    if (view.clear_flags & CLEAR_COLOR) {
-        const uint32_t c = view.clear_rgba;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor((c >> 24) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (view.clear_flags & CLEAR_DEPTH) {
-        glDepthMask(GL_TRUE);
-        glClearDepthf(view.clear_depth);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (view.clear_flags & CLEAR_STENCIL) {
-        glStencilMask(0xFF);
-        glClearStencil(view.clear_stencil);
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    glClear(mask);
+    static const GLenum k_factor[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
+                                      GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_CONSTANT_COLOR,
+                                      GL_ONE_MINUS_CONSTANT_COLOR};
+    // A factor left out keeps that side as it would be without blending: source ONE, destination ZERO.
+    auto factor = [&](int shift, GLenum unset) {
+        const uint64_t code = (blend >> shift) & 0xF;
+        return code >= 1 && code <= 13 ? k_factor[code - 1] : unset;
+    };
+    static const GLenum k_equation[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    const uint64_t equation = (state & STATE_BLEND_EQUATION_MASK) >> STATE_BLEND_EQUATION_SHIFT;
+    auto pick = [&](uint64_t code) { return code < 5 ? k_equation[code] : GL_FUNC_ADD; };
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(factor(0, GL_ONE), factor(4, GL_ZERO), factor(8, GL_ONE), factor(12, GL_ZERO));
+    glBlendEquationSeparate(pick(equation & 7), pick(equation >> 3));
+    glBlendColor((rgba >> 24) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f, (rgba & 0xFF) / 255.0f);
 }
 
 GlBackend::Buffer* GlBackend::vertex_stream(const StreamRef& ref) {
+    if (ref.idx == k_invalid_handle) return nullptr;
     if (ref.kind == StreamKind::Static) return &_vertex_buffers[ref.idx];
     if (ref.kind == StreamKind::Dynamic) return &_dynamic_vertex_buffers[ref.idx];
     return nullptr;
@@ -119,7 +103,8 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
     for (uint8_t s = 0; s < draw.stream_count; ++s) {
         const StreamRef& ref = draw.streams[s];
         const Buffer* buffer = vertex_stream(ref);
-        const VertexLayout& layout = buffer ? buffer->layout : ref.layout;
+        if (!buffer && !ref.layout) continue;  // a stream number left out
+        const VertexLayout& layout = buffer ? buffer->layout : *ref.layout;
         const uint32_t size = buffer ? buffer->size : ref.start * layout.stride() + ref.num * layout.stride();
         if ((buffer && !buffer->id) || !layout.stride()) return false;
         const uint32_t available = size / layout.stride() > ref.start ? size / layout.stride() - ref.start : 0;
@@ -130,7 +115,8 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
         for (uint8_t s = 0; s < draw.stream_count && !bound; ++s) {
             const StreamRef& ref = draw.streams[s];
             const Buffer* buffer = vertex_stream(ref);
-            const VertexLayout& layout = buffer ? buffer->layout : ref.layout;
+            if (!buffer && !ref.layout) continue;
+            const VertexLayout& layout = buffer ? buffer->layout : *ref.layout;
             if (!layout.has(attrib.attrib)) continue;
             const VertexLayout::Element& element = layout.element(attrib.attrib);
             glBindBuffer(GL_ARRAY_BUFFER, buffer ? buffer->id : _transient_buffer);
@@ -149,7 +135,7 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
         if (!bound) glVertexAttrib4f(GLuint(attrib.location), 0.0f, 0.0f, 0.0f, 1.0f);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return draw.stream_count > 0;
+    return vertex_count != UINT32_MAX;  // some stream was set
 }
 
 void GlBackend::bind_textures(const Draw& draw) {
@@ -191,13 +177,18 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
             case Predefined::ViewProj: glUniformMatrix4fv(uniform.location, 1, GL_FALSE, view_proj); continue;
             case Predefined::None: break;
         }
-        auto found = _uniform_by_name.find(uniform.name);
-        if (found == _uniform_by_name.end()) continue;
-        const Uniform& value = _uniforms[found->second];
-        const float* values = uniform_values(found->second, draw.sequence);
+        if (uniform.generation != _uniform_generation) {
+            auto found = _uniform_by_name.find(uniform.name);
+            uniform.handle = found == _uniform_by_name.end() ? k_invalid_handle : found->second;
+            uniform.generation = _uniform_generation;
+        }
+        if (uniform.handle == k_invalid_handle) continue;
+        const uint16_t handle = uniform.handle;
+        const Uniform& value = _uniforms[handle];
+        const float* values = uniform_values(handle, draw.sequence);
         if (value.type == UniformType::Sampler) {
             for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
-                if (draw.textures[stage].sampler == found->second && draw.textures[stage].texture != k_invalid_handle) {
+                if (draw.textures[stage].sampler == handle && draw.textures[stage].texture != k_invalid_handle) {
                     glUniform1i(uniform.location, stage);
                     break;
                 }
@@ -221,15 +212,14 @@ const float* GlBackend::uniform_values(uint16_t idx, uint32_t sequence) const {
     auto found = _uniform_versions.find(idx);
     if (found == _uniform_versions.end()) return uniform.values.data();
     // The versions are in submission order; the stored values are those from before the frame.
-    const float* values = uniform.values.data();
-    for (const UniformVersion& version : found->second) {
-        if (version.sequence > sequence) break;
-        values = version.values;
-    }
-    return values;
+    const std::vector<UniformVersion>& versions = found->second;
+    auto after = std::upper_bound(versions.begin(), versions.end(), sequence,
+                                  [](uint32_t at, const UniformVersion& version) { return at < version.sequence; });
+    return after == versions.begin() ? uniform.values.data() : std::prev(after)->values;
 }
 
-void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
+void GlBackend::draw(const View* views, std::vector<Draw>& draws, bool submit) {
+    _drew_to_back_buffer = false;
     if (draws.empty()) return;
     // Each write keeps its own block, which stays put while the draws are sorted.
     _uniform_versions.clear();
@@ -246,40 +236,7 @@ void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
             _uniform_versions[write.idx].push_back({i, write.values.data(), write.values.size()});
         }
     }
-    // Views run in id order; draws within a view in submission order.
-    std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.view < b.view; });
-    GLint previous_fb = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fb);
-    glBindVertexArray(_vertex_array);
-    int current_view = -1;
-    for (Draw& draw : draws) {
-        const View& view = views[draw.view];
-        if (int(draw.view) != current_view) {
-            current_view = draw.view;
-            bind_view(view);
-        }
-        if (draw.program == k_invalid_handle || !_programs[draw.program].id) continue;
-        const Program& program = _programs[draw.program];
-        uint32_t vertex_count = 0;
-        if (!bind_streams(program, draw, vertex_count)) continue;
-        glUseProgram(program.id);
-        apply_state(draw.state);
-        bind_textures(draw);
-        set_uniforms(program, view, draw);
-        if (draw.indexed) {
-            const Buffer& index = (draw.index_dynamic ? _dynamic_index_buffers : _index_buffers)[draw.index_idx];
-            if (!index.id) continue;
-            const uint32_t size = index.index32 ? 4 : 2;
-            const uint32_t total = index.size / size;
-            if (draw.index_first >= total) continue;
-            const uint32_t count = std::min(draw.index_num, total - draw.index_first);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index.id);
-            glDrawElements(primitive(draw.state), GLsizei(count), index.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(uintptr_t(draw.index_first) * size));
-        } else if (vertex_count) {
-            glDrawArrays(primitive(draw.state), 0, GLsizei(vertex_count));
-        }
-    }
+    if (submit) run_draws(views, draws);
     // The last write of each uniform is what later frames read until it is set again.
     for (const auto& entry : _uniform_versions) {
         const UniformVersion& last = entry.second.back();
@@ -287,6 +244,92 @@ void GlBackend::draw(const View* views, std::vector<Draw>& draws) {
         std::copy_n(last.values, std::min(last.count, uniform.values.size()), uniform.values.begin());
     }
     _uniform_versions.clear();
+}
+
+void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
+    // Views run in id order. Within a view, sequential views keep submission order; the others
+    // keep each program's draws together so that programs switch less, each in submission order.
+    // The draws stay put; their order is sorted.
+    _order.resize(draws.size());
+    for (uint32_t i = 0; i < draws.size(); ++i) _order[i] = i;
+    std::sort(_order.begin(), _order.end(), [&](uint32_t ia, uint32_t ib) {
+        const Draw& a = draws[ia];
+        const Draw& b = draws[ib];
+        if (a.view != b.view) return a.view < b.view;
+        if (views[a.view].mode == ViewMode::Default && a.program != b.program) return a.program < b.program;
+        return a.sequence < b.sequence;
+    });
+    GLint previous_fb = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fb);
+    // GL code beside the layer may have left any of these on.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glBindVertexArray(_vertex_array);
+    _used_program = 0;
+    _state_known = false;
+    int current_view = -1;
+    bool view_ready = false;
+    for (uint32_t at : _order) {
+        const Draw& draw = draws[at];
+        const View& view = views[draw.view];
+        if (int(draw.view) != current_view) {
+            current_view = draw.view;
+            view_ready = bind_view(view);
+            _state_known = false;  // a clear changes the write masks
+        }
+        if (!view_ready || draw.program == k_invalid_handle || !_programs[draw.program].id) continue;
+        const Program& program = _programs[draw.program];
+        uint32_t vertex_count = 0;
+        if (!bind_streams(program, draw, vertex_count)) continue;
+        const Buffer* index = nullptr;
+        uint32_t count = vertex_count;
+        if (draw.indexed) {
+            index = &(draw.index_dynamic ? _dynamic_index_buffers : _index_buffers)[draw.index_idx];
+            const uint32_t total = index->id ? index->size / (index->index32 ? 4 : 2) : 0;
+            if (draw.index_first >= total) continue;
+            count = std::min(draw.index_num, total - draw.index_first);
+        }
+        if (!count) continue;
+        const bool feedback = draw.feedback_idx != k_invalid_handle;
+        if (feedback && !feedback_fits(draw, count)) continue;
+        if (!feedback && (draw.state & STATE_BLEND_INDEPENDENT)) copy_to_last_draw();
+        if (program.id != _used_program) glUseProgram(program.id);
+        _used_program = program.id;
+        if (!_state_known || draw.state != _applied_state || draw.blend_rgba != _applied_rgba) {
+            apply_state(draw.state, draw.blend_rgba);
+            _applied_state = draw.state;
+            _applied_rgba = draw.blend_rgba;
+            _state_known = true;
+        }
+        bind_textures(draw);
+        set_uniforms(program, view, draw);
+        // Feedback writes each vertex once, in order, whatever primitive the state names.
+        const GLenum mode = feedback ? GL_POINTS : primitive(draw.state);
+        if (feedback) begin_feedback(draw);
+        if (index) {
+            const uint32_t size = index->index32 ? 4 : 2;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index->id);
+            glDrawElements(mode, GLsizei(count), index->index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(uintptr_t(draw.index_first) * size));
+        } else {
+            glDrawArrays(mode, 0, GLsizei(count));
+        }
+        if (feedback) {
+            glEndTransformFeedback();
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+            glDisable(GL_RASTERIZER_DISCARD);
+        }
+    }
+    resolve_back_buffer();
+    // Later GL code beside the layer finds writes on, tests and blending off and nothing bound.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     for (GLint location : _enabled_locations) glDisableVertexAttribArray(GLuint(location));
     _enabled_locations.clear();
     for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) glBindSampler(stage, 0);

@@ -35,6 +35,18 @@ std::string info_log(GLuint object, GetLength get_length, GetLog get_log) {
     return log;
 }
 
+constexpr const char* k_feedback_varying = "v_transformFeedbackOut";
+
+uint32_t varying_bytes(GLenum type) {
+    switch (type) {
+        case GL_FLOAT: case GL_INT: case GL_UNSIGNED_INT: return 4;
+        case GL_FLOAT_VEC2: case GL_INT_VEC2: case GL_UNSIGNED_INT_VEC2: return 8;
+        case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_UNSIGNED_INT_VEC3: return 12;
+        case GL_FLOAT_VEC4: case GL_INT_VEC4: case GL_UNSIGNED_INT_VEC4: return 16;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 // Sampler parameters from flags, set through `set` on a texture or a sampler object.
@@ -86,9 +98,21 @@ void GlBackend::shutdown() {
     }
     for (auto& entry : _samplers) glDeleteSamplers(1, &entry.second);
     _samplers.clear();
+    delete_multisampled_target();
     glDeleteVertexArrays(1, &_vertex_array);
     glDeleteBuffers(1, &_transient_buffer);
     _vertex_array = _transient_buffer = 0;
+}
+
+uint32_t GlBackend::gl_object_count() const {
+    uint32_t count = uint32_t(_samplers.size()) + (_vertex_array ? 1 : 0) + (_transient_buffer ? 1 : 0) +
+                     (_msaa_frame_buffer ? 3 : 0);
+    for (uint16_t i = 0; i < k_max_handles; ++i) {
+        count += (_textures[i].id && _textures[i].owned) + (_frame_buffers[i].id != 0) + (_shaders[i] != 0) +
+                 (_programs[i].id != 0) + (_vertex_buffers[i].id != 0) + (_dynamic_vertex_buffers[i].id != 0) +
+                 (_index_buffers[i].id != 0) + (_dynamic_index_buffers[i].id != 0);
+    }
+    return count;
 }
 
 void GlBackend::create_texture(uint16_t idx, const TextureDesc& desc, const Memory* mem) {
@@ -273,6 +297,7 @@ void GlBackend::create_uniform(uint16_t idx, const std::string& name, UniformTyp
     uniform.num = num > uniform.num ? num : uniform.num;
     uniform.values.resize(per_element * uniform.num, 0.0f);
     _uniform_by_name[name] = idx;
+    ++_uniform_generation;
 }
 
 void GlBackend::destroy_uniform(uint16_t idx) {
@@ -280,10 +305,15 @@ void GlBackend::destroy_uniform(uint16_t idx) {
     if (!uniform.live) return;
     auto found = _uniform_by_name.find(uniform.name);
     if (found != _uniform_by_name.end() && found->second == idx) _uniform_by_name.erase(found);
+    ++_uniform_generation;
     uniform = Uniform{};
 }
 
 void GlBackend::create_shader(uint16_t idx, const ShaderBlob& blob) {
+    _shaders[idx] = 0;
+    if (_settings.skip_shaders) return;
+    // A vertex shader with this output is linked to write it into a feedback buffer.
+    _feedback_shaders[idx] = blob.vertex && blob.code.find(k_feedback_varying) != std::string::npos;
     GLuint shader = glCreateShader(blob.vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     const char* source = blob.code.c_str();
     glShaderSource(shader, 1, &source, nullptr);
@@ -308,12 +338,16 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
     Program& program = _programs[idx];
     program = Program{};
     if (!_shaders[vertex] || !_shaders[fragment]) {
-        AE_LOG(LEVEL_ERROR, MODULE_SHADER, "program %u is not linked: a shader did not compile\n", idx);
+        AE_LOG(LEVEL_ERROR, MODULE_SHADER, "program %u is not linked: a shader was not made\n", idx);
         return;
     }
     GLuint id = glCreateProgram();
     glAttachShader(id, _shaders[vertex]);
     glAttachShader(id, _shaders[fragment]);
+    if (_feedback_shaders[vertex]) {
+        const char* varyings[] = {k_feedback_varying};
+        glTransformFeedbackVaryings(id, 1, varyings, GL_INTERLEAVED_ATTRIBS);
+    }
     glLinkProgram(id);
     GLint linked = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &linked);
@@ -351,6 +385,12 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
             if (base == k_predefined_names[p]) predefined = Predefined(p);
         }
         program.uniforms.push_back({location, type, size, base, predefined});
+    }
+    if (_feedback_shaders[vertex]) {
+        GLsizei size = 0;
+        GLenum type = 0;
+        glGetTransformFeedbackVarying(id, 0, sizeof(name), nullptr, &size, &type, name);
+        program.feedback_stride = uint32_t(size) * varying_bytes(type);
     }
 }
 

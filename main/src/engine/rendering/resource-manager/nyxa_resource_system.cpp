@@ -1,5 +1,7 @@
 #include "engine/rendering/resource-manager/nyxa_resource_system.h"
 
+#include <atomic>
+
 namespace ae {
 
 namespace {
@@ -9,12 +11,18 @@ uint16_t find_in(const std::unordered_map<std::string, uint16_t>& table, const s
     return found == table.end() ? NyxaResourceSystem::kInvalidHandle : found->second;
 }
 
+std::atomic<NyxaResourceSystem*> s_instance{nullptr};
+
 }  // namespace
 
-NyxaResourceSystem* NyxaResourceSystem::get_instance() {
-    static NyxaResourceSystem instance;
-    return &instance;
+NyxaResourceSystem::NyxaResourceSystem() : TExeNode(SystemType::Resource) { s_instance.store(this); }
+
+NyxaResourceSystem::~NyxaResourceSystem() {
+    NyxaResourceSystem* self = this;
+    s_instance.compare_exchange_strong(self, nullptr);
 }
+
+NyxaResourceSystem* NyxaResourceSystem::get_instance() { return s_instance.load(); }
 
 void NyxaResourceSystem::add_texture(const std::string& name, uint16_t handle) { _textures[name] = handle; }
 
@@ -30,9 +38,13 @@ uint16_t NyxaResourceSystem::find_shared_texture(const std::string& name) const 
     return find_in(_shared_textures, name);
 }
 
-void NyxaResourceSystem::load_shader_database(const std::string& name) { _shader_databases.insert(name); }
+void NyxaResourceSystem::load_shader_database(const std::string& name) {
+    std::lock_guard<std::mutex> lock(_databases_mutex);
+    _shader_databases.insert(name);
+}
 
 bool NyxaResourceSystem::is_shader_database_loaded(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_databases_mutex);
     return _shader_databases.count(name) != 0;
 }
 
@@ -42,6 +54,7 @@ void NyxaResourceSystem::reset_cache() {
         std::lock_guard<std::mutex> lock(_shared_mutex);
         _shared_textures.clear();
     }
+    std::lock_guard<std::mutex> lock(_databases_mutex);
     _shader_databases.erase("UserCustomShaderDB");
 }
 

@@ -1,6 +1,6 @@
-// The renderer's resource registry: textures by name, the textures other threads make (kept under
-// a lock), and the loaded shader databases. Until the backend exists a texture is only its 16-bit
-// handle, so the tables hold handles.
+// The renderer's resource registry, second system of the engine's chain: textures by name, the
+// textures other threads make (kept under a lock), and the loaded shader databases (loaded on the
+// IO thread, read on the render thread). A texture is its 16-bit render-device handle.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/rendering/render/exe_node.h"
+
 namespace ae {
 
-class NyxaResourceSystem {
+class NyxaResourceSystem : public TExeNode<NyxaResourceSystem, SystemType> {
 public:
     static constexpr uint16_t kInvalidHandle = 0xFFFF;
 
+    // Links itself into the engine's chain, which deletes it.
+    NyxaResourceSystem();
+    ~NyxaResourceSystem() override;
+    // Null when no engine holds one.
     static NyxaResourceSystem* get_instance();
 
     void add_texture(const std::string& name, uint16_t handle);
@@ -31,11 +37,10 @@ public:
     void reset_cache();
 
 private:
-    NyxaResourceSystem() = default;
-
     std::unordered_map<std::string, uint16_t> _textures;
     mutable std::mutex _shared_mutex;
     std::unordered_map<std::string, uint16_t> _shared_textures;
+    mutable std::mutex _databases_mutex;
     std::set<std::string> _shader_databases;
 };
 
