@@ -1,8 +1,13 @@
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_shaders.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/gl_objects/gl_program.h"
 #include "support/gl_test_support.h"
@@ -33,6 +38,138 @@ TEST_F(FaceShapingShadersTest, EveryVariantCompilesAndLinks) {
                     ae::GLProgram::create_by_shader_string(ae::face_shaping_vertex_shader(c.variant), fragment));
                 EXPECT_NE(program, nullptr) << c.name;
                 for (const auto& line : capture.lines()) ADD_FAILURE() << c.name << ": " << line.text;
+            }
+        }
+    });
+}
+
+constexpr int kSize = 64;
+constexpr int kGrid = 51;
+const char* const kCoordinateFragment =
+    "precision highp float; varying vec2 v_tex_coord; void main() { gl_FragColor = vec4(v_tex_coord, 0.0, 1.0); }";
+
+// One face's 39 slots about its nose centre, in texture coordinates; the face spans most of the frame
+// so that its eye scale moves pixels by several levels.
+std::vector<float> face_slots(float nose_x, float nose_y) {
+    const float offsets[39][2] = {
+        {-0.25f, 0.0f},   {0.0f, -0.3f},    {0.25f, 0.0f},    {0.0f, 0.0f},     {-0.1f, 0.12f},   {0.1f, 0.12f},
+        {-0.07f, -0.12f}, {0.07f, -0.12f},  {-0.15f, -0.22f}, {0.15f, -0.22f},  {-0.22f, -0.12f}, {0.22f, -0.12f},
+        {0.02f, 0.08f},   {0.03f, 0.04f},   {0.04f, 0.0f},    {0.05f, -0.04f},  {-0.02f, 0.08f},  {-0.03f, 0.04f},
+        {-0.04f, 0.0f},   {-0.05f, -0.04f}, {-0.1f, 0.2f},    {0.1f, 0.2f},     {0.05f, 0.12f},   {0.15f, 0.12f},
+        {-0.05f, 0.12f},  {-0.15f, 0.12f},  {0.04f, 0.19f},   {0.16f, 0.19f},   {-0.04f, 0.19f},  {-0.16f, 0.19f},
+        {0.0f, -0.1f},    {0.0f, -0.14f},   {0.0f, -0.04f},   {-0.24f, 0.08f},  {0.24f, 0.08f},   {-0.2f, -0.06f},
+        {0.2f, -0.06f},   {-0.08f, -0.27f}, {0.08f, -0.27f},
+    };
+    std::vector<float> slots;
+    for (const auto& offset : offsets) slots.insert(slots.end(), {nose_x + 2.0f * offset[0], nose_y + 2.0f * offset[1]});
+    return slots;
+}
+
+struct Shaping {
+    int face_count = 1;
+    float nose_x = 0.5f;
+    float eye_scale = 0.0f;
+};
+
+// Draws the shaping grid through the variant with a fragment shader that writes the moved texture
+// coordinate as red and green; returns the largest difference, in 8-bit levels, from the coordinate
+// each pixel would read unmoved.
+int largest_move(FaceShapingVariant variant, const Shaping& shaping) {
+    std::unique_ptr<ae::GLProgram> program(
+        ae::GLProgram::create_by_shader_string(ae::face_shaping_vertex_shader(variant), kCoordinateFragment));
+    if (!program) return -1;
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, kSize, kSize);
+
+    program->use();
+    program->set_uniform_value("mvp_matrix", ae::Matrix4());
+    program->set_uniform_value("face_count", shaping.face_count);
+    program->set_uniform_value("enable_detail_beauty", 1);
+    program->set_uniform_value("global_scale_value", 1.0f);
+    // Neutral sliders (two-sided ones at 0.5) but the eye scale; the custom values as the filter's
+    // defaults.
+    float intensities[36] = {shaping.eye_scale, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                             0.5f, 0.5f, 0.0f, 0.0f, kSize, kSize, 0.96f, 0.9f, 0.95f, 0.9f, 1.5f, 1.2f,
+                             1.2f, 0.9f, 0.9f, 0.9f, 0.85f, 0.85f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 1.0f};
+    program->set_uniform_value("intensities", 18, intensities, 2);
+    program->set_uniform_value("screen_width", static_cast<float>(kSize));
+    program->set_uniform_value("screen_height", static_cast<float>(kSize));
+    std::vector<float> slots = face_slots(shaping.nose_x, 0.5f);
+    program->set_uniform_value("locations", 39, slots.data(), 2);
+
+    std::vector<float> positions, coordinates;
+    auto vertex = [&](int row, int column) {
+        positions.insert(positions.end(), {-1.0f + 0.04f * column, 1.0f - 0.04f * row});
+        coordinates.insert(coordinates.end(), {0.02f * column, 1.0f - 0.02f * row});
+    };
+    for (int row = 0; row + 1 < kGrid; ++row) {
+        for (int column = 0; column + 1 < kGrid; ++column) {
+            for (const auto& corner : {std::make_pair(0, 0), std::make_pair(1, 0), std::make_pair(0, 1),
+                                       std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
+                vertex(row + corner.first, column + corner.second);
+            }
+        }
+    }
+    const GLint position = program->get_attrib_location("position"), coordinate = program->get_attrib_location("tex_coord");
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(position);
+    glEnableVertexAttribArray(coordinate);
+    glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, positions.data());
+    glVertexAttribPointer(coordinate, 2, GL_FLOAT, GL_FALSE, 0, coordinates.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions.size() / 2));
+    glDisableVertexAttribArray(position);
+    glDisableVertexAttribArray(coordinate);
+    const std::vector<uint8_t> pixels = ae::test::read_pixels(0, 0, kSize, kSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+
+    int largest = 0;
+    for (int row = 0; row < kSize; ++row) {
+        for (int column = 0; column < kSize; ++column) {
+            const uint8_t* pixel = &pixels[4 * (row * kSize + column)];
+            const float u = (column + 0.5f) / kSize * 255.0f, v = (row + 0.5f) / kSize * 255.0f;
+            largest = std::max(largest, static_cast<int>(std::lround(std::fabs(pixel[0] - u))));
+            largest = std::max(largest, static_cast<int>(std::lround(std::fabs(pixel[1] - v))));
+        }
+    }
+    return largest;
+}
+
+// Where nothing shapes, every pixel reads its own coordinate; a face shapes only with its nose
+// centre inside the guard band, whose edge 0.03 belongs to it in the default variant only.
+TEST_F(FaceShapingShadersTest, FacesShapeOnlyInsideTheNoseGuard) {
+    const struct {
+        const char* name;
+        FaceShapingVariant variant;
+        Shaping shaping;
+        bool moves;
+    } cases[] = {
+        {"default, neutral sliders", FaceShapingVariant::DEFAULT, {1, 0.5f, 0.0f}, false},
+        {"low precision, neutral sliders", FaceShapingVariant::LOW_PRECISION, {1, 0.5f, 0.0f}, false},
+        {"table, nothing uploaded", FaceShapingVariant::TABLE, {1, 0.5f, 0.0f}, false},
+        {"default, eye scale", FaceShapingVariant::DEFAULT, {1, 0.5f, 1.0f}, true},
+        {"low precision, eye scale", FaceShapingVariant::LOW_PRECISION, {1, 0.5f, 1.0f}, true},
+        {"default, no face counted", FaceShapingVariant::DEFAULT, {0, 0.5f, 1.0f}, false},
+        {"default, nose at 0.02", FaceShapingVariant::DEFAULT, {1, 0.02f, 1.0f}, false},
+        {"low precision, nose at 0.02", FaceShapingVariant::LOW_PRECISION, {1, 0.02f, 1.0f}, false},
+        {"default, nose at 0.03", FaceShapingVariant::DEFAULT, {1, 0.03f, 1.0f}, true},
+        {"low precision, nose at 0.03", FaceShapingVariant::LOW_PRECISION, {1, 0.03f, 1.0f}, false},
+    };
+    on_gl([&] {
+        for (const auto& c : cases) {
+            const int moved = largest_move(c.variant, c.shaping);
+            ASSERT_GE(moved, 0) << c.name;
+            if (c.moves) {
+                EXPECT_GT(moved, 3) << c.name;
+            } else {
+                EXPECT_LE(moved, 1) << c.name;
             }
         }
     });
