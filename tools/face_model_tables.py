@@ -148,8 +148,15 @@ def mean(points):
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
 
 
-# The dense construction at a front pose (yaw, pitch and every pose adjustment 0).
-def construct(P):
+# The dense construction as the engine runs it, at a front pose unless a head pose (degrees) is given.
+YAW_CORRECTION = [0.02, 0.03, 0.04, 0.05, 0.06, 0.05, 0.04, 0.03, 0.02, 0.02, 0.02, 0.02, 0.02, 0.02, 0.02, 0.02,
+                  0.02, 0.03, 0.04, 0.05, 0.06, 0.05, 0.04, 0.03, 0.02]
+
+
+def construct(P, yaw=0.0, pitch=0.0):
+    yaw, pitch = max(-30.0, min(30.0, yaw)), max(-20.0, min(20.0, pitch))
+    y = yaw / 30
+    k = 0.15 * y
     c = [P[i] for i in CONTOUR]
     r = mean([P[2], P[10]])
     first = [1.06, 1.06, 1.06, 1.06, 1.06, 1.07, 1.07, 1.08, 1.08, 1.08, 1.07, 1.06, 1.06, 1.06, 1.07, 1.08,
@@ -158,9 +165,27 @@ def construct(P):
               1.41, 1.41, 1.4, 1.4, 1.39, 1.39, 1.39, 1.39, 1.39]
     third = [1.59, 1.59, 1.59, 1.59, 1.59, 1.6, 1.6, 1.61, 1.61, 1.61, 1.6, 1.59, 1.59, 1.59, 1.6, 1.61,
              1.61, 1.61, 1.6, 1.6, 1.59, 1.59, 1.59, 1.59, 1.59]
+    # A turned head widens the rings on one side; past a few degrees the far side's contour is pulled in.
     for i in range(25):
-        P[158 + i] = scale(c[i], first[i], r)
-        P[455 + i] = c[i]
+        if yaw > 0 and i >= 14:
+            first[i] += k
+            third[i] += k
+        if yaw <= 0 and i <= 10:
+            first[i] -= k
+            third[i] -= k
+        if pitch < 0:
+            third[i] += 0.35 * abs(pitch) / 20
+    threshold = 3 if pitch > 0 else 5
+    for i in range(13):
+        for n in (i, 24 - i):
+            P[158 + n] = scale(c[n], first[n], r)
+            P[455 + n] = c[n]
+        pulled = 24 - i if yaw > threshold else (i if yaw < -threshold else None)
+        if pulled is not None:
+            first[pulled] -= YAW_CORRECTION[pulled]
+            c[pulled] = scale(c[pulled], first[pulled], r)
+            P[CONTOUR[pulled]] = c[pulled]
+    for i in range(25):
         P[301 + i] = scale(c[i], second[i], P[109] if (i <= 2 or i >= 22) else P[110])
         P[335 + i] = scale(c[i], third[i], r)
     P[453] = mean([P[i] for i in (15, 19, 89, 90, 93, 94)])
@@ -174,12 +199,18 @@ def construct(P):
         P[216 + k] = scale(P[183 + k], 1.1, P[108])
         P[326 + k] = scale(P[183 + k], 1.35, P[108])
     cc, D, E = P[108], sub(P[54], P[49]), sub(P[109], P[115])
-    u, v = 1.55, 1.8
-    P[360] = add(add(cc, mul(2.6, D)), mul(1.45 * u, E))
-    P[361] = add(add(cc, mul(1.3, D)), mul(1.45 * v, E))
-    P[362] = add(cc, mul(1.45 * 1.95, E))
-    P[363] = add(add(cc, mul(-1.3, D)), mul(1.45 * v, E))
-    P[364] = add(add(cc, mul(-2.6, D)), mul(1.45 * u, E))
+    s = 0.2 * y
+    lift = 0.25 * pitch / 20 if pitch < 0 else 0.3 * pitch / 20
+    u, v = lift + 1.55, lift + 1.8
+    if yaw > 0:
+        g, a, b, e, ua, va, vb, ub = 2.6 - 1.5 * s, 1.3 - 1.3 * s, -1.3, -2.6, u - 1.2 * s, v - s, v, u
+    else:
+        g, a, b, e, ua, va, vb, ub = 2.6, 1.3, -1.3 - 1.3 * s, -2.6 - 1.5 * s, u, v, v + s, u + 1.2 * s
+    P[360] = add(add(cc, mul(g, D)), mul(1.45 * ua, E))
+    P[361] = add(add(cc, mul(a, D)), mul(1.45 * va, E))
+    P[362] = add(cc, mul(1.45 * (lift + 1.95), E))
+    P[363] = add(add(cc, mul(b, D)), mul(1.45 * vb, E))
+    P[364] = add(add(cc, mul(e, D)), mul(1.45 * ub, E))
     for m in range(5):
         P[365 + m] = scale(P[360 + m], 1.1, cc)
         P[370 + m] = scale(P[360 + m], 1.6, cc)
@@ -187,13 +218,22 @@ def construct(P):
                                       (238, 28, 24, 2.0), (239, 27, 25, 2.0), (240, 26, 85, 2.0),
                                       (241, 39, 86, 2.0), (242, 46, 40, 2.0), (243, 45, 41, 2.0),
                                       (244, 44, 42, 2.0), (245, 43, 87, 3.5), (246, 44, 43, 2.0)):
+        if target == 246 and yaw > 0:
+            f = 2.0 - y
+        if target == 235 and yaw <= 0:
+            f = 2.0 + y
         P[target] = scale(P[source], f, P[centre])
     eye_factors = [1.4, 1.6, 1.7, 1.9, 1.9, 1.7, 1.6, 1.6, 1.5, 1.6, 1.7, 1.9, 1.9, 1.7, 1.7, 1.6]
     shift = mul(0.2, sub(P[108], P[110]))
     weights = [0, 0.3, 0.6, 0.75, 0.8, 0.75, 0.6, 0.3]
     for l in range(32):
         source = (EYE1_RING + EYE2_RING)[l]
-        p = scale(P[source], eye_factors[l % 16], P[453] if l < 16 else P[454])
+        f = eye_factors[l % 16]
+        if yaw > 0 and l >= 16:
+            f *= 1 - 0.25 * y
+        if yaw <= 0 and l < 16:
+            f *= 1 + 0.25 * y
+        p = scale(P[source], f, P[453] if l < 16 else P[454])
         w = weights[l % 8]
         if l % 16 in range(1, 8):
             p = add(p, mul(w, shift))
@@ -230,9 +270,9 @@ for i in range(19):
     P[434 + i] = sub(mul(1.2, P[396 + i]), mul(0.2, P[395]))
 
 
-def dense(P):
+def dense(P, yaw=0.0, pitch=0.0):
     """Runs the construction on P, whose landmarks (0-189) are set, far ring included."""
-    for target, a, b, w in construct(P):
+    for target, a, b, w in construct(P, yaw, pitch):
         P[target] = add(mul(1 - w, P[a]), mul(w, P[b]))
     return P
 
@@ -339,7 +379,10 @@ def led_by(lead, tris, pos):
 #   3. triangles outside the ring (on the enclosing triangle's corners, or in the ring's concave
 #      bays) are dropped;
 #   4. the free edges are flipped back towards Delaunay (no point inside the circle of a triangle
-#      that shares an edge with it), so the triangles stay as round as the constraints let them.
+#      that shares an edge with it), so the triangles stay as round as the constraints let them;
+#   5. the mesh is checked at the head poses the store can report (POSES), where the construction
+#      moves the rings against each other: free edges of any triangle that turns over there are
+#      flipped, each time the flip that leaves fewest turned over, until none does.
 # A triangulation of n points whose boundary is a ring of b points has 2n - b - 2 triangles; the
 # points are chosen to make that the model's 460 (n = 239 for the 16 far points).
 
@@ -416,6 +459,38 @@ def make_delaunay(tris, fixed, pos):
             return
 
 
+# Head poses the mesh must stay untangled at (the store clamps yaw to +-30 and pitch to +-20 degrees):
+# the construction moves the rings with the pose, and a thin triangle between two of them can turn
+# over, which would draw that part of the frame twice.
+POSES = [(yaw, pitch) for yaw in (-30, -20, -10, -4, 0, 4, 10, 20, 30) for pitch in (-20, -10, 0, 10, 20)]
+
+
+def turned_over(tris, pos, posed):
+    """The triangles that turn the other way (or flat) at some pose."""
+    return [t for t in tris if any(orient(*(q[i] for i in t)) * orient(*(pos[i] for i in t)) <= 0 for q in posed)]
+
+
+def untangle(name, tris, fixed, pos):
+    """Flips free edges of turned-over triangles, each time the flip that leaves fewest of them,
+    until none is left at any pose."""
+    posed = [dense([LAYOUT[i] for i in range(190)] + [None] * (DENSE - 190), yaw, pitch) for yaw, pitch in POSES]
+    bad = turned_over(tris, pos, posed)
+    while bad:
+        best = None
+        for t in bad:
+            for k in range(3):
+                u, v = t[k], t[(k + 1) % 3]
+                trial = list(tris)
+                if frozenset((u, v)) in fixed or flip(trial, u, v, pos) is None:
+                    continue
+                left = turned_over(trial, pos, posed)
+                if best is None or len(left) < len(best[1]):
+                    best = (trial, left)
+        if best is None or len(best[1]) >= len(bad):
+            sys.exit(f"{name}: {len(bad)} triangles turn over at some pose: {bad}")
+        tris[:], bad = best
+
+
 def ringed(name, ids, ring, count, lead):
     ring_edges = [frozenset((ring[k], ring[(k + 1) % len(ring)])) for k in range(len(ring))]
     fixed = set(ring_edges) | {frozenset((t[k], t[(k + 1) % 3])) for t in lead for k in range(3)}
@@ -426,6 +501,7 @@ def ringed(name, ids, ring, count, lead):
         force_edge(tris, a, b, pos)
     tris = [t for t in tris if min(t) >= 0 and inside(ring, mean([pos[i] for i in t]), pos)]
     make_delaunay(tris, fixed, pos)
+    untangle(name, tris, fixed, pos)
     keys = {frozenset(t) for t in tris}
     if not all(frozenset(t) in keys for t in lead) or len(tris) != count:
         sys.exit(f"{name}: {len(tris)} triangles for {count}, anchors found: "
@@ -453,13 +529,15 @@ INTERPOLATED = list(range(225, 235))
 NO_CONTOUR = [i for i in FACE if i not in CONTOUR]
 THIRD_RING = list(range(335, 360))
 FAR_RING = list(range(480, 496))
-# The face mesh: the face's own landmarks and the rings about the eyes, which the shaping moves (but
-# for the ring point beside the outer eye corner, 256, that falls inside the model's anchor triangle
-# (72, 95, 1), and its mirror 272); the forehead's top arc; a still ring that keeps a shaping local to
-# the face (the third ring round the contour and, over the forehead, the arc the far ring is
-# extrapolated through); the far ring, which takes the triangles out past the frame.
-FACE_MESH = (FACE + [i for i in EYE_RINGS if i not in (256, 272)] + list(range(360, 365)) + THIRD_RING +
-             list(range(370, 375)))
+# The face mesh: the face's own landmarks and the rings about the eyes, which the shaping moves, but
+# for the two ring points beside each outer eye corner (255, 256 and their mirrors 271, 272): 256
+# falls inside the model's anchor triangle (72, 95, 1) and 255 turns over against its edge when the
+# head turns. In their stead the ends of the row over the brows (183, 191) hold the temples. Then the
+# forehead's top arc; a still ring that keeps a shaping local to the face (the third ring round the
+# contour and, over the forehead, the arc the far ring is extrapolated through); the far ring, which
+# takes the triangles out past the frame.
+FACE_MESH = (FACE + [i for i in EYE_RINGS if i not in (255, 256, 271, 272)] + [183, 191] + list(range(360, 365)) +
+             THIRD_RING + list(range(370, 375)))
 
 MESHES = [
     # name, points, triangle count, anchor triangles

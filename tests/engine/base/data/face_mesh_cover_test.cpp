@@ -130,8 +130,9 @@ void expect_grid_covered(const MeshAt& mesh, Point low, Point high, int columns,
     EXPECT_EQ(misses, 0) << what;
 }
 
-// The frame is covered whole, corners included, for faces large and small, off centre and near a
-// front pose.
+// The frame is covered whole, corners included, for faces large and small, off centre, and turned
+// as far as the store reads a pose (yaw to 30 and pitch to 20 degrees either way), which moves the
+// rings against each other.
 TEST(FaceMeshCoverTest, TrackedFacesCoverTheWholeFrame) {
     const int width = 480, height = 640;
     const struct {
@@ -141,9 +142,11 @@ TEST(FaceMeshCoverTest, TrackedFacesCoverTheWholeFrame) {
         {"centred", {240.0f, 320.0f, 300.0f, 1}},
         {"small in a corner", {60.0f, 560.0f, 60.0f, 1}},
         {"filling the frame", {240.0f, 320.0f, 700.0f, 1}},
-        {"turned right", {240.0f, 320.0f, 300.0f, 1, 4.0f, 0.0f, 0.0f}},
-        {"down", {240.0f, 320.0f, 300.0f, 1, 0.0f, -6.0f, 0.0f}},
-        {"up", {240.0f, 320.0f, 300.0f, 1, 0.0f, 18.0f, 0.0f}},
+        {"turned right", {240.0f, 320.0f, 300.0f, 1, 28.0f, 0.0f, 0.0f}},
+        {"turned left and down", {240.0f, 320.0f, 300.0f, 1, -28.0f, -18.0f, 0.0f}},
+        {"turned right and up", {240.0f, 320.0f, 300.0f, 1, 25.0f, 18.0f, 0.0f}},
+        {"down", {240.0f, 320.0f, 300.0f, 1, 0.0f, -19.0f, 0.0f}},
+        {"up a little", {240.0f, 320.0f, 300.0f, 1, 3.0f, 4.0f, 0.0f}},
     };
     for (const auto& c : cases) {
         SyntheticFaces faces(width, height);
