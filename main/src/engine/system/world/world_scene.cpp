@@ -8,6 +8,10 @@
 
 namespace ae {
 
+WorldScene::WorldScene(cproto::SceneData::Reader record) : _name(record.getName().cStr()) {
+    for (auto entity : record.getEntities()) _entities.push_back(new Entity(entity));
+}
+
 WorldScene::~WorldScene() {
     for (Entity* entity : _entities) delete entity;
 }
@@ -50,6 +54,12 @@ Entity* WorldScene::find_entity_by_name(const std::string& name) const {
 
 void WorldScene::set_visible(bool visible) {
     for (Entity* entity : _entities) entity->set_visible(visible);
+}
+
+void WorldScene::save(cproto::SceneData::Builder record) const {
+    record.setName(_name);
+    auto entities = record.initEntities(static_cast<unsigned>(_entities.size()));
+    for (size_t i = 0; i < _entities.size(); ++i) _entities[i]->save(entities[static_cast<unsigned>(i)]);
 }
 
 template <class Step>
