@@ -1,5 +1,6 @@
 #include "engine/system/world/ar_world.h"
 
+#include <capnp/any.h>
 #include <capnp/message.h>
 #include <capnp/serialize-packed.h>
 #include <gtest/gtest.h>
@@ -96,14 +97,33 @@ std::string pack_words(const std::vector<uint64_t>& words) {
     return packed;
 }
 
+std::string packed_message(capnp::MessageBuilder& message) {
+    kj::VectorOutputStream output;
+    capnp::writePackedMessage(output, message);
+    return std::string(reinterpret_cast<const char*>(output.getArray().begin()), output.getArray().size());
+}
+
 // A world whose scene list alone is more words than a reader may walk; packed, it is mostly runs
 // of zeros and stays small.
 std::string packed_over_traversal_limit() {
     capnp::MallocMessageBuilder message;
     message.initRoot<ae::cproto::ARWorldData>().initScenes(ae::k_world_traversal_limit_words / 2 + 1);
-    kj::VectorOutputStream output;
-    capnp::writePackedMessage(output, message);
-    return std::string(reinterpret_cast<const char*>(output.getArray().begin()), output.getArray().size());
+    return packed_message(message);
+}
+
+// A packed world whose one entity has a transform and a binding; `damage` then puts a pointer of
+// another kind than its field into the entity or the binding record.
+std::string packed_with_wrong_pointer(void (*damage)(capnp::AnyStruct::Builder entity,
+                                                     capnp::AnyStruct::Builder binding)) {
+    capnp::MallocMessageBuilder message;
+    auto entity = message.initRoot<ae::cproto::ARWorldData>().initScenes(1)[0].initEntities(1)[0];
+    entity.setName("e");
+    auto components = entity.initComponents(2);
+    components[0].initTransformComponent().initPosition().setX(7);
+    auto binding = components[1].initBindingComponent();
+    binding.initChildren(1)[0].setName("child");
+    damage(capnp::AnyStruct::Builder(kj::cp(entity)), capnp::AnyStruct::Builder(kj::cp(binding)));
+    return packed_message(message);
 }
 
 class WorldLoadSaveTest : public ae::test::WorldTest {
@@ -279,6 +299,11 @@ TEST_F(WorldLoadSaveTest, RefusedInputLeavesTheWorldAsItWas) {
         // One segment said to hold 1000 words, followed by two.
         {"segment table beyond the bytes", pack_words({uint64_t{1000} << 32, 0, 0}), false},
         {"packed over the traversal limit", packed_over_traversal_limit(), false},
+        {"an entity name that is a struct",
+         packed_with_wrong_pointer([](capnp::AnyStruct::Builder entity, capnp::AnyStruct::Builder) {
+             entity.getPointerSection()[1].initAsAnyStruct(1, 0);
+         }),
+         false},
     };
     ARWorld world;
     ASSERT_TRUE(load(world, k_fixture_world, true));
@@ -296,17 +321,46 @@ TEST_F(WorldLoadSaveTest, RefusedInputLeavesTheWorldAsItWas) {
     }
 }
 
-TEST_F(WorldLoadSaveTest, AGuiElementIsSkippedAndTheRestLoads) {
-    ae::test::LogCapture log;
-    ARWorld world;
-    ASSERT_TRUE(load(world,
-                     R"({"scenes":[{"entities":[{"name":"e","components":[{"guiComponent":{}},)"
-                     R"({"transformComponent":{"position":{"x":4,"y":5,"z":6}}}]}]}]})",
-                     true));
-    Entity* entity = world.get_current_scene()->get_entities().at(0);
-    ASSERT_EQ(entity->get_components().size(), 1u);
-    EXPECT_EQ(entity->get_transform()->position, glm::vec3(4, 5, 6));
-    EXPECT_TRUE(log.contains("component record of type 12 skipped"));
+// An element without a kind, or one whose record cannot be applied, is skipped with a log line
+// (and whatever it had built freed); the rest of the entity loads.
+TEST_F(WorldLoadSaveTest, ComponentsThatCannotBeBuiltAreSkipped) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool json;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"gui element",
+         R"({"scenes":[{"entities":[{"name":"e","components":[{"guiComponent":{}},)"
+         R"({"transformComponent":{"position":{"x":7,"y":5,"z":6}}}]}]}]})",
+         true, "component record of type 12 skipped"},
+        {"binding children that are a struct",
+         packed_with_wrong_pointer([](capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
+             binding.getPointerSection()[0].initAsAnyStruct(1, 0);
+         }),
+         false, "component record of type 3 skipped"},
+        {"a child named by a struct",
+         packed_with_wrong_pointer([](capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
+             // A second child after a good one: the first is built before the second fails.
+             auto children = binding.getPointerSection()[0];
+             auto list = children.initAs<capnp::List<ae::cproto::EntityData>>(2);
+             list[0].setName("child");
+             capnp::AnyStruct::Builder(list[1]).getPointerSection()[1].initAsAnyStruct(1, 0);
+         }),
+         false, "component record of type 3 skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ae::test::LogCapture log;
+        ARWorld world;
+        ASSERT_TRUE(load(world, c.bytes, c.json));
+        Entity* entity = world.get_current_scene()->get_entities().at(0);
+        EXPECT_EQ(entity->get_name(), "e");
+        ASSERT_EQ(entity->get_components().size(), 1u);
+        EXPECT_EQ(entity->get_transform()->position.x, 7.0f);
+        EXPECT_TRUE(log.contains(c.line));
+    }
 }
 
 }  // namespace

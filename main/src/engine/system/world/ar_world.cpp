@@ -24,16 +24,17 @@ std::unique_ptr<capnp::MallocMessageBuilder> decode(const DataBuffer& bytes, boo
 
 using OwnedScenes = std::vector<std::unique_ptr<WorldScene>>;
 
-// Every scene of the record, or false when building one threw: the scenes built so far are freed
-// with `scenes`, so a failure here leaves nothing behind either.
-bool build_scenes(cproto::ARWorldData::Reader root, OwnedScenes& scenes) {
+// The record's name and every scene, or false when reading them threw (a packed record may hold a
+// pointer of another kind than its field): the scenes built so far are freed with `scenes` then.
+bool build_world(cproto::ARWorldData::Reader root, std::string& name, OwnedScenes& scenes) {
     try {
+        name = root.getName().cStr();
         for (auto record : root.getScenes()) scenes.push_back(std::make_unique<WorldScene>(record));
         return true;
     } catch (const kj::Exception& e) {
-        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world scenes not built: %s\n", e.getDescription().cStr());
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world building failed: %s\n", e.getDescription().cStr());
     } catch (const std::exception& e) {
-        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world scenes not built: %s\n", e.what());
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world building failed: %s\n", e.what());
     }
     return false;
 }
@@ -48,14 +49,15 @@ bool ARWorld::load(const DataBuffer& bytes, bool json) {
     // The world changes only once the whole record is decoded and every scene built, so a refused
     // input leaves name, scenes and current scene as they were.
     std::unique_ptr<capnp::MallocMessageBuilder> message = decode(bytes, json);
+    std::string name;
     OwnedScenes scenes;
-    const bool built = message && build_scenes(message->getRoot<cproto::ARWorldData>().asReader(), scenes);
+    const bool built = message && build_world(message->getRoot<cproto::ARWorldData>().asReader(), name, scenes);
     if (!built) {
         AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world not loaded from %u bytes of %s\n", bytes.size(),
                json ? "JSON" : "packed data");
         return false;
     }
-    _name = message->getRoot<cproto::ARWorldData>().asReader().getName().cStr();
+    _name = name;
     for (auto& scene : scenes) _scenes.push_back(scene.release());
     if (!_scenes.empty()) _current_scene = _scenes.front();
     return true;

@@ -8,7 +8,9 @@
 
 namespace ae {
 
-WorldScene::WorldScene(cproto::SceneData::Reader record) : _name(record.getName().cStr()) {
+// Delegating, so the scene counts as built before the first entity is: when reading a later one
+// throws (a packed record's pointer of the wrong kind), the destructor frees those built before.
+WorldScene::WorldScene(cproto::SceneData::Reader record) : WorldScene(std::string(record.getName().cStr())) {
     for (auto entity : record.getEntities()) _entities.push_back(new Entity(entity));
 }
 
