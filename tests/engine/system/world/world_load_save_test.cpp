@@ -111,11 +111,11 @@ std::string packed_over_traversal_limit() {
     return packed_message(message);
 }
 
-// A packed world whose one entity has a transform and a binding; `damage` then puts a pointer of
-// another kind than its field into the entity or the binding record.
-std::string packed_with_wrong_pointer(void (*damage)(capnp::AnyStruct::Builder entity,
-                                                     capnp::AnyStruct::Builder binding)) {
-    capnp::MallocMessageBuilder message;
+using Damage = void (*)(capnp::AnyStruct::Builder entity, capnp::AnyStruct::Builder binding);
+
+// A world whose one entity has a transform and a binding with a child; `damage` then puts a pointer
+// of another kind than its field into the entity or the binding record.
+void build_damaged_world(capnp::MallocMessageBuilder& message, Damage damage) {
     auto entity = message.initRoot<ae::cproto::ARWorldData>().initScenes(1)[0].initEntities(1)[0];
     entity.setName("e");
     auto components = entity.initComponents(2);
@@ -123,7 +123,23 @@ std::string packed_with_wrong_pointer(void (*damage)(capnp::AnyStruct::Builder e
     auto binding = components[1].initBindingComponent();
     binding.initChildren(1)[0].setName("child");
     damage(capnp::AnyStruct::Builder(kj::cp(entity)), capnp::AnyStruct::Builder(kj::cp(binding)));
+}
+
+std::string packed_damaged_world(Damage damage) {
+    capnp::MallocMessageBuilder message;
+    build_damaged_world(message, damage);
     return packed_message(message);
+}
+
+void children_are_a_struct(capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
+    binding.getPointerSection()[0].initAsAnyStruct(1, 0);
+}
+
+// A second child after a good one: the first is built before the second fails.
+void second_child_named_by_a_struct(capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
+    auto list = binding.getPointerSection()[0].initAs<capnp::List<ae::cproto::EntityData>>(2);
+    list[0].setName("child");
+    capnp::AnyStruct::Builder(list[1]).getPointerSection()[1].initAsAnyStruct(1, 0);
 }
 
 class WorldLoadSaveTest : public ae::test::WorldTest {
@@ -277,6 +293,24 @@ TEST_F(WorldLoadSaveTest, SceneListOperationsKeepTheCurrentSceneListed) {
     EXPECT_EQ(world.get_current_scene(), nullptr);
 }
 
+// A value the schema does not name (a newer writer's, or damage) is kept in both forms, so a world
+// read from packed data still saves as JSON that loads.
+TEST_F(WorldLoadSaveTest, UnnamedEnumValuesSurviveBothForms) {
+    capnp::MallocMessageBuilder message;
+    auto components = message.initRoot<ae::cproto::ARWorldData>().initScenes(1)[0].initEntities(1)[0].initComponents(1);
+    components[0].initLightComponent().setType(static_cast<ae::cproto::LightComponentData::LightType>(93));
+    const std::string packed = packed_message(message);
+    ARWorld world;
+    ASSERT_TRUE(load(world, packed, false));
+    const std::string json = save(world, true);
+    EXPECT_NE(json.find("\"type\": 93"), std::string::npos);
+    ARWorld reloaded;
+    ASSERT_TRUE(load(reloaded, json, true));
+    EXPECT_EQ(save(reloaded, false), save(world, false));
+    ARWorld refused;
+    EXPECT_FALSE(load(refused, R"({"scenes":[{"entities":[{"components":[{"lightComponent":{"type":-1}}]}]}]})", true));
+}
+
 // Whatever the readers refuse leaves name, scenes and current scene exactly as they were; nothing
 // is thrown.
 TEST_F(WorldLoadSaveTest, RefusedInputLeavesTheWorldAsItWas) {
@@ -300,10 +334,18 @@ TEST_F(WorldLoadSaveTest, RefusedInputLeavesTheWorldAsItWas) {
         {"segment table beyond the bytes", pack_words({uint64_t{1000} << 32, 0, 0}), false},
         {"packed over the traversal limit", packed_over_traversal_limit(), false},
         {"an entity name that is a struct",
-         packed_with_wrong_pointer([](capnp::AnyStruct::Builder entity, capnp::AnyStruct::Builder) {
+         packed_damaged_world([](capnp::AnyStruct::Builder entity, capnp::AnyStruct::Builder) {
              entity.getPointerSection()[1].initAsAnyStruct(1, 0);
          }),
          false},
+        {"text without its terminator",
+         packed_damaged_world([](capnp::AnyStruct::Builder entity, capnp::AnyStruct::Builder) {
+             const kj::byte bytes[] = {'a', 'b', 'c'};
+             entity.getPointerSection()[1].setAs<capnp::Data>(kj::arrayPtr(bytes, 3));
+         }),
+         false},
+        {"binding children that are a struct", packed_damaged_world(children_are_a_struct), false},
+        {"a child named by a struct", packed_damaged_world(second_child_named_by_a_struct), false},
     };
     ARWorld world;
     ASSERT_TRUE(load(world, k_fixture_world, true));
@@ -321,45 +363,31 @@ TEST_F(WorldLoadSaveTest, RefusedInputLeavesTheWorldAsItWas) {
     }
 }
 
-// An element without a kind, or one whose record cannot be applied, is skipped with a log line
-// (and whatever it had built freed); the rest of the entity loads.
+// An element without a kind is skipped with a log line and the rest of the entity loads. So is one
+// whose record cannot be applied, in a record that did not come through the readers (which refuse
+// such worlds whole); whatever it had built is freed.
 TEST_F(WorldLoadSaveTest, ComponentsThatCannotBeBuiltAreSkipped) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool json;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"gui element",
-         R"({"scenes":[{"entities":[{"name":"e","components":[{"guiComponent":{}},)"
-         R"({"transformComponent":{"position":{"x":7,"y":5,"z":6}}}]}]}]})",
-         true, "component record of type 12 skipped"},
-        {"binding children that are a struct",
-         packed_with_wrong_pointer([](capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
-             binding.getPointerSection()[0].initAsAnyStruct(1, 0);
-         }),
-         false, "component record of type 3 skipped"},
-        {"a child named by a struct",
-         packed_with_wrong_pointer([](capnp::AnyStruct::Builder, capnp::AnyStruct::Builder binding) {
-             // A second child after a good one: the first is built before the second fails.
-             auto children = binding.getPointerSection()[0];
-             auto list = children.initAs<capnp::List<ae::cproto::EntityData>>(2);
-             list[0].setName("child");
-             capnp::AnyStruct::Builder(list[1]).getPointerSection()[1].initAsAnyStruct(1, 0);
-         }),
-         false, "component record of type 3 skipped"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    {
         ae::test::LogCapture log;
         ARWorld world;
-        ASSERT_TRUE(load(world, c.bytes, c.json));
+        ASSERT_TRUE(load(world,
+                         R"({"scenes":[{"entities":[{"name":"e","components":[{"guiComponent":{}},)"
+                         R"({"transformComponent":{"position":{"x":7,"y":5,"z":6}}}]}]}]})",
+                         true));
         Entity* entity = world.get_current_scene()->get_entities().at(0);
-        EXPECT_EQ(entity->get_name(), "e");
         ASSERT_EQ(entity->get_components().size(), 1u);
-        EXPECT_EQ(entity->get_transform()->position.x, 7.0f);
-        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(entity->get_transform()->position, glm::vec3(7, 5, 6));
+        EXPECT_TRUE(log.contains("component record of type 12 skipped"));
+    }
+    for (Damage damage : {children_are_a_struct, second_child_named_by_a_struct}) {
+        ae::test::LogCapture log;
+        capnp::MallocMessageBuilder message;
+        build_damaged_world(message, damage);
+        Entity entity(message.getRoot<ae::cproto::ARWorldData>().asReader().getScenes()[0].getEntities()[0]);
+        EXPECT_EQ(entity.get_name(), "e");
+        ASSERT_EQ(entity.get_components().size(), 1u);
+        EXPECT_EQ(entity.get_transform()->position.x, 7.0f);
+        EXPECT_TRUE(log.contains("component record of type 3 skipped"));
     }
 }
 
