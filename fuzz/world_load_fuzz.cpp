@@ -2,7 +2,9 @@
 // odd: packed message) and the rest the data. Every world that loads is saved as JSON and as a
 // packed message; each save must load again, and saving again must repeat it.
 #include <capnp/message.h>
+#include <capnp/serialize-packed.h>
 #include <capnp/serialize.h>
+#include <kj/io.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,22 +27,33 @@ namespace {
 // skipped: at least a word a component, that is at most some 16,000 components, about 128 MiB.
 constexpr uint64_t k_max_traversal_words = 16384;
 
-// Whether walking the decoded message stays within the bound above.
+// Whether walking the decoded message stays within the bound above. Packed data is measured as it
+// is read, so an input far over the bound costs no more than the bound; only a failure of the
+// bound itself skips it, any other the load has to refuse. JSON text cannot amplify (every element
+// is text of its own), so it is decoded first.
 bool within_bound(const ae::DataBuffer& bytes, bool json) {
-    std::unique_ptr<capnp::MallocMessageBuilder> message =
-        json ? ae::decode_world_json(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-             : ae::read_packed_world(bytes.data(), bytes.size());
-    if (!message) return true;  // refused: the load refuses it too, cheaply
-    kj::Array<capnp::word> flat = capnp::messageToFlatArray(*message);
     capnp::ReaderOptions options;
     options.traversalLimitInWords = k_max_traversal_words;
+    options.nestingLimit = ae::k_world_nesting_limit;
+    capnp::MallocMessageBuilder copy;
     try {
-        capnp::FlatArrayMessageReader reader(flat, options);
-        capnp::MallocMessageBuilder copy;
-        copy.setRoot(reader.getRoot<ae::cproto::ARWorldData>());
+        if (json) {
+            auto message = ae::decode_world_json(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (!message) return true;
+            kj::Array<capnp::word> flat = capnp::messageToFlatArray(*message);
+            capnp::FlatArrayMessageReader reader(flat, options);
+            copy.setRoot(reader.getRoot<ae::cproto::ARWorldData>());
+        } else {
+            kj::ArrayInputStream input(kj::ArrayPtr<const kj::byte>(bytes.data(), bytes.size()));
+            capnp::PackedMessageReader reader(input, options);
+            copy.setRoot(reader.getRoot<ae::cproto::ARWorldData>());
+        }
         return true;
-    } catch (const kj::Exception&) {
-        return false;
+    } catch (const kj::Exception& e) {
+        // The library's words for a message over the limit, by segment table or by walking.
+        const std::string description = e.getDescription().cStr();
+        return description.find("too large") == std::string::npos &&
+               description.find("traversal limit") == std::string::npos;
     }
 }
 
