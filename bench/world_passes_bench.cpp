@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "engine/base/math/ar_mat44.h"
-#include "engine/rendering/render/render_queue.h"
 #include "engine/system/world/binding_component.h"
-#include "engine/system/world/component_traits_table.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/scene.h"
+#include "engine/system/world/standalone_world_host.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_host.h"
 #include "engine/system/world/world_scene.h"
@@ -24,22 +23,6 @@ namespace {
 
 constexpr int kEntities = 10000;
 constexpr float kRate = 1.0f / 33.0f;
-
-class BenchHost final : public ae::WorldHost {
-public:
-    BenchHost() : _traits(ae::create_component_traits_table()) {}
-    ~BenchHost() override { ae::destroy_component_traits_table(_traits); }
-    ae::ComponentTraitsTable get_component_traits() override { return _traits; }
-    ae::RenderQueue* get_render_queue() override { return &_queue; }
-    int get_screen_width() override { return 720; }
-    int get_screen_height() override { return 1280; }
-    ae::Scene* get_current_scene() override { return nullptr; }
-    void invoke_script_function(int, int) override {}
-
-private:
-    ae::ComponentTraitsTable _traits;
-    ae::RenderQueue _queue;
-};
 
 struct Values {
     glm::vec3 position;
@@ -53,7 +36,7 @@ Values values_of(int i) {
 }
 
 void BM_WorldPasses(benchmark::State& state) {
-    BenchHost host;
+    ae::StandaloneWorldHost host;
     ae::WorldHost* previous = ae::get_world_host();
     ae::set_world_host(&host);
     double world_seconds = 0;

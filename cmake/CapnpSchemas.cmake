@@ -1,13 +1,15 @@
 # The Cap'n Proto schemas of the world's records are compiled to C++ at build time; the generated
 # code lives in the build tree only. Each schema is named by its file name alone (the compiler's
 # source prefix is its folder), since that name is part of what the schema reports about itself.
+# The code is generated under the calling folder's build tree, so a folder whose targets compile it
+# (the library, a fuzz target) has a rule of its own and needs none of the other's targets built.
 
 # ae_capnp_schemas(<out-var> DIR <schema folder> PREFIX <include path of the generated headers>)
 # Sets <out-var> to the generated sources and adds the generated include root to <out-var>_INCLUDE.
 function(ae_capnp_schemas out)
   cmake_parse_arguments(ARG "" "DIR;PREFIX" "" ${ARGN})
   file(GLOB schemas CONFIGURE_DEPENDS ${ARG_DIR}/*.cpb)
-  set(root ${CMAKE_BINARY_DIR}/generated/capnp)
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/generated/capnp)
   set(out_dir ${root}/${ARG_PREFIX})
   set(sources)
   set(headers)

@@ -10,6 +10,8 @@
 #include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/ar_world.h"
+#include "engine/system/world/entity.h"
+#include "engine/system/world/world_scene.h"
 #include "engine/system/world/schema/setting_manager_data.cpb.h"
 #include "support/test_support.h"
 
@@ -24,23 +26,27 @@ using ae::SharedRenderTargets;
 // keep the world that is there.
 TEST(AREngineWorldFile, OnlyAReadableFileReplacesTheWorld) {
     ae::test::TempDir dir;
-    const std::string file = dir.write_file("scene/world.json", "{\"a\":1}");
+    const std::string file = dir.write_file(
+        "scene/world.json", R"({"name":"w","scenes":[{"name":"s","entities":[{"name":"e"}]}]})");
     AREngine engine;
     EXPECT_EQ(engine.load_world_from_file(file), nullptr);
 
-    ae::test::LogCapture log;
     engine.init_with_world_file(dir.path(), "android", "", file);
     EXPECT_EQ(ae::ResourceManager::get_instance()->get_base_path(), dir.path() + "/");
     ARWorld* world = engine.get_world();
     ASSERT_NE(world, nullptr);
-    EXPECT_TRUE(log.contains("(7 bytes, flag 1)"));
+    EXPECT_EQ(world->get_name(), "w");
+    ASSERT_NE(world->get_current_scene(), nullptr);
+    EXPECT_EQ(world->get_current_scene()->get_name(), "s");
+    ASSERT_EQ(world->get_current_scene()->get_entities().size(), 1u);
+    EXPECT_EQ(world->get_current_scene()->get_entities()[0]->get_name(), "e");
 
-    log.clear();
+    ae::test::LogCapture log;
     EXPECT_EQ(engine.load_world_from_file("world.json"), world);
     EXPECT_EQ(engine.load_world_from_file(dir.path() + "/missing.json"), world);
     EXPECT_EQ(engine.get_world(), world);
     EXPECT_TRUE(log.contains("world file " + dir.path() + "/missing.json cannot be read"));
-    EXPECT_FALSE(log.contains("flag 1"));
+    EXPECT_FALSE(log.contains("world not loaded"));
 }
 
 // What one case leaves in the renderer and its resource tables is gone once the engine is reset

@@ -10,6 +10,7 @@
 #include "engine/base/application/call_if_set.h"
 #include "engine/base/application/frame_step.h"
 #include "engine/base/application/scene_side.h"
+#include "engine/base/utils/data_buffer.h"
 #include "engine/base/utils/file_utils.h"
 #include "engine/log/log.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
@@ -208,7 +209,9 @@ ARWorld* AREngine::load_world_from_file(const std::string& path) {
     std::string text;
     read_file_to_string(path.c_str(), text);
     _context->world = std::make_unique<ARWorld>();
-    _context->world->load(std::vector<char>(text.begin(), text.end()), 1);
+    DataBuffer bytes;
+    bytes.assign(text.data(), static_cast<uint32_t>(text.size()));
+    _context->world->load(bytes, true);
     return _context->world.get();
 }
 

@@ -1,5 +1,6 @@
-// The world of entities and scenes the 3D engine holds. Until the entity-component world is built
-// this holds only its name; loading world data is refused.
+// The persistent form of a world: a name and the scenes it owns, one of them current. It is rebuilt
+// from a world record given as JSON text or as a packed message, and written back in either form.
+// Its scenes are apart from the world scene the per-frame passes run on.
 #pragma once
 
 #include <string>
@@ -7,20 +8,44 @@
 
 namespace ae {
 
+class DataBuffer;
+class WorldScene;
+
 class ARWorld {
 public:
     ARWorld() = default;
-    virtual ~ARWorld() = default;
+    // Deletes every scene (each deleting its entities).
+    virtual ~ARWorld();
     ARWorld(const ARWorld&) = delete;
     ARWorld& operator=(const ARWorld&) = delete;
 
     const std::string& get_name() const { return _name; }
     void set_name(const std::string& name) { _name = name; }
-    // Flag 1 selects JSON. Returns whether the data was read.
-    virtual bool load(const std::vector<char>& data, int flag);
+    WorldScene* get_current_scene() const { return _current_scene; }
+    const std::vector<WorldScene*>& get_scenes() const { return _scenes; }
+
+    // Takes the record's name and appends its scenes after those already held; the first listed
+    // scene is current afterwards. Input that is not a world record leaves the world exactly as it
+    // was and gives false with a log line; nothing is thrown.
+    bool load(const DataBuffer& bytes, bool json);
+    // The world as pretty-printed JSON followed by one NUL byte, or as a packed message. False (with
+    // a log line, `out` untouched) when it cannot be written.
+    bool save(DataBuffer& out, bool json) const;
+
+    // A new empty scene, appended.
+    WorldScene* add_scene(const std::string& name);
+    // Appends the scene unless it is listed already; the world owns it then.
+    void add_existing_scene(WorldScene* scene);
+    // Deletes a listed scene. When it was current, the first remaining scene (or none) is current.
+    void remove_scene(WorldScene* scene);
+    // An unlisted scene or an unknown name changes nothing.
+    void set_current_scene(WorldScene* scene);
+    void set_current_scene_by_name(const std::string& name);
 
 private:
+    WorldScene* _current_scene = nullptr;
     std::string _name;
+    std::vector<WorldScene*> _scenes;
 };
 
 }  // namespace ae

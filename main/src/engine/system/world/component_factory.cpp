@@ -41,12 +41,15 @@ std::unique_ptr<BaseComponent> create_component_from_record(ComponentTraitsTable
     component->on_create();
     try {
         traits->copy_data_in(component->create_message_builder(), element);
+        component->apply_data();
     } catch (const std::exception& e) {
-        // A record that was not read through the codec may point outside its message.
+        // A record that was not read through the codec may point outside its message, and one read
+        // from a packed stream may hold a pointer of another kind than its field (a binding whose
+        // children are a struct), which fails only when applied. What apply_data built so far (the
+        // binding's children) goes with the component.
         AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "component record of type %d skipped: %s\n", type_id, e.what());
         return nullptr;
     }
-    component->apply_data();
     return component;
 }
 

@@ -31,7 +31,8 @@ std::unique_ptr<capnp::MallocMessageBuilder> decode_world_json(const std::string
 bool encode_world_json(capnp::MessageBuilder& message, std::string& out);
 
 // A new message holding a copy of the world in the packed stream, or null (with a log line) when
-// the stream is truncated, malformed or beyond the reader limits. The copy walks the whole record
+// the stream is truncated, malformed, beyond the reader limits or not shaped as a world record (a
+// pointer of another kind than its field, text without its terminator). The whole record is walked
 // here, so nothing read later from the result can fail.
 std::unique_ptr<capnp::MallocMessageBuilder> read_packed_world(const uint8_t* data, size_t size);
 

@@ -8,6 +8,12 @@
 
 namespace ae {
 
+// Delegating, so the scene counts as built before the first entity is: when reading a later one
+// throws (a packed record's pointer of the wrong kind), the destructor frees those built before.
+WorldScene::WorldScene(cproto::SceneData::Reader record) : WorldScene(std::string(record.getName().cStr())) {
+    for (auto entity : record.getEntities()) _entities.push_back(new Entity(entity));
+}
+
 WorldScene::~WorldScene() {
     for (Entity* entity : _entities) delete entity;
 }
@@ -50,6 +56,12 @@ Entity* WorldScene::find_entity_by_name(const std::string& name) const {
 
 void WorldScene::set_visible(bool visible) {
     for (Entity* entity : _entities) entity->set_visible(visible);
+}
+
+void WorldScene::save(cproto::SceneData::Builder record) const {
+    record.setName(_name);
+    auto entities = record.initEntities(static_cast<unsigned>(_entities.size()));
+    for (size_t i = 0; i < _entities.size(); ++i) _entities[i]->save(entities[static_cast<unsigned>(i)]);
 }
 
 template <class Step>

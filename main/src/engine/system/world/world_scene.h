@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/world/schema/scene_data.cpb.h"
 
 namespace ae {
 
@@ -14,6 +15,9 @@ class Entity;
 class WorldScene {
 public:
     explicit WorldScene(const std::string& name = std::string()) : _name(name) {}
+    // The scene the record describes, each entity built with its components and subtree. A record
+    // without a name reads the schema's "unnamed_scene".
+    explicit WorldScene(cproto::SceneData::Reader record);
     // Deletes every top-level entity, in list order.
     ~WorldScene();
     WorldScene(const WorldScene&) = delete;
@@ -34,6 +38,8 @@ public:
     Entity* find_entity_by_name(const std::string& name) const;
     // Top-level entities only.
     void set_visible(bool visible);
+    // The name and every top-level entity with its subtree.
+    void save(cproto::SceneData::Builder record) const;
 
     // Update: transforms, executors, script handlers, components. Render: transforms, then the
     // components' render step. Late: the components' late step, anchors and billboards. Removed

@@ -1,0 +1,30 @@
+// A host for the world used outside a running engine (tools, benchmarks, fuzzing): real component
+// factories and a render queue, a fixed screen, no current scene and no script VM.
+#pragma once
+
+#include "engine/rendering/render/render_queue.h"
+#include "engine/system/world/component_traits_table.h"
+#include "engine/system/world/world_host.h"
+
+namespace ae {
+
+class StandaloneWorldHost final : public WorldHost {
+public:
+    StandaloneWorldHost() : _traits(create_component_traits_table()) {}
+    ~StandaloneWorldHost() override { destroy_component_traits_table(_traits); }
+    StandaloneWorldHost(const StandaloneWorldHost&) = delete;
+    StandaloneWorldHost& operator=(const StandaloneWorldHost&) = delete;
+
+    ComponentTraitsTable get_component_traits() override { return _traits; }
+    RenderQueue* get_render_queue() override { return &_queue; }
+    int get_screen_width() override { return 720; }
+    int get_screen_height() override { return 1280; }
+    Scene* get_current_scene() override { return nullptr; }
+    void invoke_script_function(int, int) override {}
+
+private:
+    ComponentTraitsTable _traits;
+    RenderQueue _queue;
+};
+
+}  // namespace ae
