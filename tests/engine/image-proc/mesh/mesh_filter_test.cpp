@@ -8,7 +8,9 @@
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/property_helper.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
+#include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
+#include "engine/image-proc/track/track_filter.h"
 #include "face_frame_fixture.h"
 #include "support/tracked_faces.h"
 
@@ -152,6 +154,27 @@ TEST_F(MeshFilterTest, CaseShadersComeThroughTheShaderRegistry) {
     on_gl([&] { pixels = run(*mesh); });
     EXPECT_EQ(pixel(pixels, spec.centre_x, spec.centre_y), (Rgba{255, 0, 255, 255}));
     EXPECT_EQ(pixel(pixels, 1, 1), image.at(1, 1));
+    ae::FilterManager::release_instance();
+    ae::EffectFilterRegisterHelper::destroy_instance();
+}
+
+// The face filters without shader texts are made by class name through the plain registry.
+TEST_F(MeshFilterTest, ThePlainFaceFiltersAreMadeByClassName) {
+    ae::EffectFilterRegisterHelper::get_instance();
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    struct Case {
+        const char* class_name;
+        bool (*is_class)(ae::Filter*);
+    };
+    const Case cases[] = {
+        {"FaceSwapFilter", [](ae::Filter* f) { return dynamic_cast<ae::FaceSwapFilter*>(f) != nullptr; }},
+        {"TrackFilter", [](ae::Filter* f) { return dynamic_cast<ae::TrackFilter*>(f) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        const std::string id = manager->create_filter(c.class_name, "face", false);
+        ASSERT_FALSE(id.empty()) << c.class_name;
+        EXPECT_TRUE(c.is_class(manager->get_filter_by_id(id))) << c.class_name;
+    }
     ae::FilterManager::release_instance();
     ae::EffectFilterRegisterHelper::destroy_instance();
 }

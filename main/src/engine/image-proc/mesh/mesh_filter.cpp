@@ -44,9 +44,9 @@ bool MeshFilter::init() {
     }
     // The setter may run on any thread, often one without a GL context: it only records the type,
     // and the next frame rebuilds the mesh on the render thread.
-    register_property<int>("face_mesh_type", _mesh_type, "", [this](int& value) {
-        _mesh_type = value;
-        _pending_mesh_type.store(value);
+    register_property<int>("face_mesh_type", _mesh_type.load(), "", [this](int& value) {
+        _mesh_type.store(value);
+        _mesh_type_changed.store(true);
     });
     register_property<int>("need_draw_bg", _need_draw_bg ? 1 : 0, "",
                            [this](int& value) { _need_draw_bg = value > 0; });
@@ -71,7 +71,7 @@ void MeshFilter::rebuild_mesh() {
 }
 
 void MeshFilter::update(long long pts) {
-    if (_pending_mesh_type.exchange(-1) != -1) rebuild_mesh();
+    if (_mesh_type_changed.exchange(false)) rebuild_mesh();
     LandMark::get_instance()->set_current_time_stamp(pts);
     _upload_points();
     Filter::update(pts);

@@ -42,12 +42,13 @@ private:
     int _tex_coord_location = -1;
     BackgroundQuad _background;
     int _draw_bg_location = -1;
-    int _mesh_type = 0;
-    bool _need_draw_bg = true;
+    // Both are set by property writes on any thread and read by the frame on the render thread.
+    std::atomic<int> _mesh_type{0};
+    std::atomic<bool> _need_draw_bg{true};
     int _mesh_index_count = 0;
     bool _points_allocated = false;
-    // A mesh type set where no GL context is current waits here for the next frame; -1 for none.
-    std::atomic<int> _pending_mesh_type{-1};
+    // A mesh type set where no GL context may be current waits for the next frame.
+    std::atomic<bool> _mesh_type_changed{false};
     std::string _vertex_text;
     std::string _fragment_text;
     std::vector<int> _mesh_indices;
