@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/image-proc/face_swap/face_swap_filter.h"
+#include "engine/image-proc/mesh/mesh_filter.h"
+#include "engine/image-proc/track/track_filter.h"
+
 namespace ae {
 
 std::atomic<EffectFilterRegisterHelper*> EffectFilterRegisterHelper::_s_instance{nullptr};
@@ -37,11 +41,18 @@ void EffectFilterRegisterHelper::destroy_instance() {
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
+    Filter::_register_filter_class("FaceSwapFilter", [] { return static_cast<Filter*>(FaceSwapFilter::create()); });
+    Filter::_register_filter_class("TrackFilter", [] { return static_cast<Filter*>(TrackFilter::create()); });
 }
 
-void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string&, const std::string&,
-                                                                     const std::string&) {
-    // The shader-built classes register here as they join the engine.
+void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,
+                                                                     const std::string&, const std::string&) {
+    // The texts reach the creator later, through Filter::create; registering needs only the name.
+    if (class_name == "MeshFilter") {
+        Filter::_register_filter_class_by_shader("MeshFilter", [](const std::string& vertex, const std::string& fragment) {
+            return static_cast<Filter*>(MeshFilter::create(vertex, fragment));
+        });
+    }
 }
 
 }  // namespace ae
