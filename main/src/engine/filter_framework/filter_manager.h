@@ -25,6 +25,11 @@ class Filter;
 class OnSnapShotFinishCallback;
 class Source;
 class ArrayData;
+class ARMat33;
+class ARMat44;
+class ARVec2;
+class ARVec3;
+class ARVec4;
 class Target;
 class TextureObject;
 struct WatermarkTexInfo;
@@ -114,9 +119,51 @@ public:
                                                bool reuse);
     std::string get_filter_id_by_name(const std::string& filter_name, bool reuse);
     static void send_filter_statistics(const std::string& type, const std::string& filter_action_id);
-    // Property writes by id on the calling thread; false when the filter or the property is missing.
-    bool update_property_int(const std::string& filter_id, const std::string& key, int value);
-    bool update_property_vec2(const std::string& filter_id, const std::string& key, float x, float y);
+
+    // ---- properties by filter id (engine library)
+    // Every registration and write runs on the render context with the filter looked up there
+    // under the pipeline lock, so the draw never reads a value half-written by another thread and
+    // a filter released meanwhile is simply not found. True when the property was registered or
+    // set; a write needs a property of that name and type. Some writes first report the user's
+    // beauty, colour-lookup and split choices as statistics events, whether or not the write works.
+    bool register_property_int(const std::string& filter_id, const std::string& name, int value,
+                               const std::string& comment);
+    bool register_property_float(const std::string& filter_id, const std::string& name, float value,
+                                 const std::string& comment);
+    bool register_property_string(const std::string& filter_id, const std::string& name, const std::string& value,
+                                  const std::string& comment);
+    // The value is a path below the running case's resource folder and is stored resolved.
+    bool register_property_path(const std::string& filter_id, const std::string& name, const std::string& value,
+                                const std::string& comment);
+    bool register_property_vec2(const std::string& filter_id, const std::string& name, const ARVec2& value,
+                                const std::string& comment);
+    bool register_property_vec3(const std::string& filter_id, const std::string& name, const ARVec3& value,
+                                const std::string& comment);
+    bool register_property_vec4(const std::string& filter_id, const std::string& name, const ARVec4& value,
+                                const std::string& comment);
+    bool register_property_mat33(const std::string& filter_id, const std::string& name, const ARMat33& value,
+                                 const std::string& comment);
+    bool register_property_mat44(const std::string& filter_id, const std::string& name, const ARMat44& value,
+                                 const std::string& comment);
+    // Arrays travel with their length; the property keeps its own copy.
+    bool register_property_float_array(const std::string& filter_id, const std::string& name, const float* data,
+                                       int count, const std::string& comment);
+    bool update_property_int(const std::string& filter_id, const std::string& name, int value);
+    bool update_property_float(const std::string& filter_id, const std::string& name, float value);
+    bool update_property_float_array(const std::string& filter_id, const std::string& name, const float* data,
+                                     int count);
+    bool update_property_byte_array(const std::string& filter_id, const std::string& name,
+                                    const unsigned char* data, int count);
+    bool update_property_string(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_path(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_vec2(const std::string& filter_id, const std::string& name, const ARVec2& value);
+    bool update_property_vec3(const std::string& filter_id, const std::string& name, const ARVec3& value);
+    bool update_property_vec4(const std::string& filter_id, const std::string& name, const ARVec4& value);
+    bool update_property_mat33(const std::string& filter_id, const std::string& name, const ARMat33& value);
+    bool update_property_mat44(const std::string& filter_id, const std::string& name, const ARMat44& value);
+    // Runs `job` on the render context with the filter of that id, looked up there under the
+    // pipeline lock; false, without running it, when there is no such filter.
+    bool with_filter_on_render_context(const std::string& filter_id, const std::function<bool(Filter*)>& job);
 
     // ---- filter graph and teardown (engine library)
     bool connect_filter_to_camera(const std::string& filter_id);
@@ -177,6 +224,13 @@ private:
     Target* _find_output_target_locked(const std::string& id) const;
     void _drop_input_source();
     void _drop_output_target(Target* target);
+    // The value of a "float" property, 0 when the filter or the property is missing.
+    float _get_property_float(const std::string& filter_id, const std::string& name);
+    template <typename T>
+    bool _register_property(const std::string& filter_id, const std::string& name, T value,
+                            const std::string& comment);
+    template <typename T>
+    bool _update_property(const std::string& filter_id, const std::string& name, T value, const char* type_name);
 };
 
 }  // namespace ae

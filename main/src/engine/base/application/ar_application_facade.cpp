@@ -10,6 +10,7 @@
 #include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/ar_preference_interface.h"
 #include "engine/base/data/ar_data_handler.h"
+#include "engine/base/math/ar_vec2.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/filter_framework/filter_manager.h"
@@ -107,8 +108,8 @@ void ar_application_load_case(const std::string& path, ARPreferenceInterface* pr
 void ar_application_set_engine_framebuffer_size(int width, int height) {
     const std::string id = engine_filter_id();
     if (!id.empty()) {
-        FilterManager::get_instance()->update_property_vec2(id, "framebuffer_size", static_cast<float>(width),
-                                                            static_cast<float>(height));
+        FilterManager::get_instance()->update_property_vec2(
+            id, "framebuffer_size", ARVec2(static_cast<float>(width), static_cast<float>(height)));
     }
 }
 
