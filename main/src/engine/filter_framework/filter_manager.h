@@ -18,6 +18,8 @@
 #include "engine/filter_framework/rotation_mode.h"
 #include "engine/filter_framework/source_type.h"
 
+struct cJSON;
+
 namespace ae {
 
 class BasePixelReader;
@@ -161,6 +163,20 @@ public:
     bool update_property_vec4(const std::string& filter_id, const std::string& name, const ARVec4& value);
     bool update_property_mat33(const std::string& filter_id, const std::string& name, const ARMat33& value);
     bool update_property_mat44(const std::string& filter_id, const std::string& name, const ARMat44& value);
+    // ---- configuration files (engine library)
+    // A JSON file names reusable pipeline filters, values to apply to them at once
+    // ("defaultUniformList") and the properties the user may adjust ("adjustUniformList"); member
+    // names match in any letter case. The result lists the adjustable properties as formatted
+    // JSON; it is empty for an empty argument or a file that is missing or not JSON.
+    std::string update_property_by_json_path(const std::string& path);
+    // The file "property_list.json" of the case folder; "path" values are joined to the folder.
+    std::string update_property_by_case_path(const std::string& case_path);
+    // The file's lines, each ending in "\n"; empty when it cannot be read.
+    static std::string read_text_file(const std::string& path);
+    bool update_default_property(const ::cJSON* tree, const std::string& folder, bool use_raw_path);
+    bool update_property_by_json_item(const ::cJSON* items, const std::string& folder, const std::string& filter_name,
+                                      bool use_raw_path);
+    static std::string build_adjust_uniform_list(const ::cJSON* tree);
     // Runs `job` on the render context with the filter of that id, looked up there under the
     // pipeline lock; false, without running it, when there is no such filter.
     bool with_filter_on_render_context(const std::string& filter_id, const std::function<bool(Filter*)>& job);
