@@ -54,6 +54,8 @@ public:
                                                      const std::string& fragment) = 0;
 };
 
+class MapData;
+
 class FilterManager {
 public:
     // Null only when the allocation failed.
@@ -177,6 +179,34 @@ public:
     bool update_property_by_json_item(const ::cJSON* items, const std::string& folder, const std::string& filter_name,
                                       bool use_raw_path);
     static std::string build_adjust_uniform_list(const ::cJSON* tree);
+    // ---- GL-side properties by filter id (engine library)
+    // Like the writes above they run on the render context with the filter looked up there under
+    // the pipeline lock, and are true exactly when the work ran. Texture and float-data values are
+    // handle texts, which are only ever resolved through the handle registry.
+    bool register_property_texture(const std::string& filter_id, const std::string& name, const std::string& value,
+                                   const std::string& comment);
+    bool update_property_texture(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_texture_handle(const std::string& filter_id, const std::string& name,
+                                        const std::string& value);
+    bool register_property_matrix(const std::string& filter_id, const std::string& name, const std::string& value,
+                                  const std::string& comment);
+    bool update_property_matrix(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_float_data_handle(const std::string& filter_id, const std::string& name,
+                                           const std::string& value);
+    // Numbered lists: the entries "0" to "n-1" of the main map, two-component vectors for
+    // vertices and points, floats (truncated) for indices. A list with a gap, another value type
+    // or an index outside 16 bits is refused with a log line.
+    bool update_property_attribute(const std::string& filter_id, const std::string& name, const MapData& data);
+    bool update_property_indices(const std::string& filter_id, const MapData& data);
+    // The points' 2n floats, with their count, become the "float*" property's own copy.
+    bool update_property_point_mapdata(const std::string& filter_id, const std::string& name, const MapData& data);
+    // 0 triangles (a strip without indices), 1 points, 2 lines, anything else draws nothing.
+    bool update_property_draw_mode(const std::string& filter_id, int mode);
+    // Blends at once in the render context's current state, until something changes it again.
+    bool update_filter_blend_func(const std::string& filter_id, int src, int dst);
+    // Stored in the filter, which blends its every later draw with them and restores the state after.
+    bool update_filter_blend_func_separate(const std::string& filter_id, int src_rgb, int dst_rgb, int src_alpha,
+                                           int dst_alpha);
     // Runs `job` on the render context with the filter of that id, looked up there under the
     // pipeline lock; false, without running it, when there is no such filter.
     bool with_filter_on_render_context(const std::string& filter_id, const std::function<bool(Filter*)>& job);
