@@ -14,6 +14,7 @@
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
@@ -193,6 +194,15 @@ void ar_application_on_touch(const TouchEvent* event) { controller()->on_touch_e
 void ar_application_on_gesture(const GestureEvent* event) { controller()->on_gesture_event(event); }
 
 void ar_application_update() { controller()->update(); }
+
+namespace {
+
+// The engine stage sits in the filter pipeline, below the applications, and runs their frame
+// through the steps installed here when the library loads.
+[[maybe_unused]] const bool s_engine_frame_steps_installed =
+    (install_engine_frame_steps({&ar_application_update_face_data, &ar_application_update}), true);
+
+}  // namespace
 
 void ar_application_update_face_data() {
     ARApplication* application = controller()->get_current_ar_application();
