@@ -59,13 +59,7 @@ BENCHMARK(BM_UpdateFloatByIdAgainstSetProperty);
 
 // A fresh manager showing `input` through `stage` into `output`; the stage's id.
 std::string pipeline(ae::TextureObject* input, ae::TextureObject* output, const std::string& type) {
-    ae::FilterManager::release_instance();
-    ae::FilterManager* manager = ae::FilterManager::get_instance();
-    manager->create_input_source(ae::SOURCE_TYPE_TEXTURE, ae::ROTATION_NONE, INTERNAL_TEX_TYPE_2D);
-    auto* source = dynamic_cast<ae::SourceTexture*>(manager->get_input_source());
-    ae::Context::get_instance()->run_sync(
-        [&] { source->set_texture_id(input->get_texture(), kWidth, kHeight, GL_TEXTURE_2D); });
-    manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
+    ae::FilterManager* manager = ae::bench::fresh_texture_pipeline(input, output, kWidth, kHeight);
     const std::string id = manager->create_filter(type, "stage", true);
     manager->connect_filter_to_camera(id);
     manager->connect_filter_to_output(id);
