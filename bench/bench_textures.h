@@ -1,9 +1,13 @@
 // Textures the GL benchmarks feed their pipelines with.
 #pragma once
 
+#include <GLES2/gl2.h>
+
 #include <vector>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/source_texture.h"
 #include "engine/gl_objects/texture_object.h"
 
 namespace ae::bench {
@@ -16,6 +20,19 @@ inline TextureObject* make_grey_texture(int width, int height) {
     texture->upload_pixels(pixels.data());
     texture->get_texture();
     return texture;
+}
+
+// A fresh manager with a texture input source showing `input` (width x height) and a texture
+// output writing into `output`.
+inline FilterManager* fresh_texture_pipeline(TextureObject* input, TextureObject* output, int width, int height) {
+    FilterManager::release_instance();
+    FilterManager* manager = FilterManager::get_instance();
+    manager->create_input_source(SOURCE_TYPE_TEXTURE, ROTATION_NONE, INTERNAL_TEX_TYPE_2D);
+    auto* source = dynamic_cast<SourceTexture*>(manager->get_input_source());
+    Context::get_instance()->run_sync(
+        [&] { source->set_texture_id(input->get_texture(), width, height, GL_TEXTURE_2D); });
+    manager->create_output_target(output, ROTATION_NONE, FILL_MODE_FIT);
+    return manager;
 }
 
 }  // namespace ae::bench

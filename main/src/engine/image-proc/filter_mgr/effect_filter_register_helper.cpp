@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/filter_framework/filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
 #include "engine/image-proc/track/track_filter.h"
 
@@ -41,6 +43,7 @@ void EffectFilterRegisterHelper::destroy_instance() {
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
+    Filter::_register_filter_class("EngineFilter", [] { return static_cast<Filter*>(EngineFilter::create()); });
     Filter::_register_filter_class("FaceSwapFilter", [] { return static_cast<Filter*>(FaceSwapFilter::create()); });
     Filter::_register_filter_class("TrackFilter", [] { return static_cast<Filter*>(TrackFilter::create()); });
 }
