@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/filter_framework/filter.h"
+#include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
+
 namespace ae {
 
 std::atomic<EffectFilterRegisterHelper*> EffectFilterRegisterHelper::_s_instance{nullptr};
@@ -36,7 +39,10 @@ void EffectFilterRegisterHelper::destroy_instance() {
 
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
-    // The effect filter classes register here as they join the engine.
+    Filter::_register_filter_class("GaussianBlurFilter", [] {
+        return static_cast<Filter*>(
+            GaussianBlurFilter::create(GaussianBlurFilter::kDefaultRadius, GaussianBlurFilter::kDefaultSigma));
+    });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string&, const std::string&,
