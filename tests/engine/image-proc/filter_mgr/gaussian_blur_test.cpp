@@ -239,6 +239,26 @@ TEST_F(GaussianBlurTest, SetWithoutAContextRebuildsAtTheNextFrame) {
     });
 }
 
+// A pass whose fragment text does not compile for any radius but 4.
+class UnbuildableBlur : public GaussianBlurMonoFilter {
+public:
+    UnbuildableBlur() : GaussianBlurMonoFilter(HORIZONTAL, 4, 2.0f) {}
+    std::string paired_blur_fragment_shader(int radius, float sigma) override {
+        return radius == 4 ? GaussianBlurMonoFilter::paired_blur_fragment_shader(radius, sigma) : "not a shader";
+    }
+};
+
+TEST_F(GaussianBlurTest, PassWhoseRebuildFailsHandsItsInputOn) {
+    on_gl([] {
+        auto* pass = new UnbuildableBlur();
+        ASSERT_TRUE(pass->init());
+        pass->set_radius(6);
+        EXPECT_EQ(pass->get_program(), nullptr);
+        expect_copies(pass);
+        pass->release();
+    });
+}
+
 TEST_F(GaussianBlurTest, RegisteredByClassName) {
     ae::EffectFilterRegisterHelper::get_instance();
     ae::FilterManager::register_filter_class();

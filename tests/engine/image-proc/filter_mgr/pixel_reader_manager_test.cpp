@@ -205,10 +205,19 @@ TEST_F(PixelReaderManagerTest, CameraReaderSurvivesAResetAndAReaderWaitsForItsFi
 
     ASSERT_EQ(manager->add_filter_to_list(filter, false), id);
     ASSERT_TRUE(manager->connect_filter_to_camera(id));
+    ASSERT_TRUE(manager->connect_filter_to_output(id));
     manager->reconnect_pixel_readers();
+    // "target" hangs behind whatever feeds the outputs now.
+    Receiver output_receiver;
+    Request output(8, 8, 8, "target");
+    manager->create_pixel_reader(output.info, &output_receiver);
     manager->render(pts++);
+    const uint8_t inverted_red = static_cast<uint8_t>(255 - ae::test::block_image(8, 8)[0]);
     ASSERT_EQ(late_receiver.frame_count(), 1);
-    EXPECT_EQ(late_receiver.bytes[0], 255 - ae::test::block_image(8, 8)[0]);
+    EXPECT_EQ(late_receiver.bytes[0], inverted_red);
+    ASSERT_EQ(output_receiver.frame_count(), 1);
+    EXPECT_EQ(output_receiver.bytes.size(), 8u * 8u * 3u);
+    EXPECT_EQ(output_receiver.bytes[0], inverted_red);
     EXPECT_EQ(camera_receiver.frame_count(), 3);
 }
 

@@ -37,11 +37,15 @@ public:
     virtual std::string paired_blur_vertex_shader(int radius, float sigma);
     virtual std::string paired_blur_fragment_shader(int radius, float sigma);
 
-private:
+protected:
+    // For passes that generate their shaders otherwise; init() builds the program.
     GaussianBlurMonoFilter(int direction, int radius, float sigma)
         : _direction(direction), _radius(radius), _sigma(sigma) {}
+
+private:
     template <typename T, typename... Args>
     friend T* create_initialised_filter(Args&&... args);
+
 
     // Records the new kernel and rebuilds now or at the next frame.
     void _change_kernel(int radius, float sigma);
