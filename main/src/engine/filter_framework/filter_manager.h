@@ -24,7 +24,9 @@ namespace ae {
 
 class BasePixelReader;
 class Filter;
+class OnPixelReadFinishCallback;
 class OnSnapShotFinishCallback;
+class PixelInfo;
 class Source;
 class ArrayData;
 class ARMat33;
@@ -232,6 +234,32 @@ public:
     void update_source_texture(unsigned texture_y, unsigned texture_uv, int width, int height, RotationMode rotation);
     void update_source_texture(unsigned texture, int width, int height, RotationMode rotation);
     void set_output_target_texture_by_addr(const std::string& id, TextureObject* texture);
+
+    // ---- pixel readers (engine library)
+    // A reader hangs behind the point its request names: "" or "camera" the input source, "target"
+    // the filter feeding the outputs, anything else a filter id. Creation and both releases run on
+    // the render thread and wait for it; a reader whose point does not exist yet is listed and
+    // starts delivering once a reconnection finds it. A format no reader takes, or a size that
+    // does not pack whole in its format, makes no reader (the latter logged).
+    void create_pixel_reader(PixelInfo* info, OnPixelReadFinishCallback* callback);
+    void set_pixel_reader_rotation(RotationMode rotation);
+    // Turns the first reader matching the request (its rotation aside).
+    void set_pixel_reader_rotation_by_pixel_info(PixelInfo* info, RotationMode rotation);
+    // Drops the first reader matching the request.
+    void release_pixel_read_target_list(PixelInfo* info);
+    void release_pixel_read_target_list();
+    // Attaches every reader to its point again, as the pipeline now stands.
+    void reconnect_pixel_readers();
+    // Same size, format and texture type, name and tag; the rotation does not count.
+    static bool is_same_pixel_reader(BasePixelReader* reader, PixelInfo* info);
+    // A copy of the list, in creation order, for inspection.
+    std::vector<BasePixelReader*> get_pixel_readers();
+    // The source a reader of that name hangs behind; null when there is none.
+    Source* get_pixel_reader_pre_filter(const std::string& name);
+
+private:
+    // Render thread: unhooks the readers from every source holding them, then drops them.
+    void _detach_and_release_pixel_readers(const std::vector<BasePixelReader*>& readers);
 
 protected:
     FilterManager() = default;

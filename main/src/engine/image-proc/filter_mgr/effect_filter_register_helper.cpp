@@ -6,6 +6,7 @@
 #include "engine/filter_framework/filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/filter_mgr/engine_filter.h"
+#include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
 #include "engine/image-proc/track/track_filter.h"
 
@@ -44,6 +45,10 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
     Filter::_register_filter_class("EngineFilter", [] { return static_cast<Filter*>(EngineFilter::create()); });
+    Filter::_register_filter_class("GaussianBlurFilter", [] {
+        return static_cast<Filter*>(
+            GaussianBlurFilter::create(GaussianBlurFilter::kDefaultRadius, GaussianBlurFilter::kDefaultSigma));
+    });
     Filter::_register_filter_class("FaceSwapFilter", [] { return static_cast<Filter*>(FaceSwapFilter::create()); });
     Filter::_register_filter_class("TrackFilter", [] { return static_cast<Filter*>(TrackFilter::create()); });
 }
