@@ -1,0 +1,45 @@
+// The whole makeup filter on the synthetic face: the fixture's frame as both inputs, one update,
+// and the output read back row 0 first, like the layer tests' frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/filter_framework/property_helper.h"
+#include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
+#include "makeup_fixture.h"
+#include "support/test_support.h"
+
+namespace ae::test {
+
+class BeautyMakeupFilterTest : public MakeupGLTest {
+protected:
+    void TearDown() override;
+
+    // Render thread. The filter lives until the test ends.
+    BeautyMakeupFilter& make_filter();
+    // Render thread: one frame through the filter; `same_output` tells whether the output was input 0.
+    std::vector<uint8_t> run(BeautyMakeupFilter& filter, long long pts = 1, bool* same_output = nullptr);
+
+    template <typename T>
+    bool set(BeautyMakeupFilter& filter, const std::string& key, T value) {
+        return filter.get_property_helper()->set_property(key, value);
+    }
+    bool set(BeautyMakeupFilter& filter, const std::string& key, const char* value) {
+        std::string text = value;
+        return filter.get_property_helper()->set_property(key, text);
+    }
+    // A PNG of one colour in the test's folder; its path.
+    std::string png(const std::string& name, const Colour& colour, int width = 4, int height = 4) const;
+    // Every layer off but those listed.
+    void only(BeautyMakeupFilter& filter, std::initializer_list<int> keys);
+
+    static Mesh mesh_of(int type);
+
+    TempDir folder;
+
+private:
+    std::vector<BeautyMakeupFilter*> _filters;
+};
+
+}  // namespace ae::test
