@@ -12,8 +12,9 @@
 
 namespace ae::test {
 
+// Public, so that tables of cases can reach the helpers through the test object.
 class BeautyMakeupFilterTest : public MakeupGLTest {
-protected:
+public:
     void TearDown() override;
 
     // Render thread. The filter lives until the test ends.
