@@ -277,6 +277,28 @@ TEST_F(MakeupFilterDrawTest, WidenedEyePointsReachTheLayersDrawnAfterTheEyeShado
     });
 }
 
+// The debug lines go over the painted face, and only when the layers were drawn.
+TEST_F(MakeupFilterDrawTest, TheDebugModeDrawsTheMeshLinesOverThePaintedFace) {
+    on_gl([&] {
+        BeautyMakeupFilter& plain = make_filter();
+        dress(plain);
+        const std::vector<uint8_t> painted = run(plain);
+        BeautyMakeupFilter& debug = make_filter();
+        dress(debug);
+        set(debug, "beauty_makeup_filter/debug_draw_mode", 1);
+        const std::vector<uint8_t> lined = run(debug);
+        int green = 0;
+        for (size_t i = 0; i < lined.size(); i += 4) {
+            if (lined[i] == painted[i] && lined[i + 1] == painted[i + 1] && lined[i + 2] == painted[i + 2]) continue;
+            EXPECT_EQ(lined[i + 1], 255);
+            ++green;
+        }
+        EXPECT_GT(green, 0);
+        set(debug, "beauty_makeup_filter/face_node_index", 1);
+        expect_unchanged(run(debug));
+    });
+}
+
 TEST_F(MakeupFilterDrawTest, TheRegistryMakesTheFilterByItsClassName) {
     on_gl([&] {
         ae::EffectFilterRegisterHelper::get_instance()->notify_effect_filter_register();
