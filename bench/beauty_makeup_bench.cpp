@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_gl.h"
 #include "bench_textures.h"
 #include "engine/base/data/landmark.h"
 #include "engine/context/context.h"
@@ -27,14 +28,7 @@ constexpr int kHeight = 1280;
 // The mesh type each layer draws, in the filter's order of keys.
 constexpr int kLayerMeshTypes[8] = {0, 3, 1, 1, 2, 0, 4, 0};
 
-ae::Context* render_context() {
-    static ae::Context* context = [] {
-        ae::Context* made = ae::Context::get_instance();
-        made->setup(nullptr);
-        return made;
-    }();
-    return context;
-}
+using ae::bench::render_context;
 
 void feed_face() {
     ae::test::SyntheticFaces faces(kWidth, kHeight);
@@ -148,22 +142,16 @@ void BM_BeautyMakeupAllLayers(benchmark::State& state) {
             glFinish();
             ++frames;
         }
-        const double filter_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double filter_seconds = ae::bench::seconds_since(started);
         {
             BareMeshes bare;
-            bare.draw();  // warm-up, as the filter's first frames were
-            const auto bare_started = std::chrono::steady_clock::now();
-            for (long long i = 0; i < frames; ++i) bare.draw();
-            const double bare_seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - bare_started).count();
-            state.counters["ratio_to_bare"] = bare_seconds > 0 ? filter_seconds / bare_seconds : 0;
+            ae::bench::report_ratio_to_bare(state, filter_seconds, frames, [&] { bare.draw(); });
         }
         frame->release(false);
         background->release(false);
         filter->release();
         sink->release();
-        render_context()->get_texture_pool()->purge_cache();
-        render_context()->get_framebuffer_pool()->purge_cache();
+        ae::bench::purge_render_pools();
     });
 }
 BENCHMARK(BM_BeautyMakeupAllLayers)->Unit(benchmark::kMillisecond);

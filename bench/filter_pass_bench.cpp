@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_gl.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/gl_objects/gl_program.h"
@@ -25,14 +26,7 @@ const char* const kFragment =
     "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; uniform float intensity; "
     "void main() { gl_FragColor = texture2D(color_map, v_tex_coord) * intensity; }";
 
-ae::Context* render_context() {
-    static ae::Context* context = [] {
-        ae::Context* made = ae::Context::get_instance();
-        made->setup(nullptr);
-        return made;
-    }();
-    return context;
-}
+using ae::bench::render_context;
 
 ae::TextureObject* input_texture() {
     ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
@@ -112,23 +106,17 @@ void BM_FilterPass(benchmark::State& state) {
             input.proceed(true, ++pts);
             glFinish();
         }
-        const double filter_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double filter_seconds = ae::bench::seconds_since(started);
         {
             BareQuad bare;
-            bare.draw();  // warm-up, as the filter's first frames were
-            const auto bare_started = std::chrono::steady_clock::now();
-            for (long long i = 0; i < pts; ++i) bare.draw();
-            const double bare_seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - bare_started).count();
-            state.counters["ratio_to_bare"] = bare_seconds > 0 ? filter_seconds / bare_seconds : 0;
+            ae::bench::report_ratio_to_bare(state, filter_seconds, pts, [&] { bare.draw(); });
         }
         input.remove_all_targets();
         input.release_texture_object(false);
         texture->release(false);
         filter->release();
         sink->release();
-        render_context()->get_texture_pool()->purge_cache();
-        render_context()->get_framebuffer_pool()->purge_cache();
+        ae::bench::purge_render_pools();
     });
 }
 BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
