@@ -1,6 +1,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -8,6 +10,8 @@
 
 #include "beauty_makeup_fixture.h"
 #include "engine/base/data/landmark.h"
+#include "engine/base/luavm/ar_script_vm.h"
+#include "engine/base/luavm/lua_handler.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 
@@ -297,6 +301,35 @@ TEST_F(MakeupFilterDrawTest, TheDebugModeDrawsTheMeshLinesOverThePaintedFace) {
         set(debug, "beauty_makeup_filter/face_node_index", 1);
         expect_unchanged(run(debug));
     });
+}
+
+// A sequence that has played its repeats tells the scripts once, through the platform message
+// bridge function they registered.
+TEST_F(MakeupFilterDrawTest, TheEndOfALayersSequenceReachesTheScriptsOnce) {
+    DrivenClock clock;
+    ae::ARScriptVM vm;
+    ASSERT_TRUE(vm.do_string("ends = 0\n"
+                             "function on_platform_message(data)\n"
+                             "  if data.action_id == 'makeup_filter_play_suc' then ends = ends + 1 end\n"
+                             "end\n"));
+    vm.get_lua_handler()->register_lua_sdk_bridge("on_platform_message");
+    const std::string sequence = sequence_folder("shine", {0, 1});
+    on_gl([&] {
+        BeautyMakeupFilter& filter = make_filter();
+        only(filter, {BeautyMakeupFilter::kHighlight});
+        set(filter, "highlight/sequence_count", 2);
+        set(filter, "highlight/animation_interval", 1);
+        set(filter, "highlight/animation_times", 1);
+        set(filter, "highlight/sequence_texture_path", sequence.c_str());
+        for (int frame = 0; frame < 6; ++frame) {
+            DrivenClock::ticks += 2;
+            run(filter);
+        }
+    });
+    lua_State* state = vm.get_lua_handler()->get_lua_state();
+    lua_getglobal(state, "ends");
+    EXPECT_EQ(lua_tointeger(state, -1), 1);
+    lua_pop(state, 1);
 }
 
 TEST_F(MakeupFilterDrawTest, TheRegistryMakesTheFilterByItsClassName) {

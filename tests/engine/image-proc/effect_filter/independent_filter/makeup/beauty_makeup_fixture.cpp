@@ -3,6 +3,8 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "engine/base/data/landmark.h"
 #include "engine/gl_objects/texture_object.h"
@@ -47,8 +49,19 @@ std::string BeautyMakeupFilterTest::png(const std::string& name, const Colour& c
         for (float channel : colour) pixels.push_back(static_cast<uint8_t>(std::lround(channel * 255.0f)));
     }
     const std::string path = folder.path() + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
     return path;
+}
+
+std::string BeautyMakeupFilterTest::frames(const std::string& relative_prefix, std::initializer_list<int> indices) const {
+    for (int i : indices) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%.5d.png", i);
+        const auto grey = static_cast<float>(40 * i) / 255.0f;
+        png(relative_prefix + name, {grey, grey, grey, 1.0f});
+    }
+    return folder.path() + "/" + relative_prefix;
 }
 
 void BeautyMakeupFilterTest::only(BeautyMakeupFilter& filter, std::initializer_list<int> keys) {

@@ -32,6 +32,14 @@ public:
     }
     // A PNG of one colour in the test's folder; its path.
     std::string png(const std::string& name, const Colour& colour, int width = 4, int height = 4) const;
+    // Sequence frames `indices` named relative_prefix + "%.5d.png", each of its own grey; the
+    // prefix's full path.
+    std::string frames(const std::string& relative_prefix, std::initializer_list<int> indices) const;
+    // The same frames inside the folder `name`; the folder's path, which a layer's sequence path names.
+    std::string sequence_folder(const std::string& name, std::initializer_list<int> indices) const {
+        const std::string prefix = frames(name + "/", indices);
+        return prefix.substr(0, prefix.size() - 1);
+    }
     // Every layer off but those listed.
     void only(BeautyMakeupFilter& filter, std::initializer_list<int> keys);
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -81,17 +79,6 @@ public:
     static int pooled(int width, int height) {
         TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
         return ae::Context::get_instance()->get_texture_pool()->pooled_count(width, height, &attributes);
-    }
-    // Frames `indices` of a sequence under `prefix` (frame i is prefix + "%.5d.png").
-    void frames(const std::string& prefix, std::initializer_list<int> indices) const {
-        for (int i : indices) {
-            char name[16];
-            std::snprintf(name, sizeof(name), "%.5d.png", i);
-            const std::string path = prefix + name;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            const std::vector<uint8_t> pixels(4 * 4 * 4, static_cast<uint8_t>(40 * i));
-            stbi_write_png(path.c_str(), 4, 4, 4, pixels.data(), 16);
-        }
     }
     static ae::LipsMakeUp& lips(Filter& filter) { return static_cast<ae::LipsMakeUp&>(*filter.get_layer(Filter::kLips)); }
     static ae::CheeksMakeUp& cheeks(Filter& filter) {
@@ -179,8 +166,7 @@ TEST_F(MakeupPropertiesTest, SettingAKeyChangesWhatItsRowSays) {
          }},
         {"cheeks sequence: nothing before a count, appended twice, emptied by -1 keeping the count",
          [](MakeupPropertiesTest& t, Filter& f) {
-             const std::string prefix = t.folder.path() + "/blush_";
-             t.frames(prefix, {0, 1});
+             const std::string prefix = t.frames("blush_", {0, 1});
              t.set(f, "cheeks/sequence_texture_path", prefix.c_str());
              EXPECT_EQ(cheeks(f).get_sequence_size(), 0);
              t.set(f, "cheeks/sequence_count", 2);
@@ -196,8 +182,7 @@ TEST_F(MakeupPropertiesTest, SettingAKeyChangesWhatItsRowSays) {
          }},
         {"a sequence loads as many frames as its count and leaves out missing ones",
          [](MakeupPropertiesTest& t, Filter& f) {
-             const std::string folder = t.folder.path() + "/shine";
-             t.frames(folder + "/", {0, 1, 3});
+             const std::string folder = t.sequence_folder("shine", {0, 1, 3});
              BaseMakeUp& highlight = *f.get_layer(Filter::kHighlight);
              t.set(f, "highlight/sequence_count", 2);
              t.set(f, "highlight/sequence_texture_path", folder.c_str());
@@ -209,8 +194,7 @@ TEST_F(MakeupPropertiesTest, SettingAKeyChangesWhatItsRowSays) {
          }},
         {"a texture path ends a sequence",
          [](MakeupPropertiesTest& t, Filter& f) {
-             const std::string folder = t.folder.path() + "/brow";
-             t.frames(folder + "/", {0, 1, 2, 3});
+             const std::string folder = t.sequence_folder("brow", {0, 1, 2, 3});
              BaseMakeUp& brow = *f.get_layer(Filter::kEyebrow);
              t.set(f, "eyebrow/sequence_texture_path", folder.c_str());
              EXPECT_EQ(brow.get_animation_frames().size(), 4u);
@@ -273,11 +257,12 @@ TEST_F(MakeupPropertiesTest, SettingAKeyChangesWhatItsRowSays) {
 
 // A sequence prefix of 2,000 characters still names its frames whole.
 TEST_F(MakeupPropertiesTest, AVeryLongCheeksSequencePathIsFormattedWhole) {
-    std::string prefix = folder.path();
-    while (prefix.size() < 1990) prefix += "/" + std::string(200, 'd');
-    prefix.resize(2000);
-    if (prefix.back() == '/') prefix.back() = 'e';
-    frames(prefix, {0});
+    std::string relative;
+    while (folder.path().size() + 1 + relative.size() < 1990) relative += std::string(200, 'd') + "/";
+    relative.resize(2000 - folder.path().size() - 1);
+    if (relative.back() == '/') relative.back() = 'e';
+    const std::string prefix = frames(relative, {0});
+    ASSERT_EQ(prefix.size(), 2000u);
     on_gl([&] {
         Filter& filter = make_filter();
         set(filter, "cheeks/sequence_count", 1);
