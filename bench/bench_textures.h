@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_gl.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/source_texture.h"
@@ -12,16 +13,6 @@
 #include "engine/gl_objects/texture_object.h"
 
 namespace ae::bench {
-
-// The render context, set up on first use.
-inline Context* render_context() {
-    static Context* context = [] {
-        Context* made = Context::get_instance();
-        made->setup(nullptr);
-        return made;
-    }();
-    return context;
-}
 
 // A mid-grey RGBA texture of the render context's pool, uploaded; render thread only.
 inline TextureObject* make_grey_texture(int width, int height) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_gl.h"
 #include "bench_textures.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter.h"
@@ -94,23 +95,17 @@ void BM_FilterPass(benchmark::State& state) {
             input.proceed(true, ++pts);
             glFinish();
         }
-        const double filter_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double filter_seconds = ae::bench::seconds_since(started);
         {
             BareQuad bare;
-            bare.draw();  // warm-up, as the filter's first frames were
-            const auto bare_started = std::chrono::steady_clock::now();
-            for (long long i = 0; i < pts; ++i) bare.draw();
-            const double bare_seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - bare_started).count();
-            state.counters["ratio_to_bare"] = bare_seconds > 0 ? filter_seconds / bare_seconds : 0;
+            ae::bench::report_ratio_to_bare(state, filter_seconds, pts, [&] { bare.draw(); });
         }
         input.remove_all_targets();
         input.release_texture_object(false);
         texture->release(false);
         filter->release();
         sink->release();
-        render_context()->get_texture_pool()->purge_cache();
-        render_context()->get_framebuffer_pool()->purge_cache();
+        ae::bench::purge_render_pools();
     });
 }
 BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);

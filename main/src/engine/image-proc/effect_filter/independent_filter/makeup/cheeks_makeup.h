@@ -24,6 +24,7 @@ public:
     // Takes ownership; null or a texture already in the list is ignored.
     void add_sequence_frame(TextureObject* texture);
     int get_sequence_count() const { return _sequence_count; }
+    int get_sequence_size() const { return static_cast<int>(_sequence.size()); }
     void set_sequence_background_texture(TextureObject* texture) { _sequence_background = texture; }
     TextureObject* get_sequence_background_texture() const { return _sequence_background; }
 

@@ -28,6 +28,7 @@ public:
     void set_reflect_texture(TextureObject* texture) { _reflection = texture; }
     TextureObject* get_reflect_texture() const { return _reflection; }
     void set_eye_mask_texture(TextureObject* texture) { _eye_only->set_material_texture(texture); }
+    TextureObject* get_eye_mask_texture() const { return _eye_only->get_material_texture(); }
 
     // "eyeball/blend_mode", "eyeball/reflective_blend_mode", "eyeball/is_mix_bg_color"; other keys
     // do nothing.

@@ -31,6 +31,12 @@ public:
     // Only "lut_correction_color" (rgb 0 to 255, w the strength) is known; other names do nothing.
     void set_vector_property(const std::string& name, Vector4 value);
     void reset_lut_correction();
+    // 0 for a name never set.
+    int get_int_uniform(const std::string& name) const {
+        const auto found = _int_uniforms.find(name);
+        return found == _int_uniforms.end() ? 0 : found->second;
+    }
+    Vector4 get_lut_correction_color() const { return _lut_correction_color; }
 
 protected:
     bool bind_textures() override;
