@@ -2,6 +2,7 @@
 // tiled lookup the shaders do (GL_LINEAR sampling, clamped at the edges).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <lodepng.h>
 
 #include <algorithm>
@@ -38,6 +39,23 @@ inline LutImage make_lut(int width, bool inverted = false) {
         }
     }
     return lut;
+}
+
+// A table whose every entry is one colour, so a frame drawn through it shows which table was used.
+inline LutImage constant_lut(int width, uint8_t r, uint8_t g, uint8_t b) {
+    LutImage lut = make_lut(width);
+    for (size_t i = 0; i < lut.pixels.size(); i += 4) {
+        lut.pixels[i] = r;
+        lut.pixels[i + 1] = g;
+        lut.pixels[i + 2] = b;
+    }
+    return lut;
+}
+
+using Pixel = std::array<int, 4>;
+
+inline void expect_near(const Pixel& actual, const Pixel& expected, int tolerance = 2) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c;
 }
 
 inline bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {

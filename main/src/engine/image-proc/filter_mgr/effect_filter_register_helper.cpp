@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
+#include "engine/image-proc/filter_mgr/split_filter.h"
 
 namespace ae {
 
@@ -40,6 +41,7 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
     Filter::_register_filter_class("LUTFilter", [] { return static_cast<Filter*>(LUTFilter::create()); });
+    Filter::_register_filter_class("SplitFilter", [] { return static_cast<Filter*>(SplitFilter::create()); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string&, const std::string&,

@@ -27,18 +27,9 @@ using ae::test::LutImage;
 using ae::test::make_lut;
 using ae::test::solid;
 
-using Pixel = std::array<int, 4>;
-
-// A table whose every entry is one colour, so a frame drawn through it shows which table was used.
-LutImage constant_lut(int width, uint8_t r, uint8_t g, uint8_t b) {
-    LutImage lut = make_lut(width);
-    lut.pixels = solid(width * width, r, g, b, 255);
-    return lut;
-}
-
-void expect_near(const Pixel& actual, const Pixel& expected, int tolerance = 2) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c;
-}
+using ae::test::constant_lut;
+using ae::test::expect_near;
+using ae::test::Pixel;
 
 Pixel pixel_at(const std::vector<uint8_t>& pixels, int i) {
     return {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
