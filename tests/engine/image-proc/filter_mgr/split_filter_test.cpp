@@ -24,13 +24,12 @@ namespace {
 using ae::SplitFilter;
 using ae::TextureObject;
 using ae::test::CaptureTarget;
-using ae::test::LutImage;
-using ae::test::make_lut;
-using ae::test::solid;
-
 using ae::test::constant_lut;
 using ae::test::expect_near;
+using ae::test::LutImage;
+using ae::test::make_lut;
 using ae::test::Pixel;
+using ae::test::solid;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;

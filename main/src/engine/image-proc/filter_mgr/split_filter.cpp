@@ -120,7 +120,10 @@ void SplitFilter::set_tile_image_path(const std::string& path, int tile) {
     _merge->load_tile_image(graded_image_path(path, _lut_quality), tile);
 }
 
-void SplitFilter::set_intensity(float value) { _merge->set_strength(value); }
+void SplitFilter::set_intensity(float value) {
+    std::lock_guard<std::recursive_mutex> lock(_state_mutex);
+    _merge->set_strength(value);
+}
 
 void SplitFilter::set_mirror_and_region(int mirror_s, int mirror_t, float scale_x, float scale_y, float offset_x,
                                         float offset_y) {
@@ -129,7 +132,10 @@ void SplitFilter::set_mirror_and_region(int mirror_s, int mirror_t, float scale_
     _select->set_region(scale_x, scale_y, offset_x, offset_y);
 }
 
-void SplitFilter::set_one_screen_split(int value) { _merge->set_one_screen_split(value); }
+void SplitFilter::set_one_screen_split(int value) {
+    std::lock_guard<std::recursive_mutex> lock(_state_mutex);
+    _merge->set_one_screen_split(value);
+}
 
 void SplitFilter::set_use_delayed_cache(int value) {
     std::lock_guard<std::recursive_mutex> lock(_state_mutex);

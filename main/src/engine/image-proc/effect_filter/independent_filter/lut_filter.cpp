@@ -85,17 +85,33 @@ void LUTFilter::_register_properties() {
     });
 }
 
-void LUTFilter::set_intensity(float value) { _case.intensity = clamp01(value); }
+void LUTFilter::set_intensity(float value) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    _case.intensity = clamp01(value);
+}
 
-void LUTFilter::set_global_intensity(float value) { _global.intensity = clamp01(value); }
+void LUTFilter::set_global_intensity(float value) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    _global.intensity = clamp01(value);
+}
 
-void LUTFilter::disable_case_lut() { _case.on = false; }
+void LUTFilter::disable_case_lut() {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    _case.on = false;
+}
 
-void LUTFilter::set_texture_width(float value) { _global.width = value; }
+void LUTFilter::set_texture_width(float value) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    _global.width = value;
+}
 
-void LUTFilter::set_texture_height(float value) { _global.height = value; }
+void LUTFilter::set_texture_height(float value) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    _global.height = value;
+}
 
 bool LUTFilter::_load(Table& table, const std::string& path) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
     if (!table.texture) table.texture = TextureObject::create(0, 0, nullptr);
     if (!table.texture || !load_graded_texture(table.texture, path)) return false;
     table.width = static_cast<float>(table.texture->_width);
@@ -109,11 +125,13 @@ bool LUTFilter::load_case_lut(const std::string& path) { return _load(_case, pat
 
 bool LUTFilter::load_global_lut(const std::string& path) {
     if (!_load(_global, path)) return false;
+    std::lock_guard<std::mutex> lock(_tables_mutex);
     _case.on = false;
     return true;
 }
 
 bool LUTFilter::upload_global_lut_pixels(const unsigned char* bytes, size_t length) {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
     const int width = static_cast<int>(_global.width);
     const int height = static_cast<int>(_global.height);
     if (!bytes || width < 1 || height < 1 || length < static_cast<size_t>(width) * height * 4) {
@@ -149,6 +167,7 @@ void LUTFilter::_upload_uniforms(float intensity, const Table* table) {
 }
 
 void LUTFilter::prepare_textures() {
+    std::lock_guard<std::mutex> lock(_tables_mutex);
     const Table* table = _case.usable() ? &_case : _global.usable() ? &_global : nullptr;
     set_input_texture_object(table ? table->texture : nullptr, true, ROTATION_NONE, 1);
     _upload_uniforms(table ? table->intensity : 0.0f, table);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "engine/filter_framework/filter.h"
@@ -68,6 +69,8 @@ private:
     int _width_location = -1;
     int _height_location = -1;
     int _dimension_location = -1;
+    // Setters run on the thread that applies property updates, drawing on the render thread.
+    std::mutex _tables_mutex;
     Table _case;
     Table _global;
 };

@@ -23,13 +23,12 @@ namespace {
 using ae::LUTFilter;
 using ae::TextureObject;
 using ae::test::CaptureTarget;
-using ae::test::LutImage;
-using ae::test::make_lut;
-using ae::test::solid;
-
 using ae::test::constant_lut;
 using ae::test::expect_near;
+using ae::test::LutImage;
+using ae::test::make_lut;
 using ae::test::Pixel;
+using ae::test::solid;
 
 Pixel pixel_at(const std::vector<uint8_t>& pixels, int i) {
     return {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
