@@ -1,12 +1,27 @@
-// Textures the GL benchmarks feed their pipelines with.
+// Textures the GL benchmarks feed their pipelines with, and the quad their bare twins draw.
 #pragma once
+
+#include <GLES2/gl2.h>
 
 #include <vector>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/source_texture.h"
+#include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 
 namespace ae::bench {
+
+// The render context, set up on first use.
+inline Context* render_context() {
+    static Context* context = [] {
+        Context* made = Context::get_instance();
+        made->setup(nullptr);
+        return made;
+    }();
+    return context;
+}
 
 // A mid-grey RGBA texture of the render context's pool, uploaded; render thread only.
 inline TextureObject* make_grey_texture(int width, int height) {
@@ -16,6 +31,43 @@ inline TextureObject* make_grey_texture(int width, int height) {
     texture->upload_pixels(pixels.data());
     texture->get_texture();
     return texture;
+}
+
+// A fresh manager with a texture input source showing `input` (width x height) and a texture
+// output writing into `output`.
+inline FilterManager* fresh_texture_pipeline(TextureObject* input, TextureObject* output, int width, int height) {
+    FilterManager::release_instance();
+    FilterManager* manager = FilterManager::get_instance();
+    manager->create_input_source(SOURCE_TYPE_TEXTURE, ROTATION_NONE, INTERNAL_TEX_TYPE_2D);
+    auto* source = dynamic_cast<SourceTexture*>(manager->get_input_source());
+    Context::get_instance()->run_sync(
+        [&] { source->set_texture_id(input->get_texture(), width, height, GL_TEXTURE_2D); });
+    manager->create_output_target(output, ROTATION_NONE, FILL_MODE_FIT);
+    return manager;
+}
+
+// A buffer of the full-screen quad: four positions, then four texture coordinates.
+inline GLuint make_quad_buffer() {
+    const float quad[16] = {-1, -1, 1, -1, -1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
+// Draws the quad of `buffer` with the program's "position" and "tex_coord" attributes.
+inline void draw_quad(GLProgram* program, GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const int position = program->get_attrib_location("position");
+    const int tex_coord = program->get_attrib_location("tex_coord");
+    glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(position);
+    glVertexAttribPointer(tex_coord, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(tex_coord);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 }  // namespace ae::bench

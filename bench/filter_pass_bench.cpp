@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_textures.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/gl_objects/gl_program.h"
@@ -25,14 +26,7 @@ const char* const kFragment =
     "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; uniform float intensity; "
     "void main() { gl_FragColor = texture2D(color_map, v_tex_coord) * intensity; }";
 
-ae::Context* render_context() {
-    static ae::Context* context = [] {
-        ae::Context* made = ae::Context::get_instance();
-        made->setup(nullptr);
-        return made;
-    }();
-    return context;
-}
+using ae::bench::render_context;
 
 ae::TextureObject* input_texture() {
     ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
@@ -53,11 +47,7 @@ public:
         glGenFramebuffers(1, &_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _output, 0);
-        const float quad[16] = {-1, -1, 1, -1, -1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1};
-        glGenBuffers(1, &_buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        _buffer = ae::bench::make_quad_buffer();
     }
     ~BareQuad() {
         glDeleteBuffers(1, &_buffer);
@@ -76,15 +66,7 @@ public:
         glUniform1f(_program->get_uniform_location("intensity"), 0.5f);
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         glUniformMatrix4fv(_program->get_uniform_location("mvp_matrix"), 1, GL_FALSE, identity);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-        const int position = _program->get_attrib_location("position");
-        const int tex_coord = _program->get_attrib_location("tex_coord");
-        glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(position);
-        glVertexAttribPointer(tex_coord, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(8 * sizeof(float)));
-        glEnableVertexAttribArray(tex_coord);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ae::bench::draw_quad(_program, _buffer);
         glFinish();
     }
 

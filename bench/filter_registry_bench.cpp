@@ -62,16 +62,8 @@ double time_frames(ae::FilterManager* manager, long long frames) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A fresh manager with a texture input source and a texture output.
 ae::FilterManager* fresh_manager(ae::TextureObject* input, ae::TextureObject* output) {
-    ae::FilterManager::release_instance();
-    ae::FilterManager* manager = ae::FilterManager::get_instance();
-    manager->create_input_source(ae::SOURCE_TYPE_TEXTURE, ae::ROTATION_NONE, INTERNAL_TEX_TYPE_2D);
-    auto* source = dynamic_cast<ae::SourceTexture*>(manager->get_input_source());
-    ae::Context::get_instance()->run_sync(
-        [&] { source->set_texture_id(input->get_texture(), kWidth, kHeight, GL_TEXTURE_2D); });
-    manager->create_output_target(output, ae::ROTATION_NONE, ae::FILL_MODE_FIT);
-    return manager;
+    return ae::bench::fresh_texture_pipeline(input, output, kWidth, kHeight);
 }
 
 void BM_GroupOfTwoCopiesAgainstPlainChain(benchmark::State& state) {

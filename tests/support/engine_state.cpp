@@ -12,6 +12,7 @@
 #include "engine/base/utils/timer_manager.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/warpper/ar_music_player.h"
@@ -39,6 +40,8 @@ void reset_engine_state() {
     resources->set_template_path("");
     resources->set_extra_path("");
     resources->set_platform("");
+    set_engine_framebuffer_id(-1);
+    set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);
     set_engine_preview_size(720, 1280);
     set_wall_clock_source(nullptr);

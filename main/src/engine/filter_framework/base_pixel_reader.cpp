@@ -17,6 +17,7 @@ void hold(Filter*& slot, Filter* filter) {
 BasePixelReader::BasePixelReader(PixelInfo* info, OnPixelReadFinishCallback* callback)
     : Target(1),
       _pixel_attributes(static_cast<PixelInfo::Attributes*>(info->get_attributes())),
+      _rotation(_pixel_attributes ? _pixel_attributes->rotation_mode : 0),
       _read_target(new PixelReadTarget(info, callback, false)),
       _name(info->get_name()) {
     _width = info->_width;
@@ -36,15 +37,14 @@ void BasePixelReader::set_input_filter(Filter* filter) { hold(_input_filter, fil
 void BasePixelReader::set_convert_filter(Filter* filter) { hold(_convert_filter, filter); }
 
 void BasePixelReader::set_pixel_reader_rotation(RotationMode rotation) {
-    if (_pixel_attributes) _pixel_attributes->rotation_mode = rotation;
+    _rotation.store(rotation);
 }
 
 void BasePixelReader::update(long long pts) {
     if (_input_textures.empty()) return;
     TextureObject* texture = _input_textures.begin()->second.texture;
     _frame_consumed = false;
-    const RotationMode rotation = _pixel_attributes ? static_cast<RotationMode>(_pixel_attributes->rotation_mode)
-                                                    : ROTATION_NONE;
+    const RotationMode rotation = get_pixel_reader_rotation();
     Filter* first = _input_filter ? _input_filter : _convert_filter;
     if (first) {
         first->set_input_texture_object(texture, rotation, 0);

@@ -2,6 +2,7 @@
 // whose chain ends in an inner PixelReadTarget, which reads the pixels and reports them.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "engine/filter_framework/pixel_read_target.h"
@@ -21,7 +22,9 @@ public:
     PixelInfo::Attributes* get_pixel_attributes() const { return _pixel_attributes; }
     int get_pixel_width() const { return _width; }
     int get_pixel_height() const { return _height; }
+    // Any thread; the next frame reads it.
     void set_pixel_reader_rotation(RotationMode rotation);
+    RotationMode get_pixel_reader_rotation() const { return static_cast<RotationMode>(_rotation.load()); }
     bool is_current_frame_consumed() const { return _frame_consumed; }
 
     // The creator wires the chain: the reader feeds `_input_filter` (or, without one,
@@ -38,6 +41,8 @@ public:
 
 private:
     PixelInfo::Attributes* _pixel_attributes;
+    // Apart from the attributes: the platform turns readers while the render thread reads frames.
+    std::atomic<int> _rotation;
     Filter* _input_filter = nullptr;
     Filter* _convert_filter = nullptr;
     PixelReadTarget* _read_target;

@@ -18,13 +18,22 @@
 #include "engine/filter_framework/rotation_mode.h"
 #include "engine/filter_framework/source_type.h"
 
+struct cJSON;
+
 namespace ae {
 
 class BasePixelReader;
 class Filter;
+class OnPixelReadFinishCallback;
 class OnSnapShotFinishCallback;
+class PixelInfo;
 class Source;
 class ArrayData;
+class ARMat33;
+class ARMat44;
+class ARVec2;
+class ARVec3;
+class ARVec4;
 class Target;
 class TextureObject;
 struct WatermarkTexInfo;
@@ -46,6 +55,8 @@ public:
     virtual void notify_filter_register_by_classname(const std::string& class_name, const std::string& vertex,
                                                      const std::string& fragment) = 0;
 };
+
+class MapData;
 
 class FilterManager {
 public:
@@ -114,9 +125,93 @@ public:
                                                bool reuse);
     std::string get_filter_id_by_name(const std::string& filter_name, bool reuse);
     static void send_filter_statistics(const std::string& type, const std::string& filter_action_id);
-    // Property writes by id on the calling thread; false when the filter or the property is missing.
-    bool update_property_int(const std::string& filter_id, const std::string& key, int value);
-    bool update_property_vec2(const std::string& filter_id, const std::string& key, float x, float y);
+
+    // ---- properties by filter id (engine library)
+    // Every registration and write runs on the render context with the filter looked up there
+    // under the pipeline lock, so the draw never reads a value half-written by another thread and
+    // a filter released meanwhile is simply not found. True when the property was registered or
+    // set; a write needs a property of that name and type. Some writes first report the user's
+    // beauty, colour-lookup and split choices as statistics events, whether or not the write works.
+    bool register_property_int(const std::string& filter_id, const std::string& name, int value,
+                               const std::string& comment);
+    bool register_property_float(const std::string& filter_id, const std::string& name, float value,
+                                 const std::string& comment);
+    bool register_property_string(const std::string& filter_id, const std::string& name, const std::string& value,
+                                  const std::string& comment);
+    // The value is a path below the running case's resource folder and is stored resolved.
+    bool register_property_path(const std::string& filter_id, const std::string& name, const std::string& value,
+                                const std::string& comment);
+    bool register_property_vec2(const std::string& filter_id, const std::string& name, const ARVec2& value,
+                                const std::string& comment);
+    bool register_property_vec3(const std::string& filter_id, const std::string& name, const ARVec3& value,
+                                const std::string& comment);
+    bool register_property_vec4(const std::string& filter_id, const std::string& name, const ARVec4& value,
+                                const std::string& comment);
+    bool register_property_mat33(const std::string& filter_id, const std::string& name, const ARMat33& value,
+                                 const std::string& comment);
+    bool register_property_mat44(const std::string& filter_id, const std::string& name, const ARMat44& value,
+                                 const std::string& comment);
+    // Arrays travel with their length; the property keeps its own copy.
+    bool register_property_float_array(const std::string& filter_id, const std::string& name, const float* data,
+                                       int count, const std::string& comment);
+    bool update_property_int(const std::string& filter_id, const std::string& name, int value);
+    bool update_property_float(const std::string& filter_id, const std::string& name, float value);
+    bool update_property_float_array(const std::string& filter_id, const std::string& name, const float* data,
+                                     int count);
+    bool update_property_byte_array(const std::string& filter_id, const std::string& name,
+                                    const unsigned char* data, int count);
+    bool update_property_string(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_path(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_vec2(const std::string& filter_id, const std::string& name, const ARVec2& value);
+    bool update_property_vec3(const std::string& filter_id, const std::string& name, const ARVec3& value);
+    bool update_property_vec4(const std::string& filter_id, const std::string& name, const ARVec4& value);
+    bool update_property_mat33(const std::string& filter_id, const std::string& name, const ARMat33& value);
+    bool update_property_mat44(const std::string& filter_id, const std::string& name, const ARMat44& value);
+    // ---- configuration files (engine library)
+    // A JSON file names reusable pipeline filters, values to apply to them at once
+    // ("defaultUniformList") and the properties the user may adjust ("adjustUniformList"); member
+    // names match in any letter case. The result lists the adjustable properties as formatted
+    // JSON; it is empty for an empty argument or a file that is missing or not JSON.
+    std::string update_property_by_json_path(const std::string& path);
+    // The file "property_list.json" of the case folder; "path" values are joined to the folder.
+    std::string update_property_by_case_path(const std::string& case_path);
+    // The file's lines, each ending in "\n"; empty when it cannot be read.
+    static std::string read_text_file(const std::string& path);
+    bool update_default_property(const ::cJSON* tree, const std::string& folder, bool use_raw_path);
+    bool update_property_by_json_item(const ::cJSON* items, const std::string& folder, const std::string& filter_name,
+                                      bool use_raw_path);
+    static std::string build_adjust_uniform_list(const ::cJSON* tree);
+    // ---- GL-side properties by filter id (engine library)
+    // Like the writes above they run on the render context with the filter looked up there under
+    // the pipeline lock, and are true exactly when the work ran. Texture and float-data values are
+    // handle texts, which are only ever resolved through the handle registry.
+    bool register_property_texture(const std::string& filter_id, const std::string& name, const std::string& value,
+                                   const std::string& comment);
+    bool update_property_texture(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_texture_handle(const std::string& filter_id, const std::string& name,
+                                        const std::string& value);
+    bool register_property_matrix(const std::string& filter_id, const std::string& name, const std::string& value,
+                                  const std::string& comment);
+    bool update_property_matrix(const std::string& filter_id, const std::string& name, const std::string& value);
+    bool update_property_float_data_handle(const std::string& filter_id, const std::string& name,
+                                           const std::string& value);
+    // Numbered lists: the entries "0" to "n-1" of the main map, two-component vectors for
+    // vertices and points, floats (truncated) for indices. A list with a gap, another value type
+    // or an index outside 16 bits is refused with a log line.
+    bool update_property_attribute(const std::string& filter_id, const std::string& name, const MapData& data);
+    bool update_property_indices(const std::string& filter_id, const MapData& data);
+    // The points' 2n floats, with their count, become the "float*" property's own copy.
+    bool update_property_point_mapdata(const std::string& filter_id, const std::string& name, const MapData& data);
+    // 0 triangles (a strip without indices), 1 points, 2 lines, anything else draws nothing.
+    bool update_property_draw_mode(const std::string& filter_id, int mode);
+    // Blends at once in the render context's current state, until something changes it again.
+    bool update_filter_blend_func(const std::string& filter_id, int src, int dst);
+    // Stored in the filter, which blends its every later draw with them and restores the state after.
+    bool update_filter_blend_func_separate(const std::string& filter_id, int src_rgb, int dst_rgb, int src_alpha,
+                                           int dst_alpha);
+    // Runs `job` on the render context with the filter of that id, looked up there under the
+    // pipeline lock; false, without running it, when there is no such filter.
+    bool with_filter_on_render_context(const std::string& filter_id, const std::function<bool(Filter*)>& job);
 
     // ---- filter graph and teardown (engine library)
     bool connect_filter_to_camera(const std::string& filter_id);
@@ -139,6 +234,32 @@ public:
     void update_source_texture(unsigned texture_y, unsigned texture_uv, int width, int height, RotationMode rotation);
     void update_source_texture(unsigned texture, int width, int height, RotationMode rotation);
     void set_output_target_texture_by_addr(const std::string& id, TextureObject* texture);
+
+    // ---- pixel readers (engine library)
+    // A reader hangs behind the point its request names: "" or "camera" the input source, "target"
+    // the filter feeding the outputs, anything else a filter id. Creation and both releases run on
+    // the render thread and wait for it; a reader whose point does not exist yet is listed and
+    // starts delivering once a reconnection finds it. A format no reader takes, or a size that
+    // does not pack whole in its format, makes no reader (the latter logged).
+    void create_pixel_reader(PixelInfo* info, OnPixelReadFinishCallback* callback);
+    void set_pixel_reader_rotation(RotationMode rotation);
+    // Turns the first reader matching the request (its rotation aside).
+    void set_pixel_reader_rotation_by_pixel_info(PixelInfo* info, RotationMode rotation);
+    // Drops the first reader matching the request.
+    void release_pixel_read_target_list(PixelInfo* info);
+    void release_pixel_read_target_list();
+    // Attaches every reader to its point again, as the pipeline now stands.
+    void reconnect_pixel_readers();
+    // Same size, format and texture type, name and tag; the rotation does not count.
+    static bool is_same_pixel_reader(BasePixelReader* reader, PixelInfo* info);
+    // A copy of the list, in creation order, for inspection.
+    std::vector<BasePixelReader*> get_pixel_readers();
+    // The source a reader of that name hangs behind; null when there is none.
+    Source* get_pixel_reader_pre_filter(const std::string& name);
+
+private:
+    // Render thread: unhooks the readers from every source holding them, then drops them.
+    void _detach_and_release_pixel_readers(const std::vector<BasePixelReader*>& readers);
 
 protected:
     FilterManager() = default;
@@ -177,6 +298,13 @@ private:
     Target* _find_output_target_locked(const std::string& id) const;
     void _drop_input_source();
     void _drop_output_target(Target* target);
+    // The value of a "float" property, 0 when the filter or the property is missing.
+    float _get_property_float(const std::string& filter_id, const std::string& name);
+    template <typename T>
+    bool _register_property(const std::string& filter_id, const std::string& name, T value,
+                            const std::string& comment);
+    template <typename T>
+    bool _update_property(const std::string& filter_id, const std::string& name, T value, const char* type_name);
 };
 
 }  // namespace ae

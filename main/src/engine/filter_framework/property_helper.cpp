@@ -175,6 +175,27 @@ AE_SET_VALUE(unsigned char*, ByteArrayProperty, "byte*")
 AE_SET_VALUE(std::string&, StringProperty, "string")
 #undef AE_SET_VALUE
 
+template <typename Record, typename T>
+bool PropertyHelper::_set_copy(const std::string& name, const T* data, int count, const char* type_name) {
+    if (count < 0 || (count > 0 && !data)) return false;
+    auto* record = static_cast<Record*>(_find_for_set(name, type_name));
+    if (!record) return false;
+    record->copy.assign(data, data + count);
+    record->count = count;
+    record->value = record->copy.data();
+    T* value = record->value;
+    if (record->callback) record->callback(value);
+    return true;
+}
+
+bool PropertyHelper::set_property_array(const std::string& name, const float* data, int count) {
+    return _set_copy<FloatArrayProperty>(name, data, count, "float*");
+}
+
+bool PropertyHelper::set_property_array(const std::string& name, const unsigned char* data, int count) {
+    return _set_copy<ByteArrayProperty>(name, data, count, "byte*");
+}
+
 bool PropertyHelper::_set_float_array_handle(const std::string& name, const std::string& handle_text) {
     auto* record = static_cast<FloatArrayProperty*>(_find_for_set(name, "float*"));
     if (!record) return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/math/matrix3.h"
 #include "engine/math/matrix4.h"
@@ -55,10 +56,17 @@ public:
     using Vector4Property = ValueProperty<Vector4>;
     using Matrix3Property = ValueProperty<Matrix3>;
     using Matrix4Property = ValueProperty<Matrix4>;
+    // An array set with its length is copied into `copy` and `value` points there, so the caller
+    // may release its memory as soon as the call returns; one set from a handle points at the
+    // handle's floats instead.
     struct FloatArrayProperty : ValueProperty<float*> {
-        int count = 0;  // set only from a float-array handle
+        int count = 0;
+        std::vector<float> copy;
     };
-    using ByteArrayProperty = ValueProperty<unsigned char*>;
+    struct ByteArrayProperty : ValueProperty<unsigned char*> {
+        int count = 0;
+        std::vector<unsigned char> copy;
+    };
     using StringProperty = ValueProperty<std::string>;
     struct TextureProperty : ValueProperty<TextureObject*> {
         int width = 0;  // of the last pixels set
@@ -125,6 +133,10 @@ public:
     bool set_property(const std::string& name, float* value);
     bool set_property(const std::string& name, unsigned char* value);
     bool set_property(const std::string& name, std::string& value);
+    // Copy `count` values (none when 0) into a "float*" or "byte*" property and hand the callback
+    // the copy; false for a negative count or missing data.
+    bool set_property_array(const std::string& name, const float* data, int count);
+    bool set_property_array(const std::string& name, const unsigned char* data, int count);
     // Fill a "texture" property from the image named by a handle text (ImageHandle, ImageRecord).
     bool set_property_texture(const std::string& name, std::string handle_text);
     bool set_property_texture_handle(const std::string& name, std::string handle_text);
@@ -178,6 +190,8 @@ private:
     bool _register(const std::string& name, Record record, const char* type_name, const std::string& comment);
     template <typename Record, typename T>
     bool _set(const std::string& name, T& value, const char* type_name);
+    template <typename Record, typename T>
+    bool _set_copy(const std::string& name, const T* data, int count, const char* type_name);
     template <typename Record, typename T>
     bool _get(const std::string& name, T& out, const char* type_name);
     // The record of `type_name` under `name`, or null with the setters' WARN line.

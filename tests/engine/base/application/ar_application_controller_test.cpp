@@ -21,6 +21,9 @@
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/property_helper.h"
+#include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/window.h"
@@ -314,6 +317,27 @@ TEST_F(ControllerTest, EngineFilterSwitches) {
     EXPECT_EQ(names->get_string(0), "globalEngineFilter");
     ae::ar_application_unload_case();
     EXPECT_EQ(stage->take(), (std::vector<std::string>{"is_only_render_material 0", "is_enable 0"}));
+}
+
+TEST_F(ControllerTest, RuntimeWritesReachTheRealEngineStage) {
+    ae::EffectFilterRegisterHelper::get_instance();
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    const std::string id = manager->create_filter("EngineFilter", "globalEngineFilter", true);
+    auto* stage = dynamic_cast<ae::EngineFilter*>(manager->get_filter_by_id(id));
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->is_enable());
+    ae::ar_application_set_engine_framebuffer_size(360, 640);
+    ae::ar_application_set_engine_filter_enabled(1);
+    ae::ar_application_set_engine_blend_state(0);
+    int blend = -1;
+    on_gl([&] { stage->get_property_helper()->get_property("is_enable_blend_engine", blend); });
+    EXPECT_EQ(stage->get_engine_width(), 360);
+    EXPECT_EQ(stage->get_engine_height(), 640);
+    EXPECT_TRUE(stage->is_enable());
+    EXPECT_EQ(blend, 0);
+    ae::ar_application_set_engine_filter_enabled(0);
+    EXPECT_FALSE(stage->is_enable());
+    ae::EffectFilterRegisterHelper::destroy_instance();
 }
 
 class Preference : public ae::ARPreferenceInterface {

@@ -16,17 +16,9 @@ using ae::TextureObject;
 using ae::test::CaptureTarget;
 using ae::test::make_texture;
 using ae::test::position_image;
+using ae::test::run_frame;
 
-class CopyStageTest : public ae::test::FilterGLTest {
-protected:
-    // One frame of `stage` with `input` at input 0; render thread only.
-    static void run(Filter* stage, TextureObject* input, ae::RotationMode rotation, CaptureTarget& sink) {
-        stage->add_target(&sink);
-        stage->set_input_texture_object(input, rotation, 0);
-        stage->update(1);
-        stage->remove_target(&sink);
-    }
-};
+using CopyStageTest = ae::test::FilterGLTest;
 
 TEST_F(CopyStageTest, Tex2DCopiesAtTheInputSizeOrTheSetOutputSize) {
     struct Case {
@@ -42,7 +34,7 @@ TEST_F(CopyStageTest, Tex2DCopiesAtTheInputSizeOrTheSetOutputSize) {
             stage->get_property_helper()->set_property("output_height", c.output_height);
             TextureObject* input = make_texture(8, 4, position_image(8, 4));
             CaptureTarget sink;
-            run(stage, input, ae::ROTATION_NONE, sink);
+            run_frame(stage, input, ae::ROTATION_NONE, sink);
             EXPECT_EQ(sink.width, c.width);
             EXPECT_EQ(sink.height, c.height);
             if (c.output_width == 0) EXPECT_EQ(sink.pixels, position_image(8, 4));
@@ -63,7 +55,7 @@ TEST_F(CopyStageTest, ExternalModeSamplesACameraTexture) {
         ae::OESFilter* stage = ae::OESFilter::create(ae::OESFilter::MODE_EXTERNAL);
         ASSERT_NE(stage, nullptr);
         CaptureTarget sink;
-        run(stage, camera, ae::ROTATION_NONE, sink);
+        run_frame(stage, camera, ae::ROTATION_NONE, sink);
         EXPECT_EQ(sink.pixels, image);
 
         stage->release();
@@ -93,7 +85,7 @@ TEST_F(CopyStageTest, QuarterTurnMatrixAndQuarterTurnRotationCancel) {
             ASSERT_TRUE(stage->get_property_helper()->set_property("tex_matrix", c.matrix));
             TextureObject* input = make_texture(16, 8, position_image(16, 8));
             CaptureTarget sink;
-            run(stage, input, c.rotation, sink);
+            run_frame(stage, input, c.rotation, sink);
             EXPECT_EQ(sink.width, c.width) << "rotation " << c.rotation;
             EXPECT_EQ(sink.height, c.height) << "rotation " << c.rotation;
             input->release(true);

@@ -10,6 +10,13 @@
 
 namespace ae::test {
 
+void run_frame(Filter* filter, TextureObject* input, RotationMode rotation, CaptureTarget& sink) {
+    filter->add_target(&sink);
+    filter->set_input_texture_object(input, rotation, 0);
+    filter->update(1);
+    filter->remove_target(&sink);
+}
+
 std::string fragment_shader(const std::string& body, int inputs) {
     std::string text = "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; ";
     if (inputs > 1) text += "varying highp vec2 v_tex_coord1; uniform sampler2D color_map1; ";

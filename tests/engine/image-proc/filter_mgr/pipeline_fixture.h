@@ -8,6 +8,7 @@
 
 #include "engine/filter_framework/filter_fixture.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/rotation_mode.h"
 #include "support/recording_port.h"
 
 namespace ae {
@@ -16,6 +17,9 @@ class TextureObject;
 }  // namespace ae
 
 namespace ae::test {
+
+// One frame of `filter` with `input` at input 0, seen by `sink`; render thread only.
+void run_frame(Filter* filter, TextureObject* input, RotationMode rotation, CaptureTarget& sink);
 
 // A fragment shader over `inputs` inputs; its body sets gl_FragColor from c0 (and c1).
 std::string fragment_shader(const std::string& body, int inputs = 1);

@@ -10,9 +10,11 @@
 #include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/ar_preference_interface.h"
 #include "engine/base/data/ar_data_handler.h"
+#include "engine/base/math/ar_vec2.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 
@@ -107,8 +109,8 @@ void ar_application_load_case(const std::string& path, ARPreferenceInterface* pr
 void ar_application_set_engine_framebuffer_size(int width, int height) {
     const std::string id = engine_filter_id();
     if (!id.empty()) {
-        FilterManager::get_instance()->update_property_vec2(id, "framebuffer_size", static_cast<float>(width),
-                                                            static_cast<float>(height));
+        FilterManager::get_instance()->update_property_vec2(
+            id, "framebuffer_size", ARVec2(static_cast<float>(width), static_cast<float>(height)));
     }
 }
 
@@ -192,6 +194,15 @@ void ar_application_on_touch(const TouchEvent* event) { controller()->on_touch_e
 void ar_application_on_gesture(const GestureEvent* event) { controller()->on_gesture_event(event); }
 
 void ar_application_update() { controller()->update(); }
+
+namespace {
+
+// The engine stage sits in the filter pipeline, below the applications, and runs their frame
+// through the steps installed here when the library loads.
+[[maybe_unused]] const bool s_engine_frame_steps_installed =
+    (install_engine_frame_steps({&ar_application_update_face_data, &ar_application_update}), true);
+
+}  // namespace
 
 void ar_application_update_face_data() {
     ARApplication* application = controller()->get_current_ar_application();

@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/filter_framework/filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
+#include "engine/image-proc/face_swap/face_swap_filter.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
+#include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "engine/image-proc/filter_mgr/split_filter.h"
+#include "engine/image-proc/mesh/mesh_filter.h"
+#include "engine/image-proc/track/track_filter.h"
 
 namespace ae {
 
@@ -40,13 +46,25 @@ void EffectFilterRegisterHelper::destroy_instance() {
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
+    Filter::_register_filter_class("EngineFilter", [] { return static_cast<Filter*>(EngineFilter::create()); });
+    Filter::_register_filter_class("GaussianBlurFilter", [] {
+        return static_cast<Filter*>(
+            GaussianBlurFilter::create(GaussianBlurFilter::kDefaultRadius, GaussianBlurFilter::kDefaultSigma));
+    });
+    Filter::_register_filter_class("FaceSwapFilter", [] { return static_cast<Filter*>(FaceSwapFilter::create()); });
+    Filter::_register_filter_class("TrackFilter", [] { return static_cast<Filter*>(TrackFilter::create()); });
     Filter::_register_filter_class("LUTFilter", [] { return static_cast<Filter*>(LUTFilter::create()); });
     Filter::_register_filter_class("SplitFilter", [] { return static_cast<Filter*>(SplitFilter::create()); });
 }
 
-void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string&, const std::string&,
-                                                                     const std::string&) {
-    // The shader-built classes register here as they join the engine.
+void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,
+                                                                     const std::string&, const std::string&) {
+    // The texts reach the creator later, through Filter::create; registering needs only the name.
+    if (class_name == "MeshFilter") {
+        Filter::_register_filter_class_by_shader("MeshFilter", [](const std::string& vertex, const std::string& fragment) {
+            return static_cast<Filter*>(MeshFilter::create(vertex, fragment));
+        });
+    }
 }
 
 }  // namespace ae

@@ -10,12 +10,17 @@ namespace {
 
 // Written by the engine stage on the render thread, read by the IO thread's engine reset too.
 std::atomic<int> g_engine_framebuffer_id{-1};
+std::atomic<int> g_engine_camera_texture_id{-1};
 
 }  // namespace
 
 int get_engine_framebuffer_id() { return g_engine_framebuffer_id; }
 
 void set_engine_framebuffer_id(int id) { g_engine_framebuffer_id = id; }
+
+int get_engine_camera_texture_id() { return g_engine_camera_texture_id; }
+
+void set_engine_camera_texture_id(int id) { g_engine_camera_texture_id = id; }
 
 void clear_engine_framebuffer() {
     const int framebuffer = get_engine_framebuffer_id();

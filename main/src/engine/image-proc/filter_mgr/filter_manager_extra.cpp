@@ -1,6 +1,6 @@
 // The engine library's half of the filter manager: the built-in filter classes, the roads that
 // create filters by class name or from shader texts, the pipeline map of filter ids, and the
-// lookups by id, by type and name, and property writes by id.
+// lookups by id and by type and name.
 #include <algorithm>
 #include <cstdint>
 
@@ -221,20 +221,6 @@ void FilterManager::send_filter_statistics(const std::string& type, const std::s
     statistics.put_string("type", type);
     statistics.put_string("filter_action_id", filter_action_id);
     ArBridge::get_instance()->send_message(AR_MSG_EVENT, statistics);
-}
-
-// Written on the calling thread under the pipeline lock, so the filter cannot be released
-// meanwhile; the next frame draws with the new value.
-bool FilterManager::update_property_int(const std::string& filter_id, const std::string& key, int value) {
-    std::lock_guard<std::recursive_mutex> lock(_pipeline_lock);
-    Filter* filter = get_filter_by_id(filter_id);
-    return filter && filter->get_property_helper()->set_property(key, value);
-}
-
-bool FilterManager::update_property_vec2(const std::string& filter_id, const std::string& key, float x, float y) {
-    std::lock_guard<std::recursive_mutex> lock(_pipeline_lock);
-    Filter* filter = get_filter_by_id(filter_id);
-    return filter && filter->get_property_helper()->set_property(key, Vector2(x, y));
 }
 
 }  // namespace ae

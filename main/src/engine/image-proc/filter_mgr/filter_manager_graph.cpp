@@ -26,8 +26,9 @@ void on_render_context_after_frame(std::function<void()> job) {
         [&job] { FilterManager::run_outside_frame(std::move(job)); }, CONTEXT_RENDER);
 }
 
-// Everything the manager holds goes: filters of both kinds, the input source, the outputs.
+// Everything the manager holds goes: readers, filters of both kinds, the input source, the outputs.
 void tear_down(FilterManager* manager) {
+    manager->release_pixel_read_target_list();
     manager->release_filters(false);
     manager->release_filters(true);
     manager->destroy_input_source();
@@ -144,6 +145,8 @@ void FilterManager::release_filters(bool reuse) {
         }
         _camera_filter = nullptr;
         _output_filter = nullptr;
+        // Readers outlive a pipeline: those on the camera or on a surviving filter hang on again.
+        reconnect_pixel_readers();
     });
 }
 

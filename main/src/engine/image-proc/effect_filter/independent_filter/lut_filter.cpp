@@ -72,11 +72,14 @@ void LUTFilter::_register_properties() {
                       [this](std::string& path) { load_case_lut(path); });
     register_property("global_path", std::string(), "lut texture resource path",
                       [this](std::string& path) { load_global_lut(path); });
-    // The byte property of the property helper hands on a bare pointer; bytes whose length is not
-    // known cannot be read safely, so they are refused here and arrive through
-    // upload_global_lut_pixels with their length.
-    register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id",
-                                      [this](unsigned char*& bytes) { upload_global_lut_pixels(bytes, 0); });
+    // Only bytes the helper copied with their length can be read safely; a bare pointer set
+    // without one is refused.
+    register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id", [this](unsigned char*& bytes) {
+        auto* record =
+            static_cast<PropertyHelper::ByteArrayProperty*>(_property_helper->get_property("texture_byte_array"));
+        const bool copied = record && !record->copy.empty() && bytes == record->copy.data();
+        upload_global_lut_pixels(bytes, copied ? record->copy.size() : 0);
+    });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) { set_texture_width(value); });
     register_property("texture_height", 0.0f, "lut texture height",
                       [this](float& value) { set_texture_height(value); });

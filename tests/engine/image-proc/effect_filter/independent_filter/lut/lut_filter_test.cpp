@@ -205,13 +205,17 @@ TEST_P(LutFilterDrawTest, GlobalTableBytesTravelWithTheirLength) {
         filter->set_global_intensity(1);
         ASSERT_TRUE(filter->get_property_helper()->set_property("texture_width", 64.0f));
         ASSERT_TRUE(filter->get_property_helper()->set_property("texture_height", 64.0f));
-        ASSERT_TRUE(filter->upload_global_lut_pixels(inverted.pixels.data(), inverted.pixels.size()));
+        ae::PropertyHelper* properties = filter->get_property_helper();
+        auto upload = [properties](const std::vector<uint8_t>& bytes) {
+            return properties->set_property_array("texture_byte_array", bytes.data(), static_cast<int>(bytes.size()));
+        };
+        ASSERT_TRUE(upload(inverted.pixels));
         TextureObject* const texture = filter->get_global_texture();
         EXPECT_EQ(filter->get_global_dimension(), 16);
         expect_near(run_one(filter, in), {55, 155, 205, 255});
         // The same size again refills the same texture.
         const LutImage constant = constant_lut(64, 10, 200, 30);
-        ASSERT_TRUE(filter->upload_global_lut_pixels(constant.pixels.data(), constant.pixels.size()));
+        ASSERT_TRUE(upload(constant.pixels));
         EXPECT_EQ(filter->get_global_texture(), texture);
         expect_near(run_one(filter, in), {10, 200, 30, 255});
         filter->release();
@@ -272,8 +276,10 @@ TEST_F(LutFilterTest, ABadTableChangesNothing) {
             ae::test::LogCapture log;
             filter->set_texture_width(u.width);
             filter->set_texture_height(u.height);
-            EXPECT_FALSE(filter->upload_global_lut_pixels(short_bytes.data(), u.length));
+            EXPECT_TRUE(filter->get_property_helper()->set_property_array("texture_byte_array", short_bytes.data(),
+                                                                          static_cast<int>(u.length)));
             EXPECT_TRUE(log.contains("refused"));
+            EXPECT_FALSE(filter->upload_global_lut_pixels(short_bytes.data(), u.length));
             expect_near(run_one(filter, in), inverted);
         }
         // A bare pointer without its length cannot be read safely.

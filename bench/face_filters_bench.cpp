@@ -1,0 +1,109 @@
+// The face swap (two faces), the mesh filter (one face) and the track pass, each against a plain
+// Tex2D copy of the same 1280x720 frame run right after it for as many frames. Faces come from the
+// synthetic face of the tests, fed to the landmark store as the tracker feeds it. Each frame ends
+// with glFinish so the GPU work is inside the timing; "ratio_to_copy" is the filter's time over the
+// copy's.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "bench_textures.h"
+#include "engine/base/data/landmark.h"
+#include "engine/context/context.h"
+#include "engine/filter_framework/property_helper.h"
+#include "engine/image-proc/face_swap/face_swap_filter.h"
+#include "engine/image-proc/filter_mgr/tex2d_filter.h"
+#include "engine/image-proc/mesh/mesh_filter.h"
+#include "engine/image-proc/track/track_filter.h"
+#include "support/synthetic_face.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+ae::Context* render_context() {
+    static ae::Context* context = [] {
+        ae::Context* made = ae::Context::get_instance();
+        made->setup(nullptr);
+        return made;
+    }();
+    return context;
+}
+
+void feed_faces(int count) {
+    ae::test::SyntheticFaces faces(kWidth, kHeight);
+    for (const ae::test::SyntheticFaceSpec& spec : ae::test::spread_faces(count, kWidth, kHeight)) faces.add_face(spec);
+    faces.feed(*ae::LandMark::get_instance(), 1);
+}
+
+// Seconds for `frames` frames of `filter` over `input`; `before_frame` runs ahead of each.
+double run_frames(ae::Filter* filter, ae::TextureObject* input, long long frames,
+                  const std::function<void(long long)>& before_frame) {
+    ae::Target sink(1);
+    filter->add_target(&sink);
+    const auto started = std::chrono::steady_clock::now();
+    for (long long frame = 1; frame <= frames; ++frame) {
+        if (before_frame) before_frame(frame);
+        filter->set_input_texture_object(input, ae::ROTATION_NONE, 0);
+        filter->update(frame);
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    filter->remove_target(&sink);
+    return seconds;
+}
+
+// Times `filter` for the benchmark's iterations, then the copy for as many frames.
+void measure(benchmark::State& state, ae::Filter* filter, const std::function<void(long long)>& before_frame = {}) {
+    ae::TextureObject* input = ae::bench::make_grey_texture(kWidth, kHeight);
+    run_frames(filter, input, 2, before_frame);  // first frames make the pooled textures
+    long long frames = 0;
+    double filter_seconds = 0;
+    for (auto _ : state) {
+        filter_seconds += run_frames(filter, input, 1, before_frame);
+        ++frames;
+    }
+    ae::Tex2DFilter* copy = ae::Tex2DFilter::create();
+    run_frames(copy, input, 2, {});
+    const double copy_seconds = run_frames(copy, input, frames, {});
+    state.counters["ratio_to_copy"] = copy_seconds > 0 ? filter_seconds / copy_seconds : 0;
+    copy->release();
+    filter->release();
+    input->release(false);
+    render_context()->get_texture_pool()->purge_cache();
+    render_context()->get_framebuffer_pool()->purge_cache();
+}
+
+void BM_FaceSwapTwoFaces(benchmark::State& state) {
+    feed_faces(2);
+    render_context()->run_sync([&] { measure(state, ae::FaceSwapFilter::create()); });
+}
+BENCHMARK(BM_FaceSwapTwoFaces)->Unit(benchmark::kMillisecond);
+
+void BM_MeshOneFace(benchmark::State& state) {
+    feed_faces(1);
+    render_context()->run_sync([&] { measure(state, ae::MeshFilter::create("", "")); });
+}
+BENCHMARK(BM_MeshOneFace)->Unit(benchmark::kMillisecond);
+
+void BM_TrackPass(benchmark::State& state) {
+    render_context()->run_sync([&] {
+        ae::TrackFilter* track = ae::TrackFilter::create();
+        // A finger moving every frame, so every pass draws a segment.
+        measure(state, track, [track](long long frame) {
+            const float x = static_cast<float>(100 + frame % 500);
+            track->get_property_helper()->set_property("u_curr_position", ae::Vector2(x, 640.0f));
+        });
+    });
+}
+BENCHMARK(BM_TrackPass)->Unit(benchmark::kMillisecond);
+
+void BM_Tex2DCopy(benchmark::State& state) {
+    render_context()->run_sync([&] { measure(state, ae::Tex2DFilter::create()); });
+}
+BENCHMARK(BM_Tex2DCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace

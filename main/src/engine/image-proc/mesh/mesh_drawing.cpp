@@ -1,0 +1,50 @@
+#include "engine/image-proc/mesh/mesh_drawing.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+namespace ae {
+
+void bind_vertex_pairs(int location, unsigned buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+}
+
+BackgroundQuad::~BackgroundQuad() {
+    if (_positions) glDeleteBuffers(1, &_positions);
+    if (_indices) glDeleteBuffers(1, &_indices);
+}
+
+void BackgroundQuad::create(bool wide_indices) {
+    static constexpr float kPositions[] = {0, 1, 1, 1, 1, 0, 0, 0};
+    static constexpr uint32_t kWideIndices[] = {0, 1, 3, 1, 2, 3};
+    static constexpr uint16_t kIndices[] = {0, 1, 3, 1, 2, 3};
+    if (exists()) return;
+    _wide_indices = wide_indices;
+    glGenBuffers(1, &_positions);
+    glGenBuffers(1, &_indices);
+    glBindBuffer(GL_ARRAY_BUFFER, _positions);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kPositions, kPositions, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
+    if (wide_indices) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kWideIndices, kWideIndices, GL_DYNAMIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kIndices, kIndices, GL_DYNAMIC_DRAW);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void BackgroundQuad::draw(int position_location) const {
+    if (!exists() || position_location < 0) return;
+    bind_vertex_pairs(position_location, _positions);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
+    glDrawElements(GL_TRIANGLES, 6, _wide_indices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableVertexAttribArray(position_location);
+}
+
+}  // namespace ae
