@@ -4,10 +4,12 @@
 #include <new>
 
 #include "engine/filter_framework/filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
+#include "engine/image-proc/filter_mgr/split_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
 #include "engine/image-proc/track/track_filter.h"
 
@@ -53,6 +55,8 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     Filter::_register_filter_class("FaceSwapFilter", [] { return static_cast<Filter*>(FaceSwapFilter::create()); });
     Filter::_register_filter_class("TrackFilter", [] { return static_cast<Filter*>(TrackFilter::create()); });
     Filter::_register_filter_class("BeautyMakeupFilter", [] { return BeautyMakeupFilter::create(); });
+    Filter::_register_filter_class("LUTFilter", [] { return static_cast<Filter*>(LUTFilter::create()); });
+    Filter::_register_filter_class("SplitFilter", [] { return static_cast<Filter*>(SplitFilter::create()); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,
