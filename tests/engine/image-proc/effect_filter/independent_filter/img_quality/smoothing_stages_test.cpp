@@ -7,6 +7,7 @@
 #include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/guided_filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/img_quality/highpass_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/mean_blur_filter.h"
 #include "filter_fixture.h"
 
@@ -22,15 +23,18 @@ using ae::test::solid;
 
 class SmoothingStagesTest : public ae::test::FilterGLTest {
 protected:
-    // Runs the filter once on the pixels and returns what it hands on.
-    std::vector<uint8_t> run(Filter* filter, int width, int height, const std::vector<uint8_t>& pixels) {
+    // Runs the filter once on the images (input 0, 1, ...) and returns what it hands on.
+    std::vector<uint8_t> run(Filter* filter, int width, int height, const std::vector<std::vector<uint8_t>>& images) {
         CaptureTarget sink;
         filter->add_target(&sink);
-        TextureObject* input = make_texture(width, height, pixels);
-        filter->set_input_texture_object(input, ae::ROTATION_NONE, 0);
+        std::vector<TextureObject*> inputs;
+        for (const std::vector<uint8_t>& pixels : images) {
+            inputs.push_back(make_texture(width, height, pixels));
+            filter->set_input_texture_object(inputs.back(), ae::ROTATION_NONE, static_cast<int>(inputs.size()) - 1);
+        }
         filter->update(1);
         filter->remove_all_targets();
-        input->release(true);
+        for (TextureObject* input : inputs) input->release(true);
         return sink.pixels;
     }
 };
@@ -58,7 +62,7 @@ TEST_F(SmoothingStagesTest, GuidedCoefficientsOfFlatPatches) {
             GuidedFilter* filter = GuidedFilter::create(GuidedFilter::kSinglePass);
             ASSERT_NE(filter, nullptr);
             filter->set_smooth(c.smooth);
-            const std::vector<uint8_t> out = run(filter, 8, 8, solid(64, c.r, c.g, c.b, 255));
+            const std::vector<uint8_t> out = run(filter, 8, 8, {solid(64, c.r, c.g, c.b, 255)});
             ASSERT_EQ(out.size(), 64u * 4);
             const uint8_t expected[4] = {c.out_r, c.out_g, c.out_b, c.out_a};
             for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i % 4], 2) << "byte " << i;
@@ -79,7 +83,7 @@ TEST_F(SmoothingStagesTest, GuidedSkinEdgeKeepsItsContrastWhereFlatSkinIsSmoothe
                 p[0] = 120, p[1] = 80, p[2] = 60;
             }
         }
-        const std::vector<uint8_t> out = run(filter, 8, 8, pixels);
+        const std::vector<uint8_t> out = run(filter, 8, 8, {pixels});
         EXPECT_GT(out[(3 * 8 + 3) * 4 + 3], 200);  // beside the edge
         EXPECT_LT(out[(3 * 8 + 0) * 4 + 3], out[(3 * 8 + 3) * 4 + 3]);
         filter->release();
@@ -126,7 +130,7 @@ TEST_F(SmoothingStagesTest, BoxBlurSpreadsAWhiteTexelOverFiveTexelsOfItsAxis) {
             const bool horizontal = direction == ae::MeanBlurMonoFilter::kHorizontal;
             const int width = horizontal ? kLength : 1;
             const int height = horizontal ? 1 : kLength;
-            const std::vector<uint8_t> out = run(pass, width, height, white_dot(width, height, horizontal ? 8 : 0, horizontal ? 0 : 8));
+            const std::vector<uint8_t> out = run(pass, width, height, {white_dot(width, height, horizontal ? 8 : 0, horizontal ? 0 : 8)});
             for (int i = 0; i < kLength; ++i) {
                 const int expected = std::abs(i - 8) <= 2 ? 51 : 0;
                 EXPECT_NEAR(out[i * 4], expected, 1) << "texel " << i;
@@ -142,7 +146,7 @@ TEST_F(SmoothingStagesTest, BoxBlurGroupAveragesABoxAndSmallSizesBlurWithTwoSamp
         MeanBlurFilter* blur = MeanBlurFilter::create(4);
         ASSERT_NE(blur, nullptr);
         EXPECT_EQ(blur->get_terminal_filter(), blur->get_vertical_pass());
-        std::vector<uint8_t> out = run(blur, 16, 16, white_dot(16, 16, 8, 8));
+        std::vector<uint8_t> out = run(blur, 16, 16, {white_dot(16, 16, 8, 8)});
         // 255 / 25 in the 5 x 5 box, nothing outside it.
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
@@ -164,6 +168,22 @@ TEST_F(SmoothingStagesTest, BoxBlurGroupAveragesABoxAndSmallSizesBlurWithTwoSamp
             EXPECT_EQ(small->get_vertical_pass()->get_winsize(), 6);
             small->release();
         }
+    });
+}
+
+TEST_F(SmoothingStagesTest, HighpassMapIsTheAmplifiedSquaredDifferenceCappedAtOne) {
+    // Per channel: frame, blurred copy, expected map byte (((a - b) / 255 * 7.07)^2 * 255).
+    const uint8_t channels[3][3] = {{130, 120, 20}, {100, 100, 0}, {60, 140, 255}};
+    on_gl([&] {
+        HighpassFilter* highpass = HighpassFilter::create();
+        ASSERT_NE(highpass, nullptr);
+        const std::vector<uint8_t> out = run(highpass, 2, 2,
+                                             {solid(4, channels[0][0], channels[1][0], channels[2][0], 255),
+                                              solid(4, channels[0][1], channels[1][1], channels[2][1], 255)});
+        ASSERT_EQ(out.size(), 16u);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[c], channels[c][2], 2) << "channel " << c;
+        EXPECT_EQ(out[3], 255);
+        highpass->release();
     });
 }
 
