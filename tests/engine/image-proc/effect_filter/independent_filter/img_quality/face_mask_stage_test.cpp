@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/base/data/landmark.h"
+#include "engine/gl_objects/texture_object.h"
+#include "engine/image-proc/effect_filter/independent_filter/img_quality/face_mask_filter.h"
+#include "filter_fixture.h"
+#include "support/synthetic_face.h"
+
+namespace {
+
+using ae::LandMark;
+using ae::TextureObject;
+using ae::test::CaptureTarget;
+using ae::test::make_texture;
+using ae::test::solid;
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 160;
+constexpr uint8_t kMask[4] = {200, 100, 50, 255};
+
+enum class Side { inside, outside, edge };
+
+// Where a pixel centre lies against the face-cover triangles, with a pixel of margin either way.
+Side side_of(float px, float py, const std::vector<float>& points, const std::vector<int>& indices) {
+    bool near = false;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        float x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = points[indices[t + k] * 2] * kWidth;
+            y[k] = points[indices[t + k] * 2 + 1] * kHeight;
+        }
+        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+        if (std::abs(area) < 1e-6f) continue;
+        float least = 1e9f;
+        for (int k = 0; k < 3; ++k) {
+            const int n = (k + 1) % 3;
+            const float length = std::hypot(x[n] - x[k], y[n] - y[k]);
+            const float cross = (x[n] - x[k]) * (py - y[k]) - (y[n] - y[k]) * (px - x[k]);
+            least = std::min(least, (area > 0 ? cross : -cross) / length);
+        }
+        if (least > 1.0f) return Side::inside;
+        if (least > -1.0f) near = true;
+    }
+    return near ? Side::edge : Side::outside;
+}
+
+class FaceMaskStageTest : public ae::test::FilterGLTest {
+protected:
+    void SetUp() override {
+        FilterGLTest::SetUp();
+        mask_path = ::testing::TempDir() + "face_mask_" + std::to_string(getpid()) + ".png";
+        const std::vector<uint8_t> mask = solid(64, kMask[0], kMask[1], kMask[2], kMask[3]);
+        ASSERT_NE(stbi_write_png(mask_path.c_str(), 8, 8, 4, mask.data(), 8 * 4), 0);
+    }
+    void TearDown() override {
+        std::remove(mask_path.c_str());
+        FilterGLTest::TearDown();
+    }
+    void add_face() {
+        ae::test::SyntheticFaces faces(kWidth, kHeight);
+        ae::test::SyntheticFaceSpec spec;
+        spec.centre_x = 60.0f;
+        spec.centre_y = 80.0f;
+        spec.size = 80.0f;
+        spec.id = 1;
+        ASSERT_TRUE(faces.add_face(spec));
+        faces.feed(*LandMark::get_instance(), 1);
+    }
+    // One frame of the mask pass; row 0 of the result is frame row 0.
+    std::vector<uint8_t> run(FaceMaskFilter* filter) {
+        CaptureTarget sink;
+        filter->add_target(&sink);
+        TextureObject* frame = make_texture(kWidth, kHeight, solid(kWidth * kHeight, 90, 90, 90, 255));
+        filter->set_input_texture_object(frame, ae::ROTATION_NONE, 0);
+        filter->update(1);
+        filter->remove_all_targets();
+        frame->release(true);
+        return sink.pixels;
+    }
+    // Every pixel well inside the mesh reads `inside`, every one well outside reads 0.
+    void expect_mask(const std::vector<uint8_t>& out, const uint8_t* inside) {
+        std::vector<float> points;
+        std::vector<int> indices;
+        std::vector<float> tex_coords;
+        LandMark* store = LandMark::get_instance();
+        store->set_current_time_stamp(1);
+        ASSERT_TRUE(store->get_dense_face_points(points, 0));
+        ASSERT_TRUE(store->get_face_cover_mesh(indices, tex_coords));
+        ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+        int inside_count = 0;
+        int outside_count = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Side side = side_of(x + 0.5f, y + 0.5f, points, indices);
+                if (side == Side::edge) continue;
+                const uint8_t* got = &out[(y * kWidth + x) * 4];
+                for (int c = 0; c < 4; ++c) {
+                    const int want = side == Side::inside ? inside[c] : 0;
+                    ASSERT_NEAR(got[c], want, 2) << "pixel " << x << "," << y << " channel " << c;
+                }
+                ++(side == Side::inside ? inside_count : outside_count);
+            }
+        }
+        EXPECT_GT(inside_count, 1000);
+        EXPECT_GT(outside_count, 1000);
+    }
+
+    std::string mask_path;
+};
+
+TEST_F(FaceMaskStageTest, MaskImageInsideTheFaceCoverMeshAndZeroElsewhere) {
+    add_face();
+    on_gl([&] {
+        FaceMaskFilter* filter = FaceMaskFilter::create();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->set_mask_texture_path(mask_path));
+        expect_mask(run(filter), kMask);
+        // Later frames only refill the vertex buffers.
+        expect_mask(run(filter), kMask);
+        filter->release();
+    });
+}
+
+TEST_F(FaceMaskStageTest, WithoutAMaskImageFacesAreOpaqueBlack) {
+    add_face();
+    const uint8_t black[4] = {0, 0, 0, 255};
+    on_gl([&] {
+        FaceMaskFilter* filter = FaceMaskFilter::create();
+        ASSERT_NE(filter, nullptr);
+        EXPECT_FALSE(filter->set_mask_texture_path(mask_path + ".missing"));
+        expect_mask(run(filter), black);
+        filter->release();
+    });
+}
+
+TEST_F(FaceMaskStageTest, WithoutAFaceTheMaskIsAllZero) {
+    on_gl([&] {
+        FaceMaskFilter* filter = FaceMaskFilter::create();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->set_mask_texture_path(mask_path));
+        const std::vector<uint8_t> out = run(filter);
+        ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+        EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0));
+        filter->release();
+    });
+}
+
+}  // namespace
