@@ -8,7 +8,7 @@
 #include "engine/base/data/landmark.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/image-proc/effect_filter/independent_filter/img_quality/initialised_or_null.h"
+#include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 
 namespace {
@@ -39,7 +39,7 @@ void main() {
 
 }  // namespace
 
-FaceMaskFilter* FaceMaskFilter::create() { return ae::initialised_or_null(new (std::nothrow) FaceMaskFilter()); }
+FaceMaskFilter* FaceMaskFilter::create() { return ae::create_initialised_filter<FaceMaskFilter>(); }
 
 FaceMaskFilter::~FaceMaskFilter() {
     for (unsigned& buffer : _buffers) {

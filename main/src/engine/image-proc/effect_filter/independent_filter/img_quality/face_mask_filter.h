@@ -22,7 +22,6 @@ public:
     void update(long long pts) override;
     void draw() override;
 
-protected:
     FaceMaskFilter() = default;
     ~FaceMaskFilter() override;
 

@@ -5,7 +5,7 @@
 
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/image-proc/effect_filter/independent_filter/img_quality/initialised_or_null.h"
+#include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -67,7 +67,7 @@ GuidedFilter* GuidedFilter::create(int mode) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "guided filter mode %d is not available\n", mode);
         return nullptr;
     }
-    return initialised_or_null(new (std::nothrow) GuidedFilter(mode));
+    return ae::create_initialised_filter<GuidedFilter>(mode);
 }
 
 bool GuidedFilter::init() {

@@ -28,7 +28,6 @@ public:
 
     void draw() override;
 
-protected:
     explicit GuidedFilter(int mode) : _mode(mode) {}
     ~GuidedFilter() override = default;
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/image-proc/effect_filter/independent_filter/img_quality/initialised_or_null.h"
+#include "engine/image-proc/filter_mgr/filter_creator.h"
 
 namespace {
 
@@ -22,6 +22,6 @@ void main() {
 
 }  // namespace
 
-HighpassFilter* HighpassFilter::create() { return ae::initialised_or_null(new (std::nothrow) HighpassFilter()); }
+HighpassFilter* HighpassFilter::create() { return ae::create_initialised_filter<HighpassFilter>(); }
 
 bool HighpassFilter::init() { return init_with_fragment_shader_string(kHighpassShader, 2); }

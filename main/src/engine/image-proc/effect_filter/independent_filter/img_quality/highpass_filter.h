@@ -10,7 +10,6 @@ public:
     static HighpassFilter* create();
     bool init();
 
-protected:
     HighpassFilter() = default;
     ~HighpassFilter() override = default;
 };

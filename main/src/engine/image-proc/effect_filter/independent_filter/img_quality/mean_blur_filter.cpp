@@ -5,7 +5,7 @@
 
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/image-proc/effect_filter/independent_filter/img_quality/initialised_or_null.h"
+#include "engine/image-proc/filter_mgr/filter_creator.h"
 
 namespace ae {
 namespace {
@@ -37,7 +37,7 @@ int box_winsize(int box_size) { return box_size < 2 ? 1 : box_size; }
 }  // namespace
 
 MeanBlurMonoFilter* MeanBlurMonoFilter::create(int direction) {
-    return initialised_or_null(new (std::nothrow) MeanBlurMonoFilter(direction));
+    return ae::create_initialised_filter<MeanBlurMonoFilter>(direction);
 }
 
 bool MeanBlurMonoFilter::init() {
@@ -64,7 +64,7 @@ void MeanBlurMonoFilter::draw() {
 }
 
 MeanBlurFilter* MeanBlurFilter::create(int box_size) {
-    return initialised_or_null(new (std::nothrow) MeanBlurFilter(box_size));
+    return ae::create_initialised_filter<MeanBlurFilter>(box_size);
 }
 
 MeanBlurFilter::~MeanBlurFilter() {

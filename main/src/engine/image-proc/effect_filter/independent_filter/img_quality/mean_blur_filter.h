@@ -22,7 +22,6 @@ public:
 
     void draw() override;
 
-protected:
     explicit MeanBlurMonoFilter(int direction) : _direction(direction) {}
     ~MeanBlurMonoFilter() override = default;
 
@@ -44,7 +43,6 @@ public:
     MeanBlurMonoFilter* get_horizontal_pass() const { return _horizontal; }
     MeanBlurMonoFilter* get_vertical_pass() const { return _vertical; }
 
-protected:
     explicit MeanBlurFilter(int box_size) : _box_size(box_size) {}
     ~MeanBlurFilter() override;
 

@@ -6,7 +6,7 @@
 #include "engine/context/context.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/image-proc/effect_filter/independent_filter/img_quality/initialised_or_null.h"
+#include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_shaders.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "engine/log/log.h"
@@ -14,7 +14,7 @@
 using ae::TextureObject;
 
 MergeFilter* MergeFilter::create(int complex) {
-    return ae::initialised_or_null(new (std::nothrow) MergeFilter(complex));
+    return ae::create_initialised_filter<MergeFilter>(complex);
 }
 
 MergeFilter::~MergeFilter() {

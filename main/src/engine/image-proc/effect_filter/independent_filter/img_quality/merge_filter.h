@@ -56,7 +56,6 @@ public:
 
     Settings settings;
 
-protected:
     explicit MergeFilter(int complex) : _complex(complex) {}
     ~MergeFilter() override;
 
