@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/image-proc/effect_filter/makeup_common/face_cover_filter.h"
+
 namespace ae {
 
 std::atomic<EffectFilterRegisterHelper*> EffectFilterRegisterHelper::_s_instance{nullptr};
@@ -37,6 +39,7 @@ void EffectFilterRegisterHelper::destroy_instance() {
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
+    Filter::_register_filter_class("FaceCoverFilter", [] { return FaceCoverFilter::create(); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string&, const std::string&,

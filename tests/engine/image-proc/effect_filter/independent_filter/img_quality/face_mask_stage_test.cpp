@@ -3,7 +3,6 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/face_mask_filter.h"
 #include "filter_fixture.h"
+#include "support/mesh_coverage.h"
 #include "support/synthetic_face.h"
 
 namespace {
@@ -26,32 +26,6 @@ using ae::test::solid;
 constexpr int kWidth = 120;
 constexpr int kHeight = 160;
 constexpr uint8_t kMask[4] = {200, 100, 50, 255};
-
-enum class Side { inside, outside, edge };
-
-// Where a pixel centre lies against the face-cover triangles, with a pixel of margin either way.
-Side side_of(float px, float py, const std::vector<float>& points, const std::vector<int>& indices) {
-    bool near = false;
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        float x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = points[indices[t + k] * 2] * kWidth;
-            y[k] = points[indices[t + k] * 2 + 1] * kHeight;
-        }
-        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-        if (std::abs(area) < 1e-6f) continue;
-        float least = 1e9f;
-        for (int k = 0; k < 3; ++k) {
-            const int n = (k + 1) % 3;
-            const float length = std::hypot(x[n] - x[k], y[n] - y[k]);
-            const float cross = (x[n] - x[k]) * (py - y[k]) - (y[n] - y[k]) * (px - x[k]);
-            least = std::min(least, (area > 0 ? cross : -cross) / length);
-        }
-        if (least > 1.0f) return Side::inside;
-        if (least > -1.0f) near = true;
-    }
-    return near ? Side::edge : Side::outside;
-}
 
 class FaceMaskStageTest : public ae::test::FilterGLTest {
 protected:
@@ -100,14 +74,15 @@ protected:
         int outside_count = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const Side side = side_of(x + 0.5f, y + 0.5f, points, indices);
-                if (side == Side::edge) continue;
+                const auto side =
+                    ae::test::locate_in_mesh(x + 0.5f, y + 0.5f, kWidth, kHeight, points, indices, tex_coords).side;
+                if (side == ae::test::MeshCoverage::edge) continue;
                 const uint8_t* got = &out[(y * kWidth + x) * 4];
                 for (int c = 0; c < 4; ++c) {
-                    const int want = side == Side::inside ? inside[c] : 0;
+                    const int want = side == ae::test::MeshCoverage::inside ? inside[c] : 0;
                     ASSERT_NEAR(got[c], want, 2) << "pixel " << x << "," << y << " channel " << c;
                 }
-                ++(side == Side::inside ? inside_count : outside_count);
+                ++(side == ae::test::MeshCoverage::inside ? inside_count : outside_count);
             }
         }
         EXPECT_GT(inside_count, 1000);
