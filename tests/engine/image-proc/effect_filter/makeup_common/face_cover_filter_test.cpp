@@ -51,18 +51,6 @@ protected:
         std::remove(mask_path.c_str());
         FilterGLTest::TearDown();
     }
-    void add_face(float yaw) {
-        ae::test::SyntheticFaces faces(kWidth, kHeight);
-        ae::test::SyntheticFaceSpec spec;
-        spec.centre_x = 60.0f;
-        spec.centre_y = 80.0f;
-        spec.size = 80.0f;
-        spec.id = 1;
-        spec.yaw = yaw;
-        ASSERT_TRUE(faces.add_face(spec));
-        faces.feed(*LandMark::get_instance(), 1);
-        LandMark::get_instance()->set_current_time_stamp(1);
-    }
     // One frame: input 0 the grey frame, input 1 `copy`, input 2 the brighter blurred frame.
     std::vector<uint8_t> run(FaceCoverFilter* filter, const std::vector<uint8_t>& copy) {
         CaptureTarget sink;
@@ -106,7 +94,7 @@ protected:
 };
 
 TEST_F(FaceCoverFilterTest, FaceIsTonedUpInsideTheMeshAndLeftAloneElsewhere) {
-    add_face(0.0f);
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
     on_gl([&] {
         FaceCoverFilter* filter = FaceCoverFilter::create();
         ASSERT_NE(filter, nullptr);
@@ -119,7 +107,7 @@ TEST_F(FaceCoverFilterTest, FaceIsTonedUpInsideTheMeshAndLeftAloneElsewhere) {
 TEST_F(FaceCoverFilterTest, HeadTurnedPastTheLimitTonesOnlyTheNearHalf) {
     for (float yaw : {30.0f, -30.0f}) {
         SCOPED_TRACE(yaw);
-        add_face(yaw);
+        ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight, yaw));
         on_gl([&] {
             FaceCoverFilter* filter = FaceCoverFilter::create();
             ASSERT_NE(filter, nullptr);
@@ -139,7 +127,7 @@ TEST_F(FaceCoverFilterTest, WithoutAFaceOrAMaskTheOutputIsTheCopy) {
         EXPECT_EQ(run(filter, copy), copy);
         filter->release();
     });
-    add_face(0.0f);
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
     on_gl([&] {
         FaceCoverFilter* filter = FaceCoverFilter::create();
         ASSERT_NE(filter, nullptr);
@@ -149,7 +137,7 @@ TEST_F(FaceCoverFilterTest, WithoutAFaceOrAMaskTheOutputIsTheCopy) {
 }
 
 TEST_F(FaceCoverFilterTest, CullingAndAllFourBlendFactorsAreAsBefore) {
-    add_face(0.0f);
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
     on_gl([&] {
         FaceCoverFilter* filter = FaceCoverFilter::create();
         ASSERT_NE(filter, nullptr);

@@ -44,16 +44,6 @@ protected:
         std::remove(mask_path.c_str());
         FilterGLTest::TearDown();
     }
-    void add_face() {
-        ae::test::SyntheticFaces faces(kWidth, kHeight);
-        ae::test::SyntheticFaceSpec spec;
-        spec.centre_x = 60.0f;
-        spec.centre_y = 80.0f;
-        spec.size = 80.0f;
-        spec.id = 1;
-        ASSERT_TRUE(faces.add_face(spec));
-        faces.feed(*LandMark::get_instance(), 1);
-    }
     // One frame of the mask pass; row 0 of the result is frame row 0.
     std::vector<uint8_t> run(FaceMaskFilter* filter) {
         CaptureTarget sink;
@@ -103,7 +93,7 @@ protected:
 };
 
 TEST_F(FaceMaskStageTest, MaskImageInsideTheFaceCoverMeshAndZeroElsewhere) {
-    add_face();
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
     on_gl([&] {
         FaceMaskFilter* filter = FaceMaskFilter::create();
         ASSERT_NE(filter, nullptr);
@@ -116,7 +106,7 @@ TEST_F(FaceMaskStageTest, MaskImageInsideTheFaceCoverMeshAndZeroElsewhere) {
 }
 
 TEST_F(FaceMaskStageTest, WithoutAMaskImageFacesAreOpaqueBlack) {
-    add_face();
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
     const uint8_t black[4] = {0, 0, 0, 255};
     on_gl([&] {
         FaceMaskFilter* filter = FaceMaskFilter::create();
