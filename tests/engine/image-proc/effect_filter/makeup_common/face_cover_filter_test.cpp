@@ -51,13 +51,15 @@ protected:
         std::remove(mask_path.c_str());
         FilterGLTest::TearDown();
     }
-    // One frame: input 0 the grey frame, input 1 `copy`, input 2 the brighter blurred frame.
-    std::vector<uint8_t> run(FaceCoverFilter* filter, const std::vector<uint8_t>& copy) {
+    // One frame: input 0 the grey frame, input 1 `copy`, input 2 `blurred` (by default the
+    // brighter blurred frame).
+    std::vector<uint8_t> run(FaceCoverFilter* filter, const std::vector<uint8_t>& copy,
+                             const std::vector<uint8_t>& blurred = solid(kWidth * kHeight, kBlurred, kBlurred, kBlurred, 255)) {
         CaptureTarget sink;
         filter->add_target(&sink);
         TextureObject* inputs[3] = {make_texture(kWidth, kHeight, solid(kWidth * kHeight, kFrame, kFrame, kFrame, 255)),
                                     make_texture(kWidth, kHeight, copy),
-                                    make_texture(kWidth, kHeight, solid(kWidth * kHeight, kBlurred, kBlurred, kBlurred, 255))};
+                                    make_texture(kWidth, kHeight, blurred)};
         for (int i = 0; i < 3; ++i) filter->set_input_texture_object(inputs[i], ae::ROTATION_NONE, i);
         filter->update(1);
         filter->remove_all_targets();
@@ -67,7 +69,7 @@ protected:
     std::vector<uint8_t> grey_copy() const { return solid(kWidth * kHeight, kFrame, kFrame, kFrame, 255); }
     // Inside the face-cover mesh a pixel is toned when `toned(u)` says so; outside it stays grey.
     template <typename Toned>
-    void expect_cover(const std::vector<uint8_t>& out, Toned toned) {
+    void expect_cover(const std::vector<uint8_t>& out, Toned toned, double toned_value = kToned) {
         std::vector<float> points, tex_coords;
         std::vector<int> indices;
         ASSERT_TRUE(LandMark::get_instance()->get_dense_face_points(points, 0));
@@ -81,7 +83,7 @@ protected:
                 const bool lifted = at.side == MeshCoverage::inside && toned(at.u);
                 const uint8_t* got = &out[(y * kWidth + x) * 4];
                 for (int c = 0; c < 3; ++c) {
-                    ASSERT_NEAR(got[c], lifted ? kToned : kFrame, 2) << "pixel " << x << "," << y << " u " << at.u;
+                    ASSERT_NEAR(got[c], lifted ? toned_value : kFrame, 2) << "pixel " << x << "," << y << " u " << at.u;
                 }
                 ++counts[lifted];
             }
@@ -100,6 +102,21 @@ TEST_F(FaceCoverFilterTest, FaceIsTonedUpInsideTheMeshAndLeftAloneElsewhere) {
         ASSERT_NE(filter, nullptr);
         ASSERT_TRUE(filter->set_mask_texture_path(mask_path));
         expect_cover(run(filter, grey_copy()), [](float) { return true; });
+        filter->release();
+    });
+}
+
+TEST_F(FaceCoverFilterTest, GuidedCoefficientsAreRebuiltAndWeighedAtFourFifths) {
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
+    // a = 0, b = 0.6: the rebuilt colour is the same 0.6 as the blurred frame above, and the
+    // intensity 1.0 becomes 0.8, so 0.4 moves to mix(0.4, 0.7, 0.8) = 0.64.
+    const std::vector<uint8_t> coefficients = solid(kWidth * kHeight, kBlurred, kBlurred, kBlurred, 0);
+    on_gl([&] {
+        FaceCoverFilter* filter = FaceCoverFilter::create();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->set_mask_texture_path(mask_path));
+        filter->set_blur_type(0);
+        expect_cover(run(filter, grey_copy(), coefficients), [](float) { return true; }, 0.64 * 255);
         filter->release();
     });
 }
