@@ -12,6 +12,7 @@
 #include "engine/base/utils/timer_manager.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
@@ -50,6 +51,7 @@ void reset_engine_state() {
     set_script_instruction_budget(ScriptRun::call, kCallInstructionBudget);
     set_script_memory_limit(kScriptMemoryLimit);
     host::clear_system_properties();
+    clear_gpu_renderer_name_override();
     register_defalut_log_module();
 }
 

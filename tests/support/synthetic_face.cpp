@@ -117,4 +117,18 @@ std::vector<SyntheticFaceSpec> spread_faces(int count, int frame_width, int fram
     return specs;
 }
 
+bool feed_centred_face(LandMark& store, int frame_width, int frame_height, float yaw) {
+    SyntheticFaces faces(frame_width, frame_height);
+    SyntheticFaceSpec spec;
+    spec.centre_x = frame_width * 0.5f;
+    spec.centre_y = frame_height * 0.5f;
+    spec.size = std::min(frame_width, frame_height) * 2.0f / 3.0f;
+    spec.id = 1;
+    spec.yaw = yaw;
+    if (!faces.add_face(spec)) return false;
+    faces.feed(store, 1);
+    store.set_current_time_stamp(1);
+    return true;
+}
+
 }  // namespace ae::test

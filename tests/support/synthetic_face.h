@@ -105,4 +105,9 @@ private:
 // frame, with ids 1 to count and the skins in turn; front poses.
 std::vector<SyntheticFaceSpec> spread_faces(int count, int frame_width, int frame_height);
 
+// One face with id 1 in the middle of the frame, its square two thirds of the narrower side, with
+// the given yaw, handed to the store for time stamp 1 and made the current frame's. False when the
+// face cannot be added.
+bool feed_centred_face(LandMark& store, int frame_width, int frame_height, float yaw = 0.0f);
+
 }  // namespace ae::test
