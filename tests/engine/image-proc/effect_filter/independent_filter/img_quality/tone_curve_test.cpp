@@ -9,7 +9,7 @@
 
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tone_curve.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tune_color_quality_filter.h"
-#include "filter_fixture.h"
+#include "tune_color_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -52,7 +52,7 @@ std::vector<uint8_t> inverse_red_texels() {
     return texels;
 }
 
-class ToneCurveTest : public ae::test::FilterGLTest {
+class ToneCurveTest : public ae::test::TuneColorTest {
 protected:
     // Runs `change` on a fresh colour stage and returns its curve texture read back.
     std::vector<uint8_t> texels_after(const std::function<void(TuneColorQualityFilter&)>& change) {
