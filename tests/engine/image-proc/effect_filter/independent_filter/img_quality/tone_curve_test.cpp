@@ -76,6 +76,14 @@ TEST_F(ToneCurveTest, DefaultCurvesGiveTheIdentityTexture) {
     EXPECT_EQ(texels_after([](TuneColorQualityFilter&) {}), identity_texels());
 }
 
+TEST_F(ToneCurveTest, CurveChangesRefillTheSameTexture) {
+    texels_after([](TuneColorQualityFilter& stage) {
+        ae::TextureObject* texture = stage.curve_texture();
+        ae::test::set_inverse_red_curve(stage);
+        EXPECT_EQ(stage.curve_texture(), texture);
+    });
+}
+
 TEST_F(ToneCurveTest, RedPointArraysShapeOnlyTheRedChannel) {
     struct Case {
         std::vector<float> red;
@@ -140,7 +148,7 @@ TEST_F(ToneCurveTest, CurveFilesReplaceAllFourCurves) {
               identity_texels());
 }
 
-TEST_F(ToneCurveTest, CurveFileDeclaringMorePointsThanItHoldsIsRefused) {
+TEST(ToneCurveFile, DeclaringMorePointsThanItHoldsIsRefused) {
     // The count promises 200 points; the reader must stop at the end of the data.
     std::string bytes = curve_file({kIdentity, kInverse, kIdentity, {{0, 0}}});
     bytes[bytes.size() - 6] = 0;
@@ -168,11 +176,7 @@ TEST_F(ToneCurveTest, RefusedPointArraysChangeNothing) {
               identity_texels());
     EXPECT_TRUE(log.contains("TuneColorQualityFilter curve 1: 4 values cannot hold 3 points"));
     // The same array with a count it holds is taken.
-    EXPECT_EQ(texels_after([&](TuneColorQualityFilter& stage) {
-                  stage.set_point_count(TuneColorQualityFilter::CURVE_RED, 2);
-                  stage.set_points(TuneColorQualityFilter::CURVE_RED, inverse, 4);
-              }),
-              inverse_red_texels());
+    EXPECT_EQ(texels_after(ae::test::set_inverse_red_curve), inverse_red_texels());
 }
 
 TEST(ToneCurveSampling, RepeatedXKeepsItsFirstPointAndStaysFinite) {

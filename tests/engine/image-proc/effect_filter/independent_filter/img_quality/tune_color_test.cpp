@@ -101,12 +101,6 @@ std::vector<uint8_t> reference(const Settings& s, const std::vector<uint8_t>& pi
 
 using Configure = std::function<void(TuneColorQualityFilter&)>;
 
-void set_inverse_red_curve(TuneColorQualityFilter& stage) {
-    const float inverse[] = {0, 255, 255, 0};
-    stage.set_point_count(TuneColorQualityFilter::CURVE_RED, 2);
-    stage.set_points(TuneColorQualityFilter::CURVE_RED, inverse, 4);
-}
-
 class TuneColorStageTest : public ae::test::TuneColorTest {
 protected:
     // One frame of a fresh colour stage set up by `setup` over `input` (8 x 1); render thread
@@ -156,7 +150,7 @@ TEST_F(TuneColorStageTest, EachStepMatchesItsFormula) {
     const auto curve_case = [&with](const char* name, float intensity) {
         return Case{name,
                     [intensity](TuneColorQualityFilter& f) {
-                        set_inverse_red_curve(f);
+                        ae::test::set_inverse_red_curve(f);
                         f.set_curve_intensity(intensity);
                     },
                     with([intensity](Settings& s) {
