@@ -179,16 +179,20 @@ TEST_F(ToneCurveTest, RefusedPointArraysChangeNothing) {
     EXPECT_EQ(texels_after(ae::test::set_inverse_red_curve), inverse_red_texels());
 }
 
-TEST(ToneCurveSampling, RepeatedXKeepsItsFirstPointAndStaysFinite) {
-    const ae::CurvePoints points = {{0.0f, 0.0f}, {100 / 255.0f, 50 / 255.0f}, {100 / 255.0f, 200 / 255.0f}, {1.0f, 1.0f}};
-    const std::vector<double> levels = ae::sample_tone_curve(points);
-    ASSERT_EQ(levels.size(), 256u);
-    for (double level : levels) {
-        EXPECT_TRUE(std::isfinite(level));
-        EXPECT_GE(level, 0.0);
-        EXPECT_LE(level, 255.0);
+TEST(ToneCurveSampling, RepeatedXKeepsItsFirstPointAndLevelsStayInRange) {
+    const ae::CurvePoints repeated = {{0.0f, 0.0f}, {100 / 255.0f, 50 / 255.0f}, {100 / 255.0f, 200 / 255.0f}, {1.0f, 1.0f}};
+    // A file's 16-bit levels may lie far above the top level, at the ends too.
+    const ae::CurvePoints above = {{0.0f, 0.0f}, {0.5f, 40.0f}, {0.9f, 100.0f}};
+    for (const ae::CurvePoints& points : {repeated, above}) {
+        const std::vector<double> levels = ae::sample_tone_curve(points);
+        ASSERT_EQ(levels.size(), 256u);
+        for (double level : levels) {
+            EXPECT_TRUE(std::isfinite(level));
+            EXPECT_GE(level, 0.0);
+            EXPECT_LE(level, 255.0);
+        }
     }
-    EXPECT_NEAR(levels[100], 50.0, 1e-3);
+    EXPECT_NEAR(ae::sample_tone_curve(repeated)[100], 50.0, 1e-3);
     // Points that collapse to one x define no curve.
     EXPECT_TRUE(ae::sample_tone_curve({{0.5f, 0.1f}, {0.5f, 0.9f}}).empty());
     EXPECT_TRUE(ae::sample_tone_curve({{0.5f, 0.1f}}).empty());

@@ -75,21 +75,21 @@ std::vector<double> sample_tone_curve(CurvePoints points) {
     size_t segment = 0;
     for (int i = 0; i < kLevels; ++i) {
         const double x = i;
+        double y = 0.0;
         if (x <= knots.front().x) {
-            levels[i] = knots.front().y;
-            continue;
+            y = knots.front().y;
+        } else if (x >= knots.back().x) {
+            y = knots.back().y;
+        } else {
+            while (x >= knots[segment + 1].x) ++segment;
+            const Knot& p0 = knots[segment];
+            const Knot& p1 = knots[segment + 1];
+            const double h = p1.x - p0.x;
+            const double t = (x - p0.x) / h;
+            const double s = 1.0 - t;
+            y = s * p0.y + t * p1.y + h * h / 6.0 * ((s * s * s - s) * z[segment] + (t * t * t - t) * z[segment + 1]);
         }
-        if (x >= knots.back().x) {
-            levels[i] = knots.back().y;
-            continue;
-        }
-        while (x >= knots[segment + 1].x) ++segment;
-        const Knot& p0 = knots[segment];
-        const Knot& p1 = knots[segment + 1];
-        const double h = p1.x - p0.x;
-        const double t = (x - p0.x) / h;
-        const double s = 1.0 - t;
-        const double y = s * p0.y + t * p1.y + h * h / 6.0 * ((s * s * s - s) * z[segment] + (t * t * t - t) * z[segment + 1]);
+        // A curve file may place a point above the top level; the output stays a level.
         levels[i] = std::clamp(y, 0.0, 255.0);
     }
     return levels;
