@@ -10,6 +10,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/haze_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/haze_stages.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tune_color_filter.h"
+#include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "support/test_support.h"
 #include "tune_color_fixture.h"
@@ -137,6 +138,32 @@ TEST_F(TuneColorGroupTest, CurvePropertiesShapeTheFrame) {
             ASSERT_NEAR(out[k], 215, 2) << "pixel " << k / 4;
             ASSERT_NEAR(out[k + 1], 100, 2) << "pixel " << k / 4;
             ASSERT_NEAR(out[k + 2], 160, 2) << "pixel " << k / 4;
+        }
+        filter->release();
+    });
+}
+
+// Made by class name, with the values last set readable back from it, and with haze on the
+// frame comes out of the colour stage dehazed.
+TEST_F(TuneColorGroupTest, TheRegistryMakesItAndHazeRunsBeforeTheColourStage) {
+    ae::EffectFilterRegisterHelper::get_instance()->notify_effect_filter_register();
+    on_gl([] {
+        Filter* made = Filter::create("TuneColorFilter");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->get_filter_type(), "TuneColorFilter");
+        auto* filter = dynamic_cast<TuneColorFilter*>(made);
+        ASSERT_NE(filter, nullptr);
+        ae::PropertyHelper* helper = filter->get_property_helper();
+        ASSERT_TRUE(helper->set_property("intensity_shadows", 0.4f));
+        float shadows = 0.0f;
+        ASSERT_TRUE(helper->get_property("intensity_shadows", shadows));
+        EXPECT_FLOAT_EQ(shadows, 0.4f);
+        ASSERT_TRUE(helper->set_property("haze_atom", 1.0f));
+        ASSERT_TRUE(helper->set_property("intensity_brightness", -0.25f));
+        const std::vector<uint8_t> out = run_frame(filter, ae::test::solid(kSize * kSize, 128, 128, 128, 255));
+        ASSERT_EQ(out.size(), static_cast<size_t>(kSize * kSize * 4));
+        for (size_t k = 0; k < out.size(); ++k) {
+            ASSERT_NEAR(out[k], k % 4 == 3 ? 255 : 245 - 64, 3) << "byte " << k;
         }
         filter->release();
     });

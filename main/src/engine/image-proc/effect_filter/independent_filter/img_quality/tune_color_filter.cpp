@@ -52,48 +52,43 @@ bool TuneColorFilter::init() {
 void TuneColorFilter::_register_properties() {
     register_property("intensity_brightness", 0.0f,
                       "The brightness adjustment of the image.The range is from -1.0 up to 1.0, with 0.0 as the default.",
-                      [this](float& v) { _color->set_brightness(_brightness = v); });
+                      [this](float& v) { _color->set_brightness(v); });
     register_property("intensity_contrast", 1.0f,
                       "The contrast adjustment of the image.The range is from 0.0 up to 4.0, with 1.0 as the default.",
-                      [this](float& v) { _color->set_contrast(_contrast = v); });
+                      [this](float& v) { _color->set_contrast(v); });
     register_property("intensity_saturation", 1.0f,
                       "The saturation adjustment of the image.The range is from 0.0 up to 2.0, with 1.0 as the default.",
-                      [this](float& v) { _color->set_saturation(_saturation = v); });
+                      [this](float& v) { _color->set_saturation(v); });
     register_property("intensity_temperature", 0.0f,
                       "The temperature adjustment of the image.The range is from 2000 up to 8000, with 5000 as the "
                       "default.",
-                      [this](float& v) { _color->set_temperature(_temperature = v); });
+                      [this](float& v) { _color->set_temperature(v); });
     register_property("intensity_tint", 0.0f,
                       "The tint adjustment of the image.The range is from -200 up to 200, with 5000 as the default.",
-                      [this](float& v) { _color->set_tint(_tint = v); });
+                      [this](float& v) { _color->set_tint(v); });
     register_property("intensity_hue", 0,
                       "The hue adjustment of the image.The range is from 0 up to 360, with 0 as the default.",
-                      [this](int& v) {
-                          _hue = static_cast<float>(v);
-                          _color->set_hue(v);
-                      });
+                      [this](int& v) { _color->set_hue(v); });
     register_property("intensity_shadows", 0.0f,
                       "The shadows adjustment of the image.The range is from 0.0 up to 1.0, with 0.0 as the default.",
-                      [this](float& v) { _shadows = v; });
+                      nullptr);
     register_property("intensity_highlights", 0.0f,
                       "The highlights adjustment of the image.The range is from 0.0 up to 1.0, with 1.0 as the default.",
-                      [this](float& v) { _highlights = v; });
+                      nullptr);
     register_property("tone_curve_res_path", std::string(), "tone curve resource path",
                       [this](std::string& path) { _color->load_curve_file(path); });
     register_property("intensity_curve", 0.0f,
                       "The curve intensity adjustment of the image.The range is from 0.0 up to 1.0, with 0 as the "
                       "default.",
-                      [this](float& v) { _color->set_curve_intensity(_curve_intensity = v); });
+                      [this](float& v) { _color->set_curve_intensity(v); });
     for (const CurveProperty& c : kCurveProperties) {
         const std::string name = c.points;
         register_property<float*>(c.points, nullptr, c.points_comment,
                                   [this, c, name](float*& values) { _set_curve_points(c.curve, name, values); });
     }
     for (const CurveProperty& c : kCurveProperties) {
-        register_property(c.count, 0, c.count_comment, [this, c](int& count) {
-            _point_counts[c.curve] = count;
-            _color->set_point_count(c.curve, count);
-        });
+        register_property(c.count, 0, c.count_comment,
+                          [this, c](int& count) { _color->set_point_count(c.curve, count); });
     }
     register_property("haze_atom", 0.0f, "The atom adjustment of the haze.",
                       [this](float& v) { _haze->set_atom(v); });

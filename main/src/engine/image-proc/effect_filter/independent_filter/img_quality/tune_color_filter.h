@@ -34,17 +34,8 @@ private:
 
     TuneColorQualityFilter* _color = nullptr;
     HazeFilter* _haze = nullptr;
-    // The values last set, before conversion; shadows and highlights are kept but change nothing.
-    float _brightness = 0.0f;
-    float _contrast = 1.0f;
-    float _saturation = 1.0f;
-    float _temperature = 0.0f;
-    float _tint = 0.0f;
-    float _hue = 0.0f;
-    float _shadows = 0.0f;
-    float _highlights = 0.0f;
-    float _curve_intensity = 0.0f;
-    int _point_counts[4] = {0, 0, 0, 0};
+    // The values last set, before conversion, are the properties' own; shadows and highlights
+    // are kept there but no step reads them.
 };
 
 }  // namespace ae
