@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_canvas.h"
 #include "bench_textures.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/base_pixel_reader.h"
@@ -21,34 +22,10 @@
 
 namespace {
 
+using ae::bench::Canvas;
 using ae::bench::render_context;
-
-double seconds_of(long long count, const std::function<void()>& step) {
-    step();  // warm-up, as the engine's first frames were
-    const auto started = std::chrono::steady_clock::now();
-    for (long long i = 0; i < count; ++i) step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-}
-
-// A texture and a framebuffer drawing into it.
-struct Canvas {
-    Canvas(int width, int height) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    }
-    ~Canvas() {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-};
+using ae::bench::run_behind_source;
+using ae::bench::seconds_of;
 
 // Two passes of a plain 9-tap kernel, one sample per tap.
 class BareBlur {
@@ -101,24 +78,6 @@ private:
     ae::GLProgram* _program = nullptr;
     GLuint _buffer = 0;
 };
-
-// Runs `target` behind a source holding a grey frame, `state`'s iterations, and returns seconds.
-double run_behind_source(benchmark::State& state, ae::Target* target, int width, int height, long long& frames) {
-    ae::Source input;
-    input.add_target(target);
-    ae::TextureObject* texture = ae::bench::make_grey_texture(width, height);
-    input.set_texture_object(texture, ae::ROTATION_NONE);
-    const auto started = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        input.proceed(true, ++frames);
-        glFinish();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    input.remove_all_targets();
-    input.release_texture_object(false);
-    texture->release(false);
-    return seconds;
-}
 
 void purge_pools() {
     render_context()->get_texture_pool()->purge_cache();
