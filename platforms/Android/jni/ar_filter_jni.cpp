@@ -1,0 +1,128 @@
+// Natives of LMVFilter: the application adjusts pipeline filters by the names they were created
+// with, applies filter configuration files and switches off a case's colour table. They run on
+// the caller's thread; the filter manager orders every write against the render thread itself.
+#include <android/bitmap.h>
+#include <jni.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "egl_backend/java_string.h"
+#include "egl_backend/jni_version_guard.h"
+#include "engine/filter_framework/filter_manager.h"
+#include "engine/log/log.h"
+
+#define AE_FILTER_NATIVE(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_renderer_LMVFilter_##name
+
+namespace {
+
+// The id of a live filter of that name, empty without one. Only filters created for reuse carry
+// a name that finds them; a null name or key reaches nothing.
+std::string filter_id_for(JNIEnv* env, jstring filter_name, jstring key, std::string* key_text) {
+    if (!filter_name || !key) return std::string();
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    std::string id = manager->get_filter_id_by_name(ae::java_string_to_utf8(env, filter_name), true);
+    if (id.empty() || !manager->get_filter_by_id(id)) return std::string();
+    *key_text = ae::java_string_to_utf8(env, key);
+    return id;
+}
+
+// Pixels whose rows are not tightly packed RGBA would be read as the wrong colours or past the
+// end of the bitmap: such bitmaps are skipped.
+bool is_packed_rgba(const AndroidBitmapInfo& info) {
+    return info.format == ANDROID_BITMAP_FORMAT_RGBA_8888 && info.width > 0 && info.height > 0 &&
+           static_cast<uint64_t>(info.stride) == static_cast<uint64_t>(info.width) * 4 &&
+           static_cast<uint64_t>(info.stride) * info.height <= INT32_MAX;
+}
+
+jstring apply_configuration(JNIEnv* env, jstring path, std::string (ae::FilterManager::*apply)(const std::string&)) {
+    AE_JNI_VERSION_GUARD(ae::utf8_to_java_string(env, ""));
+    if (!path) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "when adjust filter with case path, the param is null\n");
+        return ae::utf8_to_java_string(env, "");
+    }
+    return ae::utf8_to_java_string(env, (ae::FilterManager::get_instance()->*apply)(ae::java_string_to_utf8(env, path)));
+}
+
+}  // namespace
+
+AE_FILTER_NATIVE(void, nativeAdjustFilterWithFloatParam)(JNIEnv* env, jclass, jstring name, jstring key, jfloat value) {
+    AE_JNI_VERSION_GUARD();
+    std::string key_text;
+    const std::string id = filter_id_for(env, name, key, &key_text);
+    if (!id.empty()) ae::FilterManager::get_instance()->update_property_float(id, key_text, value);
+}
+
+AE_FILTER_NATIVE(void, nativeAdjustFilterWithIntParam)(JNIEnv* env, jclass, jstring name, jstring key, jint value) {
+    AE_JNI_VERSION_GUARD();
+    std::string key_text;
+    const std::string id = filter_id_for(env, name, key, &key_text);
+    if (!id.empty()) ae::FilterManager::get_instance()->update_property_int(id, key_text, value);
+}
+
+AE_FILTER_NATIVE(void, nativeAdjustFilterWithFloatArrayParam)
+(JNIEnv* env, jclass, jstring name, jstring key, jfloatArray values) {
+    AE_JNI_VERSION_GUARD();
+    std::string key_text;
+    const std::string id = filter_id_for(env, name, key, &key_text);
+    if (id.empty()) return;
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    if (!values) {
+        manager->update_property_float_array(id, key_text, nullptr, 0);
+        return;
+    }
+    // The update waits on the render thread, so the elements are copied rather than held under
+    // critical access, which must not block.
+    const jsize count = env->GetArrayLength(values);
+    std::vector<float> copy(static_cast<size_t>(count));
+    if (count > 0) env->GetFloatArrayRegion(values, 0, count, copy.data());
+    manager->update_property_float_array(id, key_text, copy.data(), count);
+}
+
+AE_FILTER_NATIVE(void, nativeAdjustFilterWithStringParam)
+(JNIEnv* env, jclass, jstring name, jstring key, jstring value) {
+    AE_JNI_VERSION_GUARD();
+    std::string key_text;
+    const std::string id = filter_id_for(env, name, key, &key_text);
+    if (!id.empty()) ae::FilterManager::get_instance()->update_property_string(id, key_text, ae::java_string_to_utf8(env, value));
+}
+
+AE_FILTER_NATIVE(void, nativeAdjustFilterWithAssetTextureParam)
+(JNIEnv* env, jclass, jstring name, jstring key, jobject bitmap) {
+    AE_JNI_VERSION_GUARD();
+    std::string key_text;
+    const std::string id = filter_id_for(env, name, key, &key_text);
+    if (id.empty() || !bitmap) return;
+    AndroidBitmapInfo info{};
+    if (AndroidBitmap_getInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return;
+    if (!is_packed_rgba(info)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
+               "nativeAdjustFilterWithAssetTextureParam: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n",
+               info.format, info.width, info.height, info.stride);
+        return;
+    }
+    void* pixels = nullptr;
+    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return;
+    if (pixels) {
+        ae::FilterManager::get_instance()->update_property_byte_array(
+            id, key_text, static_cast<const unsigned char*>(pixels), static_cast<int>(info.stride * info.height));
+    }
+    AndroidBitmap_unlockPixels(env, bitmap);
+}
+
+AE_FILTER_NATIVE(jstring, nativeAdjustFilterWithJsonPathParam)(JNIEnv* env, jclass, jstring path) {
+    return apply_configuration(env, path, &ae::FilterManager::update_property_by_json_path);
+}
+
+AE_FILTER_NATIVE(jstring, nativeAdjustFilterWithCasePathParam)(JNIEnv* env, jclass, jstring path) {
+    return apply_configuration(env, path, &ae::FilterManager::update_property_by_case_path);
+}
+
+AE_FILTER_NATIVE(void, nativeDisableCaseLutTexture)(JNIEnv*, jclass) {
+    AE_JNI_VERSION_GUARD();
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    const std::string id = manager->get_filter_id_by_name("globalLutFilter", true);
+    if (!id.empty()) manager->update_property_int(id, "has_case_pixel", 0);
+}
