@@ -1,5 +1,6 @@
 // Natives of LMVFilter: the application adjusts pipeline filters by the names they were created
-// with, applies filter configuration files and switches off a case's colour table. They run on
+// with, applies filter configuration files, puts a watermark on an output view and switches off a
+// case's colour table. They run on
 // the caller's thread; the filter manager orders every write against the render thread itself.
 #include <android/bitmap.h>
 #include <jni.h>
@@ -8,15 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "egl_backend/ar_renderer_state.h"
 #include "egl_backend/java_string.h"
 #include "egl_backend/jni_version_guard.h"
+#include "engine/context/context.h"
+#include "engine/context/context_dispatcher.h"
 #include "engine/filter_framework/filter_manager.h"
+#include "engine/filter_framework/target_view.h"
+#include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
 
 #define AE_FILTER_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_renderer_LMVFilter_##name
 
 namespace {
+
+// The rectangle of the last watermark that was put on a view.
+float g_watermark_rect[4] = {0, 0, 0, 0};
 
 // The id of a live filter of that name, empty without one. Only filters created for reuse carry
 // a name that finds them; a null name or key reaches nothing.
@@ -86,7 +95,12 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithStringParam)
     AE_JNI_VERSION_GUARD();
     std::string key_text;
     const std::string id = filter_id_for(env, name, key, &key_text);
-    if (!id.empty()) ae::FilterManager::get_instance()->update_property_string(id, key_text, ae::java_string_to_utf8(env, value));
+    if (id.empty()) return;
+    if (!value) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeAdjustFilterWithStringParam: the value is null, skipped\n");
+        return;
+    }
+    ae::FilterManager::get_instance()->update_property_string(id, key_text, ae::java_string_to_utf8(env, value));
 }
 
 AE_FILTER_NATIVE(void, nativeAdjustFilterWithAssetTextureParam)
@@ -118,6 +132,73 @@ AE_FILTER_NATIVE(jstring, nativeAdjustFilterWithJsonPathParam)(JNIEnv* env, jcla
 
 AE_FILTER_NATIVE(jstring, nativeAdjustFilterWithCasePathParam)(JNIEnv* env, jclass, jstring path) {
     return apply_configuration(env, path, &ae::FilterManager::update_property_by_case_path);
+}
+
+namespace {
+
+// A texture of the render pool holding the pixels, made on the IO context so that every context
+// shares it, and its GL name; null (nothing kept) when there is no IO context to make it.
+ae::TextureObject* upload_watermark(const void* pixels, const AndroidBitmapInfo& info, unsigned* name) {
+    ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
+    ae::TextureObject* texture = ae::Context::get_instance()->get_texture_pool()->fetch_object(
+        static_cast<int>(info.width), static_cast<int>(info.height), &attributes);
+    if (!texture) return nullptr;
+    texture->upload_pixels(static_cast<unsigned char*>(const_cast<void*>(pixels)));
+    *name = 0;
+    ae::ContextDispatcher::get_instance()->run_sync([&] { *name = texture->get_texture(); }, ae::CONTEXT_IO);
+    if (*name != 0) return texture;
+    texture->release(true);
+    return nullptr;
+}
+
+}  // namespace
+
+AE_FILTER_NATIVE(void, nativeSetWatermark)(JNIEnv* env, jclass, jstring target_id, jobject bitmap, jfloatArray rect) {
+    AE_JNI_VERSION_GUARD();
+    if (!target_id) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: the target id is null, skipped\n");
+        return;
+    }
+    ae::FilterManager* manager = ae::FilterManager::get_instance();
+    const std::string id = ae::java_string_to_utf8(env, target_id);
+    if (!bitmap || !rect) {
+        manager->set_watermark_tex(false, id, nullptr);
+        if (_watermark_texture_object) {
+            _watermark_texture_object->release(true);
+            _watermark_texture_object = nullptr;
+        }
+        return;
+    }
+    // A shorter rectangle would leave the view drawing the watermark at an invented place.
+    if (env->GetArrayLength(rect) < 4) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: the rectangle has fewer than 4 values, skipped\n");
+        return;
+    }
+    AndroidBitmapInfo info{};
+    if (AndroidBitmap_getInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return;
+    if (!is_packed_rgba(info)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
+               "nativeSetWatermark: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n",
+               info.format, info.width, info.height, info.stride);
+        return;
+    }
+    void* pixels = nullptr;
+    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return;
+    unsigned name = 0;
+    ae::TextureObject* texture = pixels ? upload_watermark(pixels, info, &name) : nullptr;
+    AndroidBitmap_unlockPixels(env, bitmap);
+    if (!texture) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: no texture could be made, skipped\n");
+        return;
+    }
+    env->GetFloatArrayRegion(rect, 0, 4, g_watermark_rect);
+    ae::WatermarkTexInfo watermark;
+    watermark.texture_id = static_cast<int>(name);
+    for (int i = 0; i < 4; ++i) watermark.rect[i] = g_watermark_rect[i];
+    manager->set_watermark_tex(true, id, &watermark);
+    // The view drew the previous texture until now: only now may it go back to the pool.
+    if (_watermark_texture_object) _watermark_texture_object->release(true);
+    _watermark_texture_object = texture;
 }
 
 AE_FILTER_NATIVE(void, nativeDisableCaseLutTexture)(JNIEnv*, jclass) {

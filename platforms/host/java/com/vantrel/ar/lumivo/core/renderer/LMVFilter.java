@@ -33,6 +33,12 @@ public final class LMVFilter {
     /** As the JSON path call, for the configuration file inside a case folder. */
     public static native String nativeAdjustFilterWithCasePathParam(String casePath);
 
+    /**
+     * Puts the bitmap (ARGB_8888, tightly packed rows) at the rectangle {x, y, width, height} on the
+     * output view of that id; without a bitmap or a rectangle the view's watermark is taken off.
+     */
+    public static native void nativeSetWatermark(String targetId, Bitmap bitmap, float[] rect);
+
     /** Sets "has_case_pixel" of the filter named "globalLutFilter" to 0. */
     public static native void nativeDisableCaseLutTexture();
 }

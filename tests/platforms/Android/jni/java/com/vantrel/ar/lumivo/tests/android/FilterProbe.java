@@ -26,4 +26,10 @@ final class FilterProbe {
 
     /** One pixel 0xRRGGBBAA drawn through the filter, the output alike; render thread. */
     static native int drawPixel(String id, int rgba);
+
+    /** A 4 x 4 texture output's id; render thread. */
+    static native String makeTextureOutput();
+
+    /** "off", or "pixel RRGGBBAA rect x,y,w,h" of the view's watermark; render thread. */
+    static native String watermark(String id);
 }

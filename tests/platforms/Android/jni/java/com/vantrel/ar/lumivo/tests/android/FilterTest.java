@@ -76,6 +76,37 @@ public class FilterTest {
         TestHost.equal(Integer.toHexString(inverted), Integer.toHexString(draw(renderer, sId, in)), "recoloured by the table");
     }
 
+    static String sText;
+
+    static String watermark(LMVRenderer renderer, String view) {
+        renderer.nativeRunSyncOnRenderContext(() -> sText = FilterProbe.watermark(view));
+        return sText;
+    }
+
+    static void watermarks(LMVRenderer renderer) {
+        renderer.nativeRunSyncOnRenderContext(() -> sText = FilterProbe.makeTextureOutput());
+        String view = sText;
+        TestHost.check(!view.isEmpty(), "output view made");
+        Bitmap mark = Bitmap.createBitmap(2, 2, Bitmap.Config.ARGB_8888);
+        mark.setPixel(0, 0, 0x80102030);
+        String shown = "pixel 10203080 rect 0.1,0.2,0.3,0.4";
+        LMVFilter.nativeSetWatermark(view, mark, new float[] {0.1f, 0.2f, 0.3f, 0.4f});
+        TestHost.equal(shown, watermark(renderer, view), "the view holds the pixels and the rectangle");
+
+        TestHost.captureLog();
+        LMVFilter.nativeSetWatermark(view, mark, new float[] {0.5f, 0.5f, 0.5f});
+        LMVFilter.nativeSetWatermark(view, Bitmap.createBitmap(2, 2, Bitmap.Config.RGB_565), new float[] {0, 0, 1, 1});
+        LMVFilter.nativeSetWatermark(null, null, null);
+        TestHost.equal(shown, watermark(renderer, view), "short rectangle, RGB_565, null id: no change");
+        String log = TestHost.takeLog();
+        EngineContentTest.expectLogged(log, "short rectangle", "fewer than 4 values, skipped");
+        EngineContentTest.expectLogged(log, "RGB_565", "is not packed RGBA_8888");
+        EngineContentTest.expectLogged(log, "null id", "the target id is null, skipped");
+
+        LMVFilter.nativeSetWatermark(view, mark, null);
+        TestHost.equal("off", watermark(renderer, view), "no rectangle removes it");
+    }
+
     static void configuration() throws Exception {
         Path dir = Files.createTempDirectory("lmvfilter");
         String file = "{\"filterlist\": [{\"FilterType\": \"LUTFilter\", \"filtername\": \"globalLutFilter\","
@@ -111,6 +142,7 @@ public class FilterTest {
         TestHost.check(!sId.isEmpty() && !sHidden.isEmpty(), "filters made");
         properties(renderer);
         tableBitmap(renderer);
+        watermarks(renderer);
         configuration();
         renderer.nativeContextDestroy();
         TestHost.finish();
