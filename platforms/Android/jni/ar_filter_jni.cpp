@@ -46,6 +46,22 @@ bool is_packed_rgba(const AndroidBitmapInfo& info) {
            static_cast<uint64_t>(info.stride) * info.height <= INT32_MAX;
 }
 
+// The locked pixels of a bitmap of tightly packed RGBA rows, with its information; null (logged
+// for another layout) when there are none. The caller unlocks what it was given.
+void* lock_packed_rgba(JNIEnv* env, jobject bitmap, const char* native, AndroidBitmapInfo* info) {
+    if (AndroidBitmap_getInfo(env, bitmap, info) != ANDROID_BITMAP_RESULT_SUCCESS) return nullptr;
+    if (!is_packed_rgba(*info)) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
+               "%s: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n", native,
+               info->format, info->width, info->height, info->stride);
+        return nullptr;
+    }
+    void* pixels = nullptr;
+    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return nullptr;
+    if (!pixels) AndroidBitmap_unlockPixels(env, bitmap);
+    return pixels;
+}
+
 jstring apply_configuration(JNIEnv* env, jstring path, std::string (ae::FilterManager::*apply)(const std::string&)) {
     AE_JNI_VERSION_GUARD(ae::utf8_to_java_string(env, ""));
     if (!path) {
@@ -110,19 +126,10 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithAssetTextureParam)
     const std::string id = filter_id_for(env, name, key, &key_text);
     if (id.empty() || !bitmap) return;
     AndroidBitmapInfo info{};
-    if (AndroidBitmap_getInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return;
-    if (!is_packed_rgba(info)) {
-        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
-               "nativeAdjustFilterWithAssetTextureParam: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n",
-               info.format, info.width, info.height, info.stride);
-        return;
-    }
-    void* pixels = nullptr;
-    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return;
-    if (pixels) {
-        ae::FilterManager::get_instance()->update_property_byte_array(
-            id, key_text, static_cast<const unsigned char*>(pixels), static_cast<int>(info.stride * info.height));
-    }
+    void* pixels = lock_packed_rgba(env, bitmap, "nativeAdjustFilterWithAssetTextureParam", &info);
+    if (!pixels) return;
+    ae::FilterManager::get_instance()->update_property_byte_array(
+        id, key_text, static_cast<const unsigned char*>(pixels), static_cast<int>(info.stride * info.height));
     AndroidBitmap_unlockPixels(env, bitmap);
 }
 
@@ -175,17 +182,10 @@ AE_FILTER_NATIVE(void, nativeSetWatermark)(JNIEnv* env, jclass, jstring target_i
         return;
     }
     AndroidBitmapInfo info{};
-    if (AndroidBitmap_getInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return;
-    if (!is_packed_rgba(info)) {
-        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
-               "nativeSetWatermark: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n",
-               info.format, info.width, info.height, info.stride);
-        return;
-    }
-    void* pixels = nullptr;
-    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return;
+    void* pixels = lock_packed_rgba(env, bitmap, "nativeSetWatermark", &info);
+    if (!pixels) return;
     unsigned name = 0;
-    ae::TextureObject* texture = pixels ? upload_watermark(pixels, info, &name) : nullptr;
+    ae::TextureObject* texture = upload_watermark(pixels, info, &name);
     AndroidBitmap_unlockPixels(env, bitmap);
     if (!texture) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: no texture could be made, skipped\n");
