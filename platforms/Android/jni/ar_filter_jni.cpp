@@ -28,9 +28,12 @@ namespace {
 float g_watermark_rect[4] = {0, 0, 0, 0};
 
 // The id of a live filter of that name, empty without one. Only filters created for reuse carry
-// a name that finds them; a null name or key reaches nothing.
-std::string filter_id_for(JNIEnv* env, jstring filter_name, jstring key, std::string* key_text) {
-    if (!filter_name || !key) return std::string();
+// a name that finds them; a null name or key reaches nothing (logged for `native`).
+std::string filter_id_for(JNIEnv* env, const char* native, jstring filter_name, jstring key, std::string* key_text) {
+    if (!filter_name || !key) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "%s: the filter name or key is null, skipped\n", native);
+        return std::string();
+    }
     ae::FilterManager* manager = ae::FilterManager::get_instance();
     std::string id = manager->get_filter_id_by_name(ae::java_string_to_utf8(env, filter_name), true);
     if (id.empty() || !manager->get_filter_by_id(id)) return std::string();
@@ -76,14 +79,14 @@ jstring apply_configuration(JNIEnv* env, jstring path, std::string (ae::FilterMa
 AE_FILTER_NATIVE(void, nativeAdjustFilterWithFloatParam)(JNIEnv* env, jclass, jstring name, jstring key, jfloat value) {
     AE_JNI_VERSION_GUARD();
     std::string key_text;
-    const std::string id = filter_id_for(env, name, key, &key_text);
+    const std::string id = filter_id_for(env, "nativeAdjustFilterWithFloatParam", name, key, &key_text);
     if (!id.empty()) ae::FilterManager::get_instance()->update_property_float(id, key_text, value);
 }
 
 AE_FILTER_NATIVE(void, nativeAdjustFilterWithIntParam)(JNIEnv* env, jclass, jstring name, jstring key, jint value) {
     AE_JNI_VERSION_GUARD();
     std::string key_text;
-    const std::string id = filter_id_for(env, name, key, &key_text);
+    const std::string id = filter_id_for(env, "nativeAdjustFilterWithIntParam", name, key, &key_text);
     if (!id.empty()) ae::FilterManager::get_instance()->update_property_int(id, key_text, value);
 }
 
@@ -91,7 +94,7 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithFloatArrayParam)
 (JNIEnv* env, jclass, jstring name, jstring key, jfloatArray values) {
     AE_JNI_VERSION_GUARD();
     std::string key_text;
-    const std::string id = filter_id_for(env, name, key, &key_text);
+    const std::string id = filter_id_for(env, "nativeAdjustFilterWithFloatArrayParam", name, key, &key_text);
     if (id.empty()) return;
     ae::FilterManager* manager = ae::FilterManager::get_instance();
     if (!values) {
@@ -110,7 +113,7 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithStringParam)
 (JNIEnv* env, jclass, jstring name, jstring key, jstring value) {
     AE_JNI_VERSION_GUARD();
     std::string key_text;
-    const std::string id = filter_id_for(env, name, key, &key_text);
+    const std::string id = filter_id_for(env, "nativeAdjustFilterWithStringParam", name, key, &key_text);
     if (id.empty()) return;
     if (!value) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeAdjustFilterWithStringParam: the value is null, skipped\n");
@@ -123,7 +126,7 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithAssetTextureParam)
 (JNIEnv* env, jclass, jstring name, jstring key, jobject bitmap) {
     AE_JNI_VERSION_GUARD();
     std::string key_text;
-    const std::string id = filter_id_for(env, name, key, &key_text);
+    const std::string id = filter_id_for(env, "nativeAdjustFilterWithAssetTextureParam", name, key, &key_text);
     if (id.empty() || !bitmap) return;
     AndroidBitmapInfo info{};
     void* pixels = lock_packed_rgba(env, bitmap, "nativeAdjustFilterWithAssetTextureParam", &info);

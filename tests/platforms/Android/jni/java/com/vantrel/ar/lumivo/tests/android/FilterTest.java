@@ -40,11 +40,14 @@ public class FilterTest {
         TestHost.equal(1.0f, FilterProbe.lutIntensity(sId), "1.5 is held at 1");
         LMVFilter.nativeAdjustFilterWithFloatParam("globalLutFilter", "intensity", 0.25f);
         // Not reachable: an unknown name, a filter made without reuse, a null key or name.
+        TestHost.captureLog();
         LMVFilter.nativeAdjustFilterWithFloatParam("noSuchFilter", "intensity", 0.75f);
         LMVFilter.nativeAdjustFilterWithFloatParam("hiddenLut", "intensity", 0.75f);
         LMVFilter.nativeAdjustFilterWithFloatParam("globalLutFilter", null, 0.75f);
         LMVFilter.nativeAdjustFilterWithFloatParam(null, "intensity", 0.75f);
         TestHost.equal(0.25f, FilterProbe.lutIntensity(sId), "unreachable writes change nothing");
+        EngineContentTest.expectLogged(TestHost.takeLog(), "null name or key",
+                "nativeAdjustFilterWithFloatParam: the filter name or key is null, skipped");
         TestHost.equal(0.0f, FilterProbe.lutIntensity(sHidden), "a filter made without reuse");
 
         LMVFilter.nativeAdjustFilterWithIntParam("globalLutFilter", "has_case_pixel", 1);
