@@ -1,7 +1,7 @@
 // Natives of LMVFilter: the application adjusts pipeline filters by the names they were created
 // with, applies filter configuration files, puts a watermark on an output view and switches off a
-// case's colour table. They run on
-// the caller's thread; the filter manager orders every write against the render thread itself.
+// case's colour table. They run on the caller's thread; the filter manager orders every write
+// against the render thread itself.
 #include <android/bitmap.h>
 #include <jni.h>
 
