@@ -1,5 +1,6 @@
 // Host stand-in for the bitmap calls of the NDK, over the host's android.graphics.Bitmap stand-in
-// (int fields "mWidth" and "mHeight", a direct ByteBuffer "mBuffer" of RGBA rows, top row first).
+// (int fields "mWidth", "mHeight" and "mRowBytes", its "mConfig", a direct ByteBuffer "mBuffer" of
+// rows top first, "mRowBytes" apart).
 #pragma once
 
 #include <jni.h>
@@ -18,6 +19,7 @@ enum {
 enum AndroidBitmapFormat {
     ANDROID_BITMAP_FORMAT_NONE = 0,
     ANDROID_BITMAP_FORMAT_RGBA_8888 = 1,
+    ANDROID_BITMAP_FORMAT_RGB_565 = 4,
 };
 
 typedef struct {

@@ -4,27 +4,52 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 
 /**
- * Host stand-in of a bitmap: RGBA bytes, 4 per pixel, rows top first, in a direct buffer that the
- * host's AndroidBitmap functions hand to native code (fields "mWidth", "mHeight", "mBuffer").
+ * Host stand-in of a bitmap: RGBA bytes, 4 per pixel (or RGB_565, 2 per pixel), rows top first and
+ * "mRowBytes" apart, in a direct buffer that the host's AndroidBitmap functions hand to native
+ * code (fields "mWidth", "mHeight", "mRowBytes", "mConfig", "mBuffer").
  */
 public final class Bitmap {
-    public enum Config { ARGB_8888 }
+    public enum Config {
+        ARGB_8888(4, 1),
+        RGB_565(2, 4);
+
+        final int bytesPerPixel;
+        /** The native format code the host's AndroidBitmap_getInfo reports ("ndkFormat"). */
+        final int ndkFormat;
+
+        Config(int bytesPerPixel, int ndkFormat) {
+            this.bytesPerPixel = bytesPerPixel;
+            this.ndkFormat = ndkFormat;
+        }
+    }
 
     private final int mWidth;
     private final int mHeight;
+    private final int mRowBytes;
+    private final Config mConfig;
     private final ByteBuffer mBuffer;
 
-    private Bitmap(int width, int height) {
+    private Bitmap(int width, int height, Config config, int rowBytes) {
         if (width <= 0 || height <= 0) {
             throw new IllegalArgumentException("width and height must be > 0");
         }
+        if (rowBytes < width * config.bytesPerPixel) {
+            throw new IllegalArgumentException("rows must hold their pixels");
+        }
         mWidth = width;
         mHeight = height;
-        mBuffer = ByteBuffer.allocateDirect(width * height * 4).order(ByteOrder.nativeOrder());
+        mConfig = config;
+        mRowBytes = rowBytes;
+        mBuffer = ByteBuffer.allocateDirect(rowBytes * height).order(ByteOrder.nativeOrder());
     }
 
     public static Bitmap createBitmap(int width, int height, Config config) {
-        return new Bitmap(width, height);
+        return new Bitmap(width, height, config, width * config.bytesPerPixel);
+    }
+
+    /** Host only: a bitmap whose rows are `rowBytes` apart, as padded rows of a device are. */
+    public static Bitmap createPaddedBitmap(int width, int height, Config config, int rowBytes) {
+        return new Bitmap(width, height, config, rowBytes);
     }
 
     public int getWidth() {
@@ -36,16 +61,20 @@ public final class Bitmap {
     }
 
     public int getRowBytes() {
-        return mWidth * 4;
+        return mRowBytes;
     }
 
     public Config getConfig() {
-        return Config.ARGB_8888;
+        return mConfig;
     }
 
     /** The pixel as 0xAARRGGBB. */
     public int getPixel(int x, int y) {
-        int at = (y * mWidth + x) * 4;
+        int at = y * mRowBytes + x * mConfig.bytesPerPixel;
+        if (mConfig == Config.RGB_565) {
+            int v = mBuffer.getShort(at) & 0xffff;
+            return 0xff000000 | (((v >> 11) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
+        }
         int r = mBuffer.get(at) & 0xff;
         int g = mBuffer.get(at + 1) & 0xff;
         int b = mBuffer.get(at + 2) & 0xff;
@@ -54,7 +83,11 @@ public final class Bitmap {
     }
 
     public void setPixel(int x, int y, int argb) {
-        int at = (y * mWidth + x) * 4;
+        int at = y * mRowBytes + x * mConfig.bytesPerPixel;
+        if (mConfig == Config.RGB_565) {
+            mBuffer.putShort(at, (short) (((argb >> 8) & 0xf800) | ((argb >> 5) & 0x07e0) | ((argb >> 3) & 0x1f)));
+            return;
+        }
         mBuffer.put(at, (byte) (argb >> 16));
         mBuffer.put(at + 1, (byte) (argb >> 8));
         mBuffer.put(at + 2, (byte) argb);
