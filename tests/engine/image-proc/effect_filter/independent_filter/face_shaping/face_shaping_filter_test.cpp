@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "engine/filter_framework/property_helper.h"
-#include "engine/filter_framework/source.h"
 #include "engine/gl_objects/gl_program.h"
-#include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_grid.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_tables.h"
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
@@ -64,21 +62,8 @@ protected:
     }
 
     // One frame of the coordinate image through the filter; the output, row 0 first. Render thread.
-    static std::vector<uint8_t> run(FaceShapingFilter* filter) {
-        ae::Source input;
-        auto* capture = new ae::test::CaptureTarget();
-        filter->add_target(capture);
-        input.add_target(filter);
-        ae::TextureObject* texture = ae::test::make_texture(kSize, kSize, coordinate_image());
-        input.set_texture_object(texture, ae::ROTATION_NONE);
-        texture->release(true);
-        input.proceed(true, 1);
-        input.release_texture_object(true);
-        input.remove_all_targets();
-        filter->remove_all_targets();
-        std::vector<uint8_t> out = capture->pixels;
-        capture->release();
-        return out;
+    static std::vector<uint8_t> run(FaceShapingFilter* filter, ae::RotationMode rotation = ae::ROTATION_NONE) {
+        return ae::test::run_frame(filter, kSize, kSize, coordinate_image(), rotation);
     }
 
     static void set(FaceShapingFilter* filter, const std::string& name, float value) {
@@ -317,6 +302,41 @@ TEST_F(FaceShapingFilterTest, PresetsSetTheirSlidersAndResetTheRest) {
         set(filter, "useStreamType", 1);
         EXPECT_FLOAT_EQ(filter->get_custom_value(0), 0.99f);
         EXPECT_FLOAT_EQ(filter->get_custom_value(3), 0.85f);
+        filter->release();
+    });
+}
+
+// The grid turns with the input: a quarter turn, or a mirror, of the unwarped frame. A mirror turns
+// every triangle over, so it must not be culled away.
+TEST_F(FaceShapingFilterTest, TheInputRotationTurnsTheGrid) {
+    const struct {
+        ae::RotationMode rotation;
+        int (*source_x)(int x, int y);
+        int (*source_y)(int x, int y);
+    } cases[] = {
+        {ae::ROTATION_NONE, [](int x, int) { return x; }, [](int, int y) { return y; }},
+        {ae::ROTATION_QUARTER, [](int, int y) { return kSize - 1 - y; }, [](int x, int) { return x; }},
+        {ae::ROTATION_QUARTER_BACK, [](int, int y) { return y; }, [](int x, int) { return kSize - 1 - x; }},
+        {ae::ROTATION_FLIP_VERTICAL, [](int x, int) { return x; }, [](int, int y) { return kSize - 1 - y; }},
+        {ae::ROTATION_FLIP_HORIZONTAL, [](int x, int) { return kSize - 1 - x; }, [](int, int y) { return y; }},
+        {ae::ROTATION_TRANSPOSE, [](int, int y) { return y; }, [](int x, int) { return x; }},
+        {ae::ROTATION_HALF_TURN, [](int x, int) { return kSize - 1 - x; }, [](int, int y) { return kSize - 1 - y; }},
+    };
+    on_gl([&] {
+        FaceShapingFilter* filter = FaceShapingFilter::create();
+        ASSERT_NE(filter, nullptr);
+        for (const auto& c : cases) {
+            const std::vector<uint8_t> out = run(filter, c.rotation);
+            ASSERT_EQ(out.size(), size_t(kSize * kSize * 4)) << c.rotation;
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const uint8_t* pixel = &out[(y * kSize + x) * 4];
+                    if (std::abs(pixel[0] - c.source_x(x, y)) > 1 || std::abs(pixel[1] - c.source_y(x, y)) > 1) ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "rotation " << c.rotation;
+        }
         filter->release();
     });
 }

@@ -13,6 +13,7 @@
 #include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/log/log.h"
 #include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
 
 namespace ae {
 
@@ -58,6 +59,24 @@ constexpr const char* kTableUniforms[16] = {
 
 enum Slider { EYE_SCALE, FACE_THIN, CHIN_HEIGHT, CHIN_WIDTH, FACE_WIDTH, JAW, EYE_DISTANCE, EYE_ANGLE,
               EYEBROW_DISTANCE, MOUTH_WIDTH, FACE_LENGTH, UPPER, MIDDLE, LOWER, NOSE_WING, NOSE_BRIDGE };
+
+// A preset's sliders per unit of its value; every slider it does not name returns to its default.
+struct Preset {
+    float eye_scale, face_thin, chin_height_shift, chin_width, nose_wing, nose_bridge;
+};
+constexpr Preset kBabyFace = {0.45f, 0.45f, -0.2f, 0.4f, 0.05f, 0.1f};
+constexpr Preset kCyberstarFace = {0.35f, 0.7f, 0.2f, 0.55f, 0.05f, 0.1f};
+constexpr Preset kNaturalFace = {0.35f, 0.4f, 0, 0, 0, 0};
+
+void apply_preset(std::array<float, FaceShapingFilter::kSliderCount>& sliders, const Preset& preset, float v) {
+    std::copy(std::begin(kDefaultSliders), std::end(kDefaultSliders), sliders.begin());
+    sliders[EYE_SCALE] = preset.eye_scale * v;
+    sliders[FACE_THIN] = preset.face_thin * v;
+    sliders[CHIN_HEIGHT] = 0.5f + preset.chin_height_shift * v;
+    sliders[CHIN_WIDTH] = preset.chin_width * v;
+    sliders[NOSE_WING] = preset.nose_wing * v;
+    sliders[NOSE_BRIDGE] = preset.nose_bridge * v;
+}
 
 constexpr int kGridVertices = FaceShapingFilter::kGridSide * FaceShapingFilter::kGridSide;
 constexpr intptr_t kTexCoordOffset = kGridVertices * 2 * sizeof(float);
@@ -245,31 +264,9 @@ void FaceShapingFilter::set_shaping_value(int type, float value) {
     if (type >= 3 && type < 3 + kSliderCount) _sliders[type - 3] = value;
 }
 
-void FaceShapingFilter::apply_baby_face(float v) {
-    reset_shaping_values();
-    _sliders[EYE_SCALE] = 0.45f * v;
-    _sliders[FACE_THIN] = 0.45f * v;
-    _sliders[CHIN_HEIGHT] = 0.5f - 0.2f * v;
-    _sliders[CHIN_WIDTH] = 0.4f * v;
-    _sliders[NOSE_WING] = 0.05f * v;
-    _sliders[NOSE_BRIDGE] = 0.1f * v;
-}
-
-void FaceShapingFilter::apply_cyberstar_face(float v) {
-    reset_shaping_values();
-    _sliders[EYE_SCALE] = 0.35f * v;
-    _sliders[FACE_THIN] = 0.7f * v;
-    _sliders[CHIN_HEIGHT] = 0.5f + 0.2f * v;
-    _sliders[CHIN_WIDTH] = 0.55f * v;
-    _sliders[NOSE_WING] = 0.05f * v;
-    _sliders[NOSE_BRIDGE] = 0.1f * v;
-}
-
-void FaceShapingFilter::apply_natural_face(float v) {
-    reset_shaping_values();
-    _sliders[EYE_SCALE] = 0.35f * v;
-    _sliders[FACE_THIN] = 0.4f * v;
-}
+void FaceShapingFilter::apply_baby_face(float v) { apply_preset(_sliders, kBabyFace, v); }
+void FaceShapingFilter::apply_cyberstar_face(float v) { apply_preset(_sliders, kCyberstarFace, v); }
+void FaceShapingFilter::apply_natural_face(float v) { apply_preset(_sliders, kNaturalFace, v); }
 
 void FaceShapingFilter::reset_shaping_values() {
     std::copy(std::begin(kDefaultSliders), std::end(kDefaultSliders), _sliders.begin());
@@ -313,6 +310,12 @@ void FaceShapingFilter::prepare_vertices() {
     // A missing first input is read as unrotated.
     const Matrix4* matrix = rotation_matrix(_input_textures[0].rotation);
     if (matrix) _mvp_matrix = *matrix;
+    // A mirroring matrix turns the grid's counter-clockwise triangles clockwise; culling them as
+    // back faces would leave the frame empty, so the front side follows the matrix. Folded
+    // triangles still face away and are still dropped.
+    const Vector4 x_axis = _mvp_matrix.multiply(Vector4(1, 0, 0, 0));
+    const Vector4 y_axis = _mvp_matrix.multiply(Vector4(0, 1, 0, 0));
+    _mirrored = x_axis.x * y_axis.y - x_axis.y * y_axis.x < 0;
     _program->set_uniform_value(_mvp_matrix_location, _mvp_matrix);
     if (_position_location == -1) return;
     glBindBuffer(GL_ARRAY_BUFFER, _array_buffer);
@@ -388,12 +391,13 @@ void FaceShapingFilter::draw() {
         if (_has_face && _face_count > 0) glUniform2fv(_locations_location, _face_count * kFaceShapingSlots, _locations.data());
     }
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    glFrontFace(_mirrored ? GL_CW : GL_CCW);
     glCullFace(GL_BACK);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _element_buffer);
     glDrawElements(GL_TRIANGLE_STRIP, kIndexCount, GL_UNSIGNED_SHORT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 }  // namespace ae

@@ -74,7 +74,6 @@ private:
     void _look_up_uniforms();
     void _build_grid();
     void _set_slider(int index, float value, bool detail);
-    void _apply_preset(const float (&sliders)[kSliderCount], float value);
     void _upload_intensities(bool shaping, float width, float height);
     void _upload_tables(bool shaping, float width, float height);
 
@@ -106,6 +105,7 @@ private:
     int _uniform_mode = kIntensitiesMode;
     bool _shaping_suppressed = false;
     bool _detail_suppressed = false;
+    bool _mirrored = false;
 };
 
 }  // namespace ae
