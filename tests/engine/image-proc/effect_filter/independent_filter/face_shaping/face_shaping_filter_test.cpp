@@ -137,53 +137,86 @@ TEST_F(FaceShapingFilterTest, TheRegistryCreatesItByName) {
 }
 
 TEST_F(FaceShapingFilterTest, EyeScaleAndFaceThinMovePixelsAsTheReferenceSays) {
+    for (const bool low_precision : {false, true}) {
+        ae::set_gpu_renderer_name_override(low_precision ? "Qualcomm Adreno (TM) 330" : "Mesa llvmpipe");
+        on_gl([low_precision] {
+            FaceShapingFilter* filter = FaceShapingFilter::create();
+            ASSERT_NE(filter, nullptr);
+            set(filter, "faceCount", 1);
+            set(filter, "landmarks", landmarks({{0.5f, 0.5f}}));
+            set(filter, "eyeScale", 1.0f);
+            set(filter, "faceThin", 1.0f);
+            const std::vector<uint8_t> out = run(filter);
+            ASSERT_EQ(out.size(), size_t(kSize * kSize * 4));
+
+            ae::test::ShapingInput input;
+            input.slots = ae::test::face_slots(0.5f, 0.5f);
+            input.eye_scale = 1.0;
+            input.face_thin = 1.0;
+            input.low_precision = low_precision;
+            const ae::test::ShapingReference reference(input);
+            // Each output pixel gets the moved coordinate interpolated over its grid triangle; every
+            // cell is split along its diagonal from top right to bottom left.
+            auto vertex = [&](int row, int column) { return reference.shape({0.02 * column, 1.0 - 0.02 * row}); };
+            int far_moved = 0, checked = 0;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const double u = (x + 0.5) / kSize, v = (y + 0.5) / kSize;
+                    const double gc = u * 50, gr = (1 - v) * 50;
+                    const int column = std::min(49, int(gc)), row = std::min(49, int(gr));
+                    const double fx = gc - column, fy = gr - row;
+                    const ShapingPoint top_left = vertex(row, column), top_right = vertex(row, column + 1),
+                                       bottom_left = vertex(row + 1, column), bottom_right = vertex(row + 1, column + 1);
+                    const ShapingPoint moved =
+                        fx + fy <= 1 ? top_left + (top_right - top_left) * fx + (bottom_left - top_left) * fy
+                                     : bottom_right + (bottom_left - bottom_right) * (1 - fx) +
+                                           (top_right - bottom_right) * (1 - fy);
+                    const uint8_t* pixel = &out[(y * kSize + x) * 4];
+                    const double expect_x = std::clamp(moved.x * kSize - 0.5, 0.0, kSize - 1.0);
+                    const double expect_y = std::clamp(moved.y * kSize - 0.5, 0.0, kSize - 1.0);
+                    EXPECT_NEAR(pixel[0], expect_x, 2.0) << x << ", " << y;
+                    EXPECT_NEAR(pixel[1], expect_y, 2.0) << x << ", " << y;
+                    // Where the reference moves nothing (beyond every effect's reach), the pixel is the
+                    // input's own.
+                    if (ae::test::length(moved - ShapingPoint{u, v}) < 1e-9) {
+                        ++checked;
+                        if (std::abs(pixel[0] - x) > 1 || std::abs(pixel[1] - y) > 1) ++far_moved;
+                    }
+                }
+            }
+            EXPECT_EQ(far_moved, 0) << "of " << checked;
+            EXPECT_GT(checked, 100) << "some pixels lie beyond every effect";
+            EXPECT_GE(largest_move(out), 4) << "the warp must show";
+            // A detail slider at its neutral value turns the detail steps on and changes nothing.
+            set(filter, "chinHeight", 0.5f);
+            EXPECT_EQ(filter->get_detail_flag(), 1);
+            EXPECT_EQ(run(filter), out);
+            filter->release();
+        });
+    }
+}
+
+// The table variant gets the sliders through its per-effect tables, and they move the image.
+TEST_F(FaceShapingFilterTest, TheTableVariantUploadsItsTables) {
+    ae::set_gpu_renderer_name_override("ARM Mali-450 MP");
     on_gl([] {
         FaceShapingFilter* filter = FaceShapingFilter::create();
         ASSERT_NE(filter, nullptr);
         set(filter, "faceCount", 1);
         set(filter, "landmarks", landmarks({{0.5f, 0.5f}}));
         set(filter, "eyeScale", 1.0f);
-        set(filter, "faceThin", 1.0f);
-        const std::vector<uint8_t> out = run(filter);
-        ASSERT_EQ(out.size(), size_t(kSize * kSize * 4));
-
-        ae::test::ShapingInput input;
-        input.slots = ae::test::face_slots(0.5f, 0.5f);
-        input.eye_scale = 1.0;
-        input.face_thin = 1.0;
-        const ae::test::ShapingReference reference(input);
-        // Each output pixel gets the moved coordinate interpolated over its grid triangle; every
-        // cell is split along its diagonal from top right to bottom left.
-        auto vertex = [&](int row, int column) { return reference.shape({0.02 * column, 1.0 - 0.02 * row}); };
-        int far_moved = 0, checked = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const double u = (x + 0.5) / kSize, v = (y + 0.5) / kSize;
-                const double gc = u * 50, gr = (1 - v) * 50;
-                const int column = std::min(49, int(gc)), row = std::min(49, int(gr));
-                const double fx = gc - column, fy = gr - row;
-                const ShapingPoint top_left = vertex(row, column), top_right = vertex(row, column + 1),
-                                   bottom_left = vertex(row + 1, column), bottom_right = vertex(row + 1, column + 1);
-                const ShapingPoint moved =
-                    fx + fy <= 1 ? top_left + (top_right - top_left) * fx + (bottom_left - top_left) * fy
-                                 : bottom_right + (bottom_left - bottom_right) * (1 - fx) +
-                                       (top_right - bottom_right) * (1 - fy);
-                const uint8_t* pixel = &out[(y * kSize + x) * 4];
-                const double expect_x = std::clamp(moved.x * kSize - 0.5, 0.0, kSize - 1.0);
-                const double expect_y = std::clamp(moved.y * kSize - 0.5, 0.0, kSize - 1.0);
-                EXPECT_NEAR(pixel[0], expect_x, 2.0) << x << ", " << y;
-                EXPECT_NEAR(pixel[1], expect_y, 2.0) << x << ", " << y;
-                // Where the reference moves nothing (beyond every effect's reach), the pixel is the
-                // input's own.
-                if (ae::test::length(moved - ShapingPoint{u, v}) < 1e-9) {
-                    ++checked;
-                    if (std::abs(pixel[0] - x) > 1 || std::abs(pixel[1] - y) > 1) ++far_moved;
-                }
-            }
-        }
-        EXPECT_EQ(far_moved, 0) << "of " << checked;
-        EXPECT_GT(checked, 100) << "some pixels lie beyond every effect";
-        EXPECT_GE(largest_move(out), 4) << "the warp must show";
+        set(filter, "faceThin", 0.5f);
+        set(filter, "eyeDistance", 0.25f);
+        EXPECT_GE(largest_move(run(filter)), 3) << "beyond the resampling's one level";
+        EXPECT_FLOAT_EQ(uniform(filter, "intensities_eye_thin[1]", 1)[0], 1.0f);
+        EXPECT_FLOAT_EQ(uniform(filter, "intensities_eye_thin[8]", 1)[0], 0.5f);
+        EXPECT_FLOAT_EQ(uniform(filter, "intensities_warping[4]", 1)[0], 0.5f);
+        EXPECT_FLOAT_EQ(uniform(filter, "radius_radio_warping[22]", 1)[0], 1.5f);
+        EXPECT_FLOAT_EQ(uniform(filter, "screen_width", 1)[0], float(kSize));
+        const unsigned id = filter->get_program()->get_program_id();
+        int origin = -1;
+        glGetUniformiv(id, glGetUniformLocation(id, "origin_warping[3]"), &origin);
+        EXPECT_EQ(origin, 4);
         filter->release();
     });
 }
