@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/property_helper.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_grid.h"
@@ -126,13 +127,23 @@ TEST_F(FaceShapingFilterTest, TheGpuNameChoosesTheVariantAndEveryVariantPassesAN
     });
 }
 
-TEST_F(FaceShapingFilterTest, TheRegistryCreatesItByName) {
+// Scripts reach the filter only through the manager: created by class name, set by filter id.
+TEST_F(FaceShapingFilterTest, TheManagerCreatesItByNameAndSetsItsPropertiesById) {
     on_gl([] {
         ae::EffectFilterRegisterHelper::get_instance()->notify_effect_filter_register();
-        ae::Filter* filter = ae::Filter::create("FaceShapingFilter");
+        ae::FilterManager* manager = ae::FilterManager::get_instance();
+        const std::string id = manager->create_filter("FaceShapingFilter", "shape", false);
+        ASSERT_FALSE(id.empty());
+        auto* filter = dynamic_cast<FaceShapingFilter*>(manager->get_filter_by_id(id));
         ASSERT_NE(filter, nullptr);
-        EXPECT_NE(dynamic_cast<FaceShapingFilter*>(filter), nullptr);
-        filter->release();
+        EXPECT_TRUE(manager->update_property_int(id, "faceCount", 7));
+        EXPECT_TRUE(manager->update_property_float(id, "eyeScale", 1.7f));
+        const std::vector<float> points = landmarks({{0.2f, 0.2f}, {0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}});
+        EXPECT_TRUE(manager->update_property_float_array(id, "landmarks", points.data(), int(points.size())));
+        EXPECT_EQ(filter->get_face_count(), 4);
+        EXPECT_FLOAT_EQ(filter->get_slider(0), 1.0f);
+        EXPECT_TRUE(filter->has_face());
+        manager->release_filters(false);
     });
 }
 
