@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "engine/context/context.h"
+#include "engine/filter_framework/filter.h"
+#include "engine/filter_framework/source.h"
 #include "engine/gl_objects/texture_object.h"
 #include "support/gl_test_support.h"
 
@@ -99,6 +101,24 @@ void CaptureTarget::update(long long frame_pts) {
     height = texture->_height;
     if (_read_pixels) pixels = read_texture(texture);
     Target::update(frame_pts);
+}
+
+std::vector<uint8_t> run_frame(Filter* filter, int width, int height, const std::vector<uint8_t>& pixels,
+                               RotationMode rotation) {
+    Source input;
+    auto* capture = new CaptureTarget();
+    filter->add_target(capture);
+    input.add_target(filter);
+    TextureObject* texture = make_texture(width, height, pixels);
+    input.set_texture_object(texture, rotation);
+    texture->release(true);
+    input.proceed(true, 1);
+    input.release_texture_object(true);
+    input.remove_all_targets();
+    filter->remove_all_targets();
+    std::vector<uint8_t> out = capture->pixels;
+    capture->release();
+    return out;
 }
 
 }  // namespace ae::test

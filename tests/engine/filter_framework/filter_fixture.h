@@ -11,6 +11,7 @@
 #include "support/gl_test_support.h"
 
 namespace ae {
+class Filter;
 class TextureObject;
 }
 
@@ -30,6 +31,11 @@ TextureObject* make_texture(int width, int height, const std::vector<uint8_t>& p
 std::vector<uint8_t> read_texture(TextureObject* texture);
 // width x height pixels whose colour encodes their position: (x * 3, y * 5, 200, 255).
 std::vector<uint8_t> position_image(int width, int height);
+
+// One frame of `pixels` (width x height, row 0 first) arriving with `rotation` through `filter`;
+// what comes out, row 0 first, or nothing when no frame came out. Render thread only.
+std::vector<uint8_t> run_frame(Filter* filter, int width, int height, const std::vector<uint8_t>& pixels,
+                               RotationMode rotation = ROTATION_NONE);
 
 // Rows bottom-up, as an output texture or a window holds them, to compare with an image stored
 // row 0 first.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/filter_framework/filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tune_color_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
@@ -61,6 +62,7 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     Filter::_register_filter_class("SplitFilter", [] { return static_cast<Filter*>(SplitFilter::create()); });
     Filter::_register_filter_class("FaceCoverFilter", [] { return FaceCoverFilter::create(); });
     Filter::_register_filter_class("TuneColorFilter", [] { return static_cast<Filter*>(TuneColorFilter::create()); });
+    Filter::_register_filter_class("FaceShapingFilter", [] { return static_cast<Filter*>(FaceShapingFilter::create()); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,

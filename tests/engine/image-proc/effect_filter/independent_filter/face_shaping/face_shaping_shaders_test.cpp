@@ -13,11 +13,13 @@
 #include "engine/gl_objects/gl_program.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
+#include "face_slots.h"
 #include "shaping_reference.h"
 
 namespace {
 
 using ae::FaceShapingVariant;
+using ae::test::face_slots;
 
 class FaceShapingShadersTest : public ae::test::RenderContextTest {};
 
@@ -58,23 +60,6 @@ const char* const kCoordinateFragment =
 
 // The coordinate a pixel holds, in levels: `axis` 0 for u, 1 for v.
 double level(const uint8_t* pixel, int axis) { return pixel[axis] + pixel[axis + 2] / 255.0; }
-
-// One face's 39 slots about its nose centre, in texture coordinates; the face spans most of the frame
-// so that its eye scale moves pixels by several levels.
-std::vector<float> face_slots(float nose_x, float nose_y) {
-    const float offsets[39][2] = {
-        {-0.25f, 0.0f},   {0.0f, -0.3f},    {0.25f, 0.0f},    {0.0f, 0.0f},     {-0.1f, 0.12f},   {0.1f, 0.12f},
-        {-0.07f, -0.12f}, {0.07f, -0.12f},  {-0.15f, -0.22f}, {0.15f, -0.22f},  {-0.22f, -0.12f}, {0.22f, -0.12f},
-        {0.02f, 0.08f},   {0.03f, 0.04f},   {0.04f, 0.0f},    {0.05f, -0.04f},  {-0.02f, 0.08f},  {-0.03f, 0.04f},
-        {-0.04f, 0.0f},   {-0.05f, -0.04f}, {-0.1f, 0.2f},    {0.1f, 0.2f},     {0.05f, 0.12f},   {0.15f, 0.12f},
-        {-0.05f, 0.12f},  {-0.15f, 0.12f},  {0.04f, 0.19f},   {0.16f, 0.19f},   {-0.04f, 0.19f},  {-0.16f, 0.19f},
-        {0.0f, -0.1f},    {0.0f, -0.14f},   {0.0f, -0.04f},   {-0.24f, 0.08f},  {0.24f, 0.08f},   {-0.2f, -0.06f},
-        {0.2f, -0.06f},   {-0.08f, -0.27f}, {0.08f, -0.27f},
-    };
-    std::vector<float> slots;
-    for (const auto& offset : offsets) slots.insert(slots.end(), {nose_x + 2.0f * offset[0], nose_y + 2.0f * offset[1]});
-    return slots;
-}
 
 struct Shaping {
     int face_count = 1;

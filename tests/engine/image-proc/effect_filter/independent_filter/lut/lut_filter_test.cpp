@@ -52,20 +52,7 @@ protected:
     // One frame of `pixels` (width x height, row 0 first) through the filter; the output, row 0
     // first. Render thread.
     static std::vector<uint8_t> run(LUTFilter* filter, int width, int height, const std::vector<uint8_t>& pixels) {
-        ae::Source input;
-        auto* capture = new CaptureTarget();
-        filter->add_target(capture);
-        input.add_target(filter);
-        TextureObject* texture = ae::test::make_texture(width, height, pixels);
-        input.set_texture_object(texture, ae::ROTATION_NONE);
-        texture->release(true);
-        input.proceed(true, 1);
-        input.release_texture_object(true);
-        input.remove_all_targets();
-        filter->remove_all_targets();
-        std::vector<uint8_t> out = capture->pixels;
-        capture->release();
-        return out;
+        return ae::test::run_frame(filter, width, height, pixels);
     }
 
     static Pixel run_one(LUTFilter* filter, const Pixel& in) {
