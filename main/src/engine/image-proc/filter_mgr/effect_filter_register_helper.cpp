@@ -6,6 +6,7 @@
 #include "engine/filter_framework/filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/skin/skin_filter.h"
 #include "engine/image-proc/effect_filter/makeup_common/face_cover_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/filter_mgr/engine_filter.h"
@@ -59,6 +60,7 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     Filter::_register_filter_class("LUTFilter", [] { return static_cast<Filter*>(LUTFilter::create()); });
     Filter::_register_filter_class("SplitFilter", [] { return static_cast<Filter*>(SplitFilter::create()); });
     Filter::_register_filter_class("FaceCoverFilter", [] { return FaceCoverFilter::create(); });
+    Filter::_register_filter_class("SkinFilter", [] { return SkinFilter::create(); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,
