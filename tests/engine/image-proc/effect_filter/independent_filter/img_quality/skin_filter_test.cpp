@@ -16,6 +16,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/skin/skin_filter.h"
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
+#include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "filter_fixture.h"
 
@@ -61,6 +62,16 @@ struct GraphCase {
     Smoother smoother;
     int skin_type;
 };
+
+TEST_F(SkinFilterTest, RegisteredUnderItsClassName) {
+    ae::EffectFilterRegisterHelper::get_instance()->notify_effect_filter_register();
+    on_gl([&] {
+        ae::Filter* filter = ae::Filter::create("SkinFilter");
+        ASSERT_NE(filter, nullptr);
+        EXPECT_NE(dynamic_cast<SkinFilter*>(filter), nullptr);
+        filter->release();
+    });
+}
 
 TEST_F(SkinFilterTest, ConfigurationAndGpuChooseTheGraph) {
     const GraphCase cases[] = {
@@ -170,8 +181,12 @@ TEST_F(SkinFilterTest, SwitchOnlyMovesAFilterFirstBuiltComplex) {
         EXPECT_EQ(filter->get_skin_type(), 2);
         EXPECT_EQ(kind_of(filter->get_smoother()), Smoother::gaussian);
         EXPECT_TRUE(filter->has_target(&sink));
-        // Gray curve and skin look-up are still missing, so only the look-up itself is in.
+        // Gray curve and skin look-up are still missing, so the complex pass does not use it yet.
         EXPECT_EQ(filter->get_merge()->use_lut(), 0);
+        // The guided pass needs the look-up alone: a fresh one has it only from the kept copy.
+        ASSERT_TRUE(filter->switch_skin_type(1));
+        EXPECT_EQ(filter->get_merge()->use_lut(), 1);
+        EXPECT_TRUE(filter->has_target(&sink));
         filter->remove_target(&sink);
         const std::vector<uint8_t> out = run(filter, 24, 24, ae::test::solid(24 * 24, 204, 153, 128, 255));
         EXPECT_EQ(out.size(), 24u * 24 * 4);
