@@ -19,6 +19,8 @@
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "filter_fixture.h"
+#include "support/lut_images.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -190,6 +192,49 @@ TEST_F(SkinFilterTest, SwitchOnlyMovesAFilterFirstBuiltComplex) {
         filter->remove_target(&sink);
         const std::vector<uint8_t> out = run(filter, 24, 24, ae::test::solid(24 * 24, 204, 153, 128, 255));
         EXPECT_EQ(out.size(), 24u * 24 * 4);
+        filter->release();
+    });
+}
+
+TEST_F(SkinFilterTest, WhitenImagesLoadIntoTheMergePassAndSurviveARebuild) {
+    ae::test::TempDir dir;
+    const std::string lut = dir.path() + "/lut.png";
+    const std::string gray = dir.path() + "/gray.png";
+    const std::string skin = dir.path() + "/skin.png";
+    ASSERT_TRUE(ae::test::write_png(lut, ae::test::make_lut(64)));
+    ASSERT_TRUE(ae::test::write_png(gray, 256, 1, ae::test::solid(256, 128, 128, 128, 255)));
+    ASSERT_TRUE(ae::test::write_png(skin, 64, 64, ae::test::solid(64 * 64, 200, 150, 120, 255)));
+    on_gl([&] {
+        set_skin_type(2);
+        SkinFilter* filter = SkinFilter::create();
+        ASSERT_NE(filter, nullptr);
+        ae::PropertyHelper* properties = filter->get_property_helper();
+        std::string missing = dir.path() + "/none.png";
+        ASSERT_TRUE(properties->set_property("whiten_gray_path", missing));
+        std::string text = gray;
+        ASSERT_TRUE(properties->set_property("whiten_gray_path", text));
+        text = skin;
+        ASSERT_TRUE(properties->set_property("whiten_skin_path", text));
+        text = lut;
+        ASSERT_TRUE(properties->set_property("res_path", text));
+        EXPECT_EQ(filter->get_merge()->use_lut(), 1);
+        EXPECT_FLOAT_EQ(filter->get_merge()->settings.lut_width, 64.0f);
+        EXPECT_FLOAT_EQ(filter->get_merge()->settings.dimension, 16.0f);
+        ASSERT_TRUE(filter->switch_skin_type(1));
+        ASSERT_TRUE(filter->switch_skin_type(2));
+        EXPECT_EQ(filter->get_merge()->use_lut(), 1);
+        // A file that does not decode leaves a fresh texture out of use.
+        set_skin_type(2);
+        SkinFilter* fresh = SkinFilter::create();
+        ASSERT_NE(fresh, nullptr);
+        text = missing;
+        fresh->get_property_helper()->set_property("res_path", text);
+        text = gray;
+        fresh->get_property_helper()->set_property("whiten_gray_path", text);
+        text = skin;
+        fresh->get_property_helper()->set_property("whiten_skin_path", text);
+        EXPECT_EQ(fresh->get_merge()->use_lut(), 0);
+        fresh->release();
         filter->release();
     });
 }

@@ -204,8 +204,11 @@ void SkinFilter::set_sharpness_intensity(float value) {
     _merge->settings.sharpness = value;
 }
 
-void SkinFilter::_upload_lut_bytes() {
-    if (_merge && !_lut_bytes.empty()) _merge->set_lut_bytes(_lut_bytes.data(), _lut_bytes.size());
+void SkinFilter::_reload_merge_textures() {
+    if (!_lut_path.empty()) _merge->load_lut_path(_lut_path);
+    if (!_gray_path.empty()) _merge->load_gray_curve_path(_gray_path);
+    if (!_skin_path.empty()) _merge->load_skin_lut_path(_skin_path);
+    if (!_lut_bytes.empty()) _merge->set_lut_bytes(_lut_bytes.data(), _lut_bytes.size());
 }
 
 void SkinFilter::_register_properties() {
@@ -226,6 +229,11 @@ void SkinFilter::_register_properties() {
         "intensity_sharpness", _sharpness,
         "The sharpness adjustment of the image.The range is from 0.0 up to 1.0, with 0.55 as the default.",
         [this](float& value) { set_sharpness_intensity(value); });
+    register_property("res_path", std::string(), "lut texture resource path", [this](std::string& path) {
+        if (_whiten_type != 0) return;
+        _lut_path = path;
+        _merge->load_lut_path(path);
+    });
     // Only bytes the property helper copied with their length can be read safely; the filter keeps
     // its own copy so that a rebuilt merge pass gets them again.
     register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id", [this](unsigned char*& bytes) {
@@ -235,8 +243,11 @@ void SkinFilter::_register_properties() {
         const bool copied = record && !record->copy.empty() && bytes == record->copy.data();
         _lut_bytes = copied ? record->copy : std::vector<uint8_t>();
         // A bare pointer is refused with the merge pass's log line.
-        if (!copied) _merge->set_lut_bytes(nullptr, 0);
-        _upload_lut_bytes();
+        if (copied) {
+            _merge->set_lut_bytes(_lut_bytes.data(), _lut_bytes.size());
+        } else {
+            _merge->set_lut_bytes(nullptr, 0);
+        }
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) {
         if (_whiten_type != 0) return;
@@ -296,6 +307,14 @@ void SkinFilter::_configure_mask_properties() {
         _use_face_mask_to_whiten = value;
         _merge->settings.use_face_mask_to_whiten = value;
     });
+    register_property("whiten_gray_path", std::string(), "whiten_gray_path", [this](std::string& path) {
+        _gray_path = path;
+        _merge->load_gray_curve_path(path);
+    });
+    register_property("whiten_skin_path", std::string(), "whiten_skin_path", [this](std::string& path) {
+        _skin_path = path;
+        _merge->load_skin_lut_path(path);
+    });
 }
 
 bool SkinFilter::switch_skin_type(int type) {
@@ -316,7 +335,7 @@ bool SkinFilter::switch_skin_type(int type) {
         _merge->settings.use_face_mask_to_whiten = _use_face_mask_to_whiten;
     }
     // Both merge programs whiten through the look-up, so the kept bytes go to either.
-    _upload_lut_bytes();
+    _reload_merge_textures();
     drop(_smoother);
     if (!_create_smoother()) return false;
     _configure_mask_properties();

@@ -58,7 +58,8 @@ private:
     void _register_properties();
     void _register_face_cover_properties();
     void _configure_mask_properties();
-    void _upload_lut_bytes();
+    // The kept look-up bytes and images into the current merge pass.
+    void _reload_merge_textures();
     bool _complex() const { return _skin_type >= 2; }
 
     Filter* _head_copy = nullptr;
@@ -84,6 +85,10 @@ private:
     float _default_whiten_mask_value = 0.5f;
     int _use_face_mask_to_smooth = 1;
     int _use_face_mask_to_whiten = 1;
+    // The last image paths, loaded again into a rebuilt merge pass.
+    std::string _lut_path;
+    std::string _gray_path;
+    std::string _skin_path;
     float _lut_width = 512.0f;
     float _lut_height = 512.0f;
     // An owned copy: a rebuild uploads it again after the caller may have freed its bytes.
