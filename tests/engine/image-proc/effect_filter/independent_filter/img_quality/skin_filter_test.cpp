@@ -29,6 +29,7 @@ using ae::GaussianBlurFilter;
 using ae::GuidedFilter;
 using ae::MeanBlurFilter;
 using ae::SkinFilter;
+using MergeFilter = ::MergeFilter;
 using ae::test::CaptureTarget;
 
 class SkinFilterTest : public ae::test::FilterGLTest {
@@ -153,6 +154,42 @@ TEST_F(SkinFilterTest, IntensitiesReachTheirStages) {
             }
             filter->release();
         }
+    });
+}
+
+TEST_F(SkinFilterTest, FaceCoverScaleAndMaskValuesAreKeptInRange) {
+    enum Applied { half_copy_scale, merge_smooth_mask, merge_whiten_mask };
+    struct Case {
+        const char* key;
+        float value;
+        Applied where;
+        float expected;
+    };
+    const Case cases[] = {
+        {"face_cover/texel_scale", 0.0f, half_copy_scale, 0.5f},
+        {"face_cover/texel_scale", 0.9996f, half_copy_scale, 1.0f},
+        {"face_cover/texel_scale", 0.3f, half_copy_scale, 0.3f},
+        {"default_smooth_mask_value", 1.7f, merge_smooth_mask, 1.0f},
+        {"default_smooth_mask_value", -0.2f, merge_smooth_mask, 0.0f},
+        {"default_whiten_mask_value", 0.25f, merge_whiten_mask, 0.25f},
+    };
+    on_gl([&] {
+        set_skin_type(2);
+        SkinFilter* filter = SkinFilter::create();
+        ASSERT_NE(filter, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.key << " " << c.value);
+            ASSERT_TRUE(filter->get_property_helper()->set_property(c.key, c.value));
+            const MergeFilter::Settings& merge = filter->get_merge()->settings;
+            const float applied = c.where == half_copy_scale     ? filter->get_half_copy()->get_texture_scale_x()
+                                  : c.where == merge_smooth_mask ? merge.default_smooth_mask_value
+                                                                 : merge.default_whiten_mask_value;
+            EXPECT_FLOAT_EQ(applied, c.expected);
+            float stored = 0.0f;
+            filter->get_property_helper()->get_property(c.key, stored);
+            EXPECT_FLOAT_EQ(stored, c.value);
+        }
+        filter->release();
     });
 }
 
