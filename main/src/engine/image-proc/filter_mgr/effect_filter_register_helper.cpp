@@ -8,6 +8,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tune_color_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/skin/skin_filter.h"
 #include "engine/image-proc/effect_filter/makeup_common/face_cover_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/filter_mgr/engine_filter.h"
@@ -63,6 +64,7 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     Filter::_register_filter_class("FaceCoverFilter", [] { return FaceCoverFilter::create(); });
     Filter::_register_filter_class("TuneColorFilter", [] { return static_cast<Filter*>(TuneColorFilter::create()); });
     Filter::_register_filter_class("FaceShapingFilter", [] { return static_cast<Filter*>(FaceShapingFilter::create()); });
+    Filter::_register_filter_class("SkinFilter", [] { return SkinFilter::create(); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,

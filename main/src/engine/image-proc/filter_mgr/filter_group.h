@@ -54,6 +54,10 @@ public:
     // Disabled, the group passes its input through the terminal filter unchanged.
     void set_is_enable(int value) override;
 
+protected:
+    // For a graph whose output stage is not the end of the last child's first-target chain.
+    void _set_terminal_filter(Filter* filter) { _terminal_filter = filter; }
+
 private:
     void _drop(Filter* filter);
 

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -180,6 +181,46 @@ TEST_F(FaceCoverFilterTest, CullingAndAllFourBlendFactorsAreAsBefore) {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        filter->release();
+    });
+}
+
+TEST_F(FaceCoverFilterTest, DebugModeDrawsGreenMeshLinesOverTheFaceOnly) {
+    ASSERT_TRUE(ae::test::feed_centred_face(*LandMark::get_instance(), kWidth, kHeight));
+    std::vector<float> points;
+    ASSERT_TRUE(LandMark::get_instance()->get_dense_face_points(points, 0));
+    float low[2] = {1.0f, 1.0f}, high[2] = {0.0f, 0.0f};
+    for (size_t i = 0; i < points.size(); ++i) {
+        low[i % 2] = std::min(low[i % 2], points[i]);
+        high[i % 2] = std::max(high[i % 2], points[i]);
+    }
+    on_gl([&] {
+        FaceCoverFilter* filter = FaceCoverFilter::create();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->set_mask_texture_path(mask_path));
+        ASSERT_TRUE(filter->get_property_helper()->set_property("debug_draw_mode", 1));
+        ASSERT_TRUE(filter->get_property_helper()->set_property("debug_draw_mode", -1));
+        EXPECT_EQ(filter->get_debug_draw_mode(), 1);
+        const std::vector<uint8_t> out = run(filter, grey_copy());
+        ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+        int green = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &out[(y * kWidth + x) * 4];
+                if (!(p[1] > 200 && p[0] < 120 && p[2] < 120)) continue;
+                ++green;
+                // One pixel of slack for line rasterisation at the outline.
+                EXPECT_GE(x + 1, low[0] * kWidth) << x << "," << y;
+                EXPECT_LE(x - 1, high[0] * kWidth) << x << "," << y;
+                EXPECT_GE(y + 1, low[1] * kHeight) << x << "," << y;
+                EXPECT_LE(y - 1, high[1] * kHeight) << x << "," << y;
+            }
+        }
+        EXPECT_GT(green, 100);
+        // Mode 0 removes the drawer: the cover alone again.
+        ASSERT_TRUE(filter->get_property_helper()->set_property("debug_draw_mode", 0));
+        EXPECT_EQ(filter->get_debug_draw_mode(), 0);
+        expect_cover(run(filter, grey_copy()), [](float) { return true; });
         filter->release();
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/filter_framework/pooled_framebuffer.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
+#include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_debug.h"
 #include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "engine/log/log.h"
@@ -94,6 +95,7 @@ bool FaceCoverFilter::init() {
     }
     _input_count = 3;
     glGenBuffers(3, _buffers);
+    register_property("debug_draw_mode", 0, "debug_draw_mode", [this](int& mode) { set_debug_draw_mode(mode); });
     register_property<float>("intensity_red", 1.0f, "intensity_red", [this](float& v) { set_intensity_red(v); });
     register_property<float>("intensity_green", 1.0f, "intensity_green",
                              [this](float& v) { set_intensity_green(v); });
@@ -269,6 +271,19 @@ void FaceCoverFilter::draw() {
         glCullFace(cull_mode);
     }
     set_blend_state(blend);
+    if (_debug_drawer) _debug_drawer->draw(_points);
 }
+
+void FaceCoverFilter::set_debug_draw_mode(int mode) {
+    if (mode < 0) return;
+    if (mode == 0) {
+        _debug_drawer.reset();
+        return;
+    }
+    if (!_debug_drawer) _debug_drawer = std::make_unique<MakeUpDebugDrawer>();
+    _debug_drawer->set_draw_mode(mode);
+}
+
+int FaceCoverFilter::get_debug_draw_mode() const { return _debug_drawer ? _debug_drawer->get_draw_mode() : 0; }
 
 }  // namespace ae

@@ -8,10 +8,13 @@
 // mask or input 1 nothing is drawn and the output is input 1 as it came.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/filter_framework/filter.h"
+
+class MakeUpDebugDrawer;
 
 namespace ae {
 
@@ -43,6 +46,10 @@ public:
     void set_blur_type(int type);
     // False, the previous mask kept, when the image cannot be decoded.
     bool set_mask_texture_path(const std::string& path);
+    // Above 0: the landmark meshes of these mode bits are drawn in green over the output, so a
+    // developer sees where the face points lie; 0 stops that; a negative mode changes nothing.
+    void set_debug_draw_mode(int mode);
+    int get_debug_draw_mode() const;
     // The tone-up curve the corrections give.
     ToneUp tone_up() const;
 
@@ -74,6 +81,7 @@ private:
     float _correction[2] = {1.0f, 1.0f};
     bool _correction_enabled = true;
     int _blur_type = 1;
+    std::unique_ptr<MakeUpDebugDrawer> _debug_drawer;
 };
 
 }  // namespace ae

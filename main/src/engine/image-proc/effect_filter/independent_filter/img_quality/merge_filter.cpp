@@ -8,6 +8,7 @@
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_shaders.h"
+#include "engine/image-proc/texture/graded_texture_load.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "engine/log/log.h"
 
@@ -64,9 +65,40 @@ bool MergeFilter::set_lut_bytes(const uint8_t* bytes, size_t length) {
     const int width = static_cast<int>(settings.lut_width);
     const int height = static_cast<int>(settings.lut_height);
     if (!_load_own("look-up", _lut, kLutInput, bytes, length, width, height, _lut_ready)) return false;
-    const double w = settings.lut_width;
-    settings.dimension = static_cast<float>(std::lround(w / std::cbrt(w)));
+    _set_lut_size(settings.lut_width, settings.lut_height);
     return true;
+}
+
+void MergeFilter::_set_lut_size(float width, float height) {
+    settings.lut_width = width;
+    settings.lut_height = height;
+    const double w = width;
+    settings.dimension = static_cast<float>(std::lround(w / std::cbrt(w)));
+}
+
+// Whitening through a texture that never received data would tint the frame with whatever the
+// pool left in it, so a file that does not decode leaves the texture not ready.
+bool MergeFilter::_load_own_path(const char* what, TextureObject* slot, const std::string& path, bool& ready) {
+    if (!slot || !ae::load_graded_texture(slot, path)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "%s image %s not loaded\n", what, path.c_str());
+        return false;
+    }
+    ready = true;
+    return true;
+}
+
+bool MergeFilter::load_lut_path(const std::string& path) {
+    if (!_load_own_path("look-up", _lut, path, _lut_ready)) return false;
+    _set_lut_size(static_cast<float>(_lut->_width), static_cast<float>(_lut->_height));
+    return true;
+}
+
+bool MergeFilter::load_gray_curve_path(const std::string& path) {
+    return _complex && _load_own_path("gray curve", _gray, path, _gray_ready);
+}
+
+bool MergeFilter::load_skin_lut_path(const std::string& path) {
+    return _complex && _load_own_path("skin look-up", _skin, path, _skin_ready);
 }
 
 bool MergeFilter::set_gray_curve_bytes(const uint8_t* bytes, size_t length) {

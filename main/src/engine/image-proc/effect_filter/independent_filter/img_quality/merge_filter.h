@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/filter_framework/filter.h"
 
@@ -49,6 +50,12 @@ public:
     // refused the same way.
     bool set_gray_curve_bytes(const uint8_t* bytes, size_t length);
     bool set_skin_lut_bytes(const uint8_t* bytes, size_t length);
+    // The same three textures decoded from image files (graded copies preferred); the look-up's
+    // size and cube side follow the image. False with a log line, nothing changed and the texture
+    // not counted as holding data, when the file does not decode.
+    bool load_lut_path(const std::string& path);
+    bool load_gray_curve_path(const std::string& path);
+    bool load_skin_lut_path(const std::string& path);
     // 1 only when whitening through look-ups is allowed and all three textures hold data.
     int use_lut() const;
 
@@ -63,6 +70,8 @@ private:
     // Fills one of the pass's own textures and makes it the input at `index`.
     bool _load_own(const char* what, ae::TextureObject*& slot, int index, const uint8_t* bytes, size_t length,
                    int width, int height, bool& ready);
+    bool _load_own_path(const char* what, ae::TextureObject* slot, const std::string& path, bool& ready);
+    void _set_lut_size(float width, float height);
     // A pooled texture of that size as the input at `index`, until data arrive.
     void _fetch_own(ae::TextureObject*& slot, int index, int width, int height);
 
