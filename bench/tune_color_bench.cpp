@@ -3,7 +3,6 @@
 // height, the two blur passes at a quarter of that, the merge and colour stages at full size.
 // Each iteration ends with the GPU work done; the filter's time is reported as a ratio to the bare
 // passes measured right after it.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
