@@ -19,7 +19,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/makeup/eye_makeup.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/eyeball_makeup.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/lips_makeup.h"
-#include "support/synthetic_face.h"
+#include "synthetic_face/synthetic_face.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ constexpr int kLayerMeshTypes[8] = {0, 3, 1, 1, 2, 0, 4, 0};
 using ae::bench::render_context;
 
 void feed_face() {
-    ae::test::SyntheticFaces faces(kWidth, kHeight);
-    ae::test::SyntheticFaceSpec spec;
+    ae::synthetic::SyntheticFaces faces(kWidth, kHeight);
+    ae::synthetic::SyntheticFaceSpec spec;
     spec.centre_x = kWidth / 2.0f;
     spec.centre_y = kHeight / 2.0f;
     spec.size = 500.0f;

@@ -1,6 +1,6 @@
 // The face swap (two faces), the mesh filter (one face) and the track pass, each against a plain
 // Tex2D copy of the same 1280x720 frame run right after it for as many frames. Faces come from the
-// synthetic face of the tests, fed to the landmark store as the tracker feeds it. Each frame ends
+// synthetic face, fed to the landmark store as the tracker feeds it. Each frame ends
 // with glFinish so the GPU work is inside the timing; "ratio_to_copy" is the filter's time over the
 // copy's.
 #include <GLES2/gl2.h>
@@ -17,7 +17,7 @@
 #include "engine/image-proc/filter_mgr/tex2d_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
 #include "engine/image-proc/track/track_filter.h"
-#include "support/synthetic_face.h"
+#include "synthetic_face/synthetic_face.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ ae::Context* render_context() {
 }
 
 void feed_faces(int count) {
-    ae::test::SyntheticFaces faces(kWidth, kHeight);
-    for (const ae::test::SyntheticFaceSpec& spec : ae::test::spread_faces(count, kWidth, kHeight)) faces.add_face(spec);
+    ae::synthetic::SyntheticFaces faces(kWidth, kHeight);
+    for (const ae::synthetic::SyntheticFaceSpec& spec : ae::synthetic::spread_faces(count, kWidth, kHeight)) faces.add_face(spec);
     faces.feed(*ae::LandMark::get_instance(), 1);
 }
 

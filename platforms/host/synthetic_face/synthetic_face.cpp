@@ -1,4 +1,4 @@
-#include "support/synthetic_face.h"
+#include "synthetic_face/synthetic_face.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/base/data/face_model_tables.h"
 
-namespace ae::test {
+namespace ae::synthetic {
 namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
@@ -72,7 +72,8 @@ bool SyntheticFaces::add_face(const SyntheticFaceSpec& spec) {
     for (int i = 0; i < LandmarkUtils::kLandmarkCount; ++i) {
         float x, y;
         neutral_landmark(i, x, y);
-        const FacePoint3 point{spec.centre_x + (x - 0.5f) * spec.size, spec.centre_y + (y - 0.5f) * spec.size, 0.0f};
+        const FacePoint3 point{spec.centre_x + (x - 0.5f) * spec.size,
+                               spec.centre_y + up_sign(spec.up) * (y - 0.5f) * spec.size, 0.0f};
         left = std::min(left, point.x), right = std::max(right, point.x);
         bottom = std::min(bottom, point.y), top = std::max(top, point.y);
         points.push_back(point);
@@ -131,4 +132,4 @@ bool feed_centred_face(LandMark& store, int frame_width, int frame_height, float
     return true;
 }
 
-}  // namespace ae::test
+}  // namespace ae::synthetic

@@ -1,21 +1,27 @@
-#include "support/synthetic_face.h"
+#include "synthetic_face/synthetic_face.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/data/landmark.h"
+#include "synthetic_face/demo_face.h"
 
 namespace {
 
 using ae::LandMark;
-using ae::test::Rgba;
-using ae::test::SyntheticFaces;
-using ae::test::SyntheticFaceSpec;
-namespace colours = ae::test::synthetic_colours;
+using ae::synthetic::Rgba;
+using ae::synthetic::SyntheticFaces;
+using ae::synthetic::FaceUp;
+using ae::synthetic::SyntheticFaceSpec;
+using ae::synthetic::SyntheticImageStyle;
+namespace colours = ae::synthetic::synthetic_colours;
 
 struct Role {
     const char* name;
@@ -39,7 +45,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
-void expect_roles(const ae::test::RgbaImage& image, const std::vector<float>& points, const std::vector<Role>& roles,
+void expect_roles(const ae::synthetic::RgbaImage& image, const std::vector<float>& points, const std::vector<Role>& roles,
                   Rgba face_skin, const std::string& what) {
     for (const Role& role : roles) {
         for (int n : role.points) {
@@ -55,14 +61,15 @@ void expect_roles(const ae::test::RgbaImage& image, const std::vector<float>& po
 TEST(SyntheticFaceTest, StorePointsOfAFedFaceLandOnTheDrawnFeatures) {
     SyntheticFaces faces(720, 1280);
     const SyntheticFaceSpec specs[] = {{220.0f, 400.0f, 300.0f, 3, 0, 0, 0, colours::skin(0)},
-                                       {540.0f, 900.0f, 260.0f, 8, 0, 0, 0, colours::skin(2)}};
+                                       {540.0f, 900.0f, 260.0f, 8, 0, 0, 0, colours::skin(2)},
+                                       {540.0f, 300.0f, 200.0f, 5, 0, 0, 0, colours::skin(4), FaceUp::kRowsDown}};
     for (const SyntheticFaceSpec& spec : specs) ASSERT_TRUE(faces.add_face(spec));
     LandMark& store = *LandMark::get_instance();
     faces.feed(store, 33);
-    const ae::test::RgbaImage image = faces.draw();
+    const ae::synthetic::RgbaImage image = faces.draw();
     ASSERT_EQ(image.width, 720);
     ASSERT_EQ(image.height, 1280);
-    EXPECT_EQ(image.at(0, 0), ae::test::SyntheticImageStyle{}.background);
+    EXPECT_EQ(image.at(0, 0), ae::synthetic::SyntheticImageStyle{}.background);
 
     const std::vector<Role> subset_roles = {
         {"contour", span(0, 24), skin},     {"brows", join(span(25, 29), span(31, 35)), brow},
@@ -78,19 +85,112 @@ TEST(SyntheticFaceTest, StorePointsOfAFedFaceLandOnTheDrawnFeatures) {
         {"nose", join(span(47, 57), span(108, 115)), skin},
         {"lips", join(span(58, 71), span(116, 125)), lips},
     };
-    for (int face = 0; face < 2; ++face) {
+    for (int face = 0; face < 3; ++face) {
         std::vector<float> subset, dense;
         store.get_normalized_face_points(subset, face);
         ASSERT_EQ(subset.size(), 102u) << face;
         ASSERT_TRUE(store.get_dense_face_points(dense, face)) << face;
         expect_roles(image, subset, subset_roles, specs[face].skin, "subset of face " + std::to_string(face));
         expect_roles(image, dense, dense_roles, specs[face].skin, "dense of face " + std::to_string(face));
+        // Brow (landmark 24) above or below the chin (6) as the face stands.
+        const float brow_over_chin = faces.landmarks(face)[24].y - faces.landmarks(face)[6].y;
+        EXPECT_GT(brow_over_chin * ae::synthetic::up_sign(specs[face].up), 0.3f * specs[face].size) << face;
+    }
+}
+
+// Pixels of the skin away from every feature: the nose's side of the face between the eyes and the
+// mouth, which holds no feature of its own.
+std::vector<std::pair<int, int>> bare_skin(const SyntheticFaces& faces, int face) {
+    const SyntheticFaceSpec& spec = faces.spec(face);
+    std::vector<std::pair<int, int>> pixels;
+    for (int dy = -static_cast<int>(0.1f * spec.size); dy <= static_cast<int>(0.1f * spec.size); ++dy) {
+        for (int dx = -static_cast<int>(0.08f * spec.size); dx <= static_cast<int>(0.08f * spec.size); ++dx) {
+            pixels.emplace_back(static_cast<int>(spec.centre_x) + dx, static_cast<int>(spec.centre_y + 0.1f * spec.size) + dy);
+        }
+    }
+    return pixels;
+}
+
+TEST(SyntheticFaceTest, StyleGivesASmoothGradientAndGrainFixedToTheSkin) {
+    const int width = 320, height = 400;
+    SyntheticImageStyle style;
+    style.background = {20, 200, 90, 255};
+    style.background_end = Rgba{220, 40, 90, 255};
+    style.skin_noise = 12;
+    SyntheticFaceSpec spec{150.0f, 200.0f, 180.0f, 1};
+    SyntheticFaces faces(width, height), moved(width, height);
+    ASSERT_TRUE(faces.add_face(spec));
+    spec.centre_x += 7, spec.centre_y -= 5;
+    ASSERT_TRUE(moved.add_face(spec));
+    const ae::synthetic::RgbaImage image = faces.draw(style), moved_image = moved.draw(style);
+
+    EXPECT_EQ(image.at(0, 0), style.background);
+    EXPECT_EQ(image.at(width - 1, height - 1), *style.background_end);
+    // Along the top rows, clear of the head, each step changes a channel by at most one level.
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 1; column < width; ++column) {
+            const Rgba a = image.at(column - 1, row), b = image.at(column, row);
+            ASSERT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 2) << column << ", " << row;
+        }
+    }
+
+    const Rgba skin = faces.spec(0).skin;
+    double sum = 0, steps = 0;
+    std::set<int> levels;
+    const auto pixels = bare_skin(faces, 0);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const auto [column, row] = pixels[i];
+        const Rgba p = image.at(column, row);
+        const int level = p.g - skin.g;
+        ASSERT_LE(std::abs(level), style.skin_noise) << column << ", " << row;
+        // One grain level in every channel (none of this skin's channels clips).
+        EXPECT_EQ(p.r - skin.r, level);
+        EXPECT_EQ(p.b - skin.b, level);
+        levels.insert(level);
+        sum += level;
+        if (i > 0) steps += std::abs(p.g - image.at(column - 1, row).g);
+        // The grain moves with the face.
+        EXPECT_EQ(moved_image.at(column + 7, row - 5), p) << column << ", " << row;
+    }
+    EXPECT_GE(levels.size(), 20u);
+    EXPECT_LT(std::fabs(sum / pixels.size()), 1.5);
+    // Fine: neighbours differ by several levels on average, as grain does and shading does not.
+    EXPECT_GT(steps / pixels.size(), 4.0);
+
+    // Features other than skin keep their flat colours.
+    const auto& points = faces.landmarks(0);
+    EXPECT_EQ(image.at(static_cast<int>(points[60].x), static_cast<int>(points[60].y)), colours::lips_of(skin));
+    EXPECT_EQ(image.at(static_cast<int>(points[24].x), static_cast<int>(points[24].y)), colours::kBrow);
+}
+
+// The demo's face stands upright in the image rows, keeps inside the frame and moves every frame by
+// a few pixels, at the demo's size and the check's.
+TEST(SyntheticFaceTest, DemoFaceDriftsAFewPixelsAFrameAndStaysInView) {
+    for (const auto [width, height] : {std::pair{360, 640}, std::pair{180, 320}}) {
+        float x = 0, y = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            const SyntheticFaceSpec spec = ae::synthetic::demo_face(width, height, frame);
+            SyntheticFaces faces(width, height);
+            ASSERT_TRUE(faces.add_face(spec)) << frame;
+            EXPECT_EQ(spec.up, FaceUp::kRowsDown);
+            // The head reaches 0.56 of the size above its centre and 0.42 to either side.
+            ASSERT_GT(spec.centre_x - 0.42f * spec.size, 0.0f) << width << " frame " << frame;
+            ASSERT_LT(spec.centre_x + 0.42f * spec.size, width) << width << " frame " << frame;
+            ASSERT_GT(spec.centre_y - 0.56f * spec.size, 0.0f) << width << " frame " << frame;
+            ASSERT_LT(spec.centre_y + 0.56f * spec.size, height) << width << " frame " << frame;
+            if (frame > 0) {
+                const float step = std::max(std::fabs(spec.centre_x - x), std::fabs(spec.centre_y - y));
+                EXPECT_GT(step, 0.5f) << width << " frame " << frame;
+                EXPECT_LE(step, 4.0f) << width << " frame " << frame;
+            }
+            x = spec.centre_x, y = spec.centre_y;
+        }
     }
 }
 
 TEST(SyntheticFaceTest, FiveFacesKeepTheirOrderAndIds) {
     const int width = 1280, height = 720;
-    std::vector<SyntheticFaceSpec> specs = ae::test::spread_faces(5, width, height);
+    std::vector<SyntheticFaceSpec> specs = ae::synthetic::spread_faces(5, width, height);
     ASSERT_EQ(specs.size(), 5u);
     const std::vector<int64_t> ids = {42, 7, 19, 3, 11};
     SyntheticFaces faces(width, height);
@@ -100,7 +200,7 @@ TEST(SyntheticFaceTest, FiveFacesKeepTheirOrderAndIds) {
     }
     LandMark& store = *LandMark::get_instance();
     faces.feed(store, 5);
-    const ae::test::RgbaImage image = faces.draw();
+    const ae::synthetic::RgbaImage image = faces.draw();
 
     ASSERT_EQ(store.get_face_count(), 5);
     ae::LandMarkSlot& slot = *store.get_current_face_result();
@@ -131,7 +231,7 @@ TEST(SyntheticFaceTest, StoreReadsBackTheGivenPose) {
     } poses[] = {{0, 0, 0},     {30, 0, 0},      {-30, 0, 0},     {0, 20, 0},         {0, -20, 0},
                  {0, 0, 45},    {25, -15, -30},  {-10, 12, 170},  {45, 30, -120},     {-60, -25, 90}};
     const int width = 1280, height = 720;
-    const std::vector<SyntheticFaceSpec> cells = ae::test::spread_faces(10, width, height);
+    const std::vector<SyntheticFaceSpec> cells = ae::synthetic::spread_faces(10, width, height);
     SyntheticFaces faces(width, height);
     for (size_t f = 0; f < std::size(poses); ++f) {
         SyntheticFaceSpec spec = cells[f];
@@ -174,10 +274,10 @@ TEST(SyntheticFaceTest, RefusesFacesNoTrackerGives) {
     for (const auto& c : cases) EXPECT_FALSE(faces.add_face(c.spec)) << c.name;
     EXPECT_EQ(faces.face_count(), 0);
 
-    for (const SyntheticFaceSpec& spec : ae::test::spread_faces(10, 320, 240)) ASSERT_TRUE(faces.add_face(spec));
+    for (const SyntheticFaceSpec& spec : ae::synthetic::spread_faces(10, 320, 240)) ASSERT_TRUE(faces.add_face(spec));
     EXPECT_FALSE(faces.add_face({100, 100, 50}));
     EXPECT_EQ(faces.face_count(), 10);
-    EXPECT_TRUE(ae::test::spread_faces(11, 320, 240).empty());
+    EXPECT_TRUE(ae::synthetic::spread_faces(11, 320, 240).empty());
 
     SyntheticFaces no_frame(0, 240);
     EXPECT_FALSE(no_frame.add_face({100, 100, 50}));

@@ -3,13 +3,14 @@
 // so that a landmark on a ring's edge still finds its feature in the pixel under it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <vector>
 
-#include "support/synthetic_face.h"
+#include "synthetic_face/synthetic_face.h"
 
-namespace ae::test {
+namespace ae::synthetic {
 namespace {
 
 struct Point {
@@ -120,7 +121,8 @@ PaintedFace paint_plan(const std::vector<FacePoint3>& landmarks, const Synthetic
     for (int step = 1; step < kForeheadSteps; ++step) {
         const float t = pi * static_cast<float>(step) / kForeheadSteps;
         face.head.push_back({middle.x + std::cos(t) * (last.x - middle.x),
-                             middle.y + std::cos(t) * (last.y - middle.y) + std::sin(t) * kForeheadHeight * spec.size});
+                             middle.y + std::cos(t) * (last.y - middle.y) +
+                                 up_sign(spec.up) * std::sin(t) * kForeheadHeight * spec.size});
     }
     for (int side = 0; side < 2; ++side) {
         face.brows[side] = ring_of(landmarks, kBrows[side]);
@@ -130,6 +132,34 @@ PaintedFace paint_plan(const std::vector<FacePoint3>& landmarks, const Synthetic
     face.lips = ring_of(landmarks, kOuterLips);
     face.skin = spec.skin;
     return face;
+}
+
+uint8_t channel(float value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+
+Rgba background_at(const SyntheticImageStyle& style, int column, int row, int width, int height) {
+    if (!style.background_end) return style.background;
+    const Rgba a = style.background, b = *style.background_end;
+    const float t = 0.5f * (static_cast<float>(column) / static_cast<float>(std::max(1, width - 1)) +
+                            static_cast<float>(row) / static_cast<float>(std::max(1, height - 1)));
+    auto mix = [t](uint8_t from, uint8_t to) { return channel(from + t * (static_cast<float>(to) - from)); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// A level in [-amplitude, amplitude] that looks random from pixel to pixel but is fixed for the
+// pixel's place on its face (an integer hash of the offset from the face's centre).
+int grain(int dx, int dy, int face, int amplitude) {
+    uint32_t h = static_cast<uint32_t>(dx) * 0x8da6b343u ^ static_cast<uint32_t>(dy) * 0xd8163841u ^
+                 static_cast<uint32_t>(face) * 0xcb1ab31fu;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    h *= 0x297a2d39u;
+    h ^= h >> 15;
+    return static_cast<int>(h % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude;
+}
+
+Rgba grained(Rgba colour, int level) {
+    return {channel(colour.r + level), channel(colour.g + level), channel(colour.b + level), colour.a};
 }
 
 void put(RgbaImage& image, int column, int row, Rgba colour) {
@@ -175,8 +205,11 @@ RgbaImage SyntheticFaces::draw(const SyntheticImageStyle& style) const {
     image.height = _frame_height;
     image.pixels.resize(static_cast<size_t>(_frame_width) * _frame_height * 4);
     for (int row = 0; row < _frame_height; ++row) {
-        for (int column = 0; column < _frame_width; ++column) put(image, column, row, style.background);
+        for (int column = 0; column < _frame_width; ++column) {
+            put(image, column, row, background_at(style, column, row, _frame_width, _frame_height));
+        }
     }
+    const int noise = std::max(0, style.skin_noise);
     // Later faces are painted over earlier ones where they overlap.
     for (int f = 0; f < face_count(); ++f) {
         const PaintedFace face = paint_plan(landmarks(f), _specs[f]);
@@ -191,12 +224,18 @@ RgbaImage SyntheticFaces::draw(const SyntheticImageStyle& style) const {
         const int last_row = std::min(_frame_height - 1, static_cast<int>(std::ceil(top + kEdgeMargin)));
         for (int row = first_row; row <= last_row; ++row) {
             for (int column = first_column; column <= last_column; ++column) {
-                const std::optional<Rgba> colour = face.colour_at({column + 0.5f, row + 0.5f});
-                if (colour) put(image, column, row, *colour);
+                std::optional<Rgba> colour = face.colour_at({column + 0.5f, row + 0.5f});
+                if (!colour) continue;
+                if (noise > 0 && *colour == face.skin) {
+                    const int dx = column - static_cast<int>(std::lround(_specs[f].centre_x));
+                    const int dy = row - static_cast<int>(std::lround(_specs[f].centre_y));
+                    colour = grained(*colour, grain(dx, dy, f, noise));
+                }
+                put(image, column, row, *colour);
             }
         }
     }
     return image;
 }
 
-}  // namespace ae::test
+}  // namespace ae::synthetic
