@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Writes the resources of the beauty example case (examples/cases/beauty/res/) from the face model.
+
+Every image is laid out as the makeup layer that draws it samples it, so the makeup lands on the
+features whatever face the tracker reports:
+
+  * lips_mask.png and lips_colour.png: the lips layer's mesh, whose texture coordinates are the dense
+    layout's with v mapped through v / 0.4 - 0.5. The mask's red channel covers the lips with the
+    mouth closed, its green channel the lips without the mouth's opening (the layer paints with the
+    green one); the colour is a berry tint, multiplied into the lips, a little lighter on the lower lip.
+  * blush.png: the cheeks layer's mesh, which uses the dense layout as it is: a soft round blush on
+    each cheek, multiplied into the skin.
+  * grade.png: a 16-level colour table (64 x 64, 4 x 4 tiles, tile k blue level k, x red, y green)
+    of a warm grade: reds and greens lifted a little, blues lowered.
+  * knead.json: the face reshaping: "faceThin" pulls the jaw and cheek contour towards the face's
+    middle line, "eyeScale" widens each eye about its centre.
+
+The layouts come from main/src/engine/base/data/face_model_tables.cpp (written by
+face_model_tables.py), read as the engine reads them. A layer samples its image at (u, 1 - v), so
+image row 0 is v = 1: the images stand upright as the face does in its layout (y up).
+
+Run it from the repository root; the output is committed.
+"""
+import json
+import math
+import re
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+TABLES = Path("main/src/engine/base/data/face_model_tables.cpp")
+OUT = Path("examples/cases/beauty/res")
+
+# Landmark rings in the face model's order.
+OUTER_LIPS = [58, 116, 59, 117, 60, 118, 61, 119, 62, 120, 63, 121, 64, 122, 65, 123]
+MOUTH_OPENING = [66, 70, 67, 71, 68, 125, 69, 124]
+EYES = [([17, 91, 16, 90, 15, 89, 14, 88, 13, 95, 20, 94, 19, 93, 18, 92], 453),
+        ([30, 98, 31, 99, 32, 100, 33, 101, 34, 102, 35, 103, 36, 104, 37, 105], 454)]
+CONTOUR = [0, 72, 1, 73, 2, 74, 3, 75, 4, 76, 5, 77, 6, 78, 7, 79, 8, 80, 9, 81, 10, 82, 11, 83, 12]
+# The middle of each cheek's grid of landmarks.
+CHEEKS = [136, 145]
+# Points on the face's middle line, from the chin up, that the contour is pulled towards.
+MIDDLE_LINE = [6, 131, 129, 64, 69, 67, 60, 115, 57, 110, 109, 108, 150]
+
+# The lips layer's map of the dense layout's v, as the landmark store hands its mesh over.
+LIPS_V_DIVISOR, LIPS_V_OFFSET = 0.4, 0.5
+
+LIPS_SIZE = 256
+BLUSH_SIZE = 256
+LIP_TINT_UPPER = (178, 52, 92)
+LIP_TINT_LOWER = (196, 70, 104)
+BLUSH_TINT = (255, 128, 138)
+BLUSH_ALPHA = 0.8
+# The blush's radius in face widths (the neutral face is the unit square).
+BLUSH_RADIUS = 0.09
+LUT_LEVELS = 16
+FACE_THIN_RATIO = -0.16
+EYE_SCALE_RATIO = 0.3
+
+
+def read_table(name):
+    """Rows of the C array `name` of the tables file, as lists of numbers."""
+    text = TABLES.read_text()
+    start = re.search(r"\b%s\[[^\]]*\]\[[^\]]*\] = \{" % name, text)
+    if not start:
+        sys.exit("%s: no table %s" % (TABLES, name))
+    body = text[start.end():text.index("};", start.end())]
+    return [[float(v.rstrip("f")) for v in row.split(",")] for row in re.findall(r"\{([^{}]*)\}", body)]
+
+
+def write_png(path, width, height, rgba):
+    """rgba: width * height (r, g, b, a) tuples of 0-255, row 0 first."""
+    rows = b"".join(b"\0" + bytes(v for p in rgba[y * width:(y + 1) * width] for v in p) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+                     chunk(b"IEND", b""))
+
+
+def inside(ring, x, y):
+    hit = False
+    for (ax, ay), (bx, by) in zip(ring, ring[-1:] + ring[:-1]):
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            hit = not hit
+    return hit
+
+
+def distance_to_ring(ring, x, y):
+    best = float("inf")
+    for (ax, ay), (bx, by) in zip(ring, ring[-1:] + ring[:-1]):
+        dx, dy = bx - ax, by - ay
+        length = dx * dx + dy * dy
+        t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length))
+        best = min(best, math.hypot(ax + t * dx - x, ay + t * dy - y))
+    return best
+
+
+def coverage(ring, x, y, feather):
+    """How much of a pixel at (x, y) the ring covers, with edges `feather` pixels soft."""
+    d = distance_to_ring(ring, x, y)
+    return max(0.0, min(1.0, 0.5 + (d if inside(ring, x, y) else -d) / feather))
+
+
+def to_image(uv, size, v_map=lambda v: v):
+    """A layout point (u, v) in pixels of a size x size image that the layer samples at (u, 1 - v)."""
+    return (uv[0] * size, (1.0 - v_map(uv[1])) * size)
+
+
+def lips_images(texcoords):
+    lips_v = lambda v: v / LIPS_V_DIVISOR - LIPS_V_OFFSET
+    outer = [to_image(texcoords[i], LIPS_SIZE, lips_v) for i in OUTER_LIPS]
+    opening = [to_image(texcoords[i], LIPS_SIZE, lips_v) for i in MOUTH_OPENING]
+    mouth_line = sum(p[1] for p in opening) / len(opening)
+    mask, colour = [], []
+    for row in range(LIPS_SIZE):
+        for column in range(LIPS_SIZE):
+            x, y = column + 0.5, row + 0.5
+            closed = coverage(outer, x, y, 1.5)
+            open_ = closed * (1.0 - coverage(opening, x, y, 1.5))
+            mask.append((round(255 * closed), round(255 * open_), 0, 255))
+            tint = LIP_TINT_LOWER if y > mouth_line else LIP_TINT_UPPER
+            colour.append(tint + (255,))
+    write_png(OUT / "lips_mask.png", LIPS_SIZE, LIPS_SIZE, mask)
+    write_png(OUT / "lips_colour.png", LIPS_SIZE, LIPS_SIZE, colour)
+
+
+def layout_scale(texcoords, neutral, axis):
+    """How far the dense layout moves along `axis` for a unit of the neutral face (a least-squares
+    fit over the landmarks the face model gives both places of)."""
+    pairs = [(neutral[i][axis], texcoords[i][axis]) for i in range(len(neutral))]
+    mx = sum(a for a, _ in pairs) / len(pairs)
+    my = sum(b for _, b in pairs) / len(pairs)
+    return sum((a - mx) * (b - my) for a, b in pairs) / sum((a - mx) ** 2 for a, _ in pairs)
+
+
+def blush_image(texcoords, neutral):
+    # The layout stretches the face unevenly (u and v scale differently), so a blush round on the
+    # face is an ellipse in the image, its radii the layout's scale in each direction.
+    su, sv = layout_scale(texcoords, neutral, 0), layout_scale(texcoords, neutral, 1)
+    centres = [to_image(texcoords[i], BLUSH_SIZE) for i in CHEEKS]
+    ru, rv = BLUSH_RADIUS * su * BLUSH_SIZE, BLUSH_RADIUS * sv * BLUSH_SIZE
+    pixels = []
+    for row in range(BLUSH_SIZE):
+        for column in range(BLUSH_SIZE):
+            x, y = column + 0.5, row + 0.5
+            weight = max(math.exp(-2.0 * (((x - cx) / ru) ** 2 + ((y - cy) / rv) ** 2)) for cx, cy in centres)
+            alpha = BLUSH_ALPHA * weight
+            pixels.append(BLUSH_TINT + (round(255 * alpha) if alpha > 0.01 else 0,))
+    write_png(OUT / "blush.png", BLUSH_SIZE, BLUSH_SIZE, pixels)
+
+
+def warm(r, g, b):
+    """The grade on colours of 0-1: warmer and a touch brighter in the mid tones."""
+    lift = lambda c, k: min(1.0, c + k * c * (1.0 - c))
+    return lift(r, 0.28) * 1.02, lift(g, 0.10), b * 0.88 + 0.02
+
+
+def grade_image():
+    side = LUT_LEVELS * int(round(math.sqrt(LUT_LEVELS)))
+    tiles = side // LUT_LEVELS
+    pixels = []
+    for y in range(side):
+        for x in range(side):
+            r, g = (x % LUT_LEVELS) / (LUT_LEVELS - 1), (y % LUT_LEVELS) / (LUT_LEVELS - 1)
+            b = ((y // LUT_LEVELS) * tiles + x // LUT_LEVELS) / (LUT_LEVELS - 1)
+            pixels.append(tuple(max(0, min(255, round(255 * c))) for c in warm(r, g, b)) + (255,))
+    write_png(OUT / "grade.png", side, side, pixels)
+
+
+def knead(texcoords, face_mesh):
+    meshed = sorted({i for triangle in face_mesh for i in triangle})
+
+    def stretch(origin, target, ratio):
+        return {"knead_type": "one_point_stretch", "origin_index": origin, "target_index": target,
+                "ratio": round(ratio, 4)}
+
+    thin = []
+    chin_y, top_y = texcoords[CONTOUR[12]][1], texcoords[CONTOUR[0]][1]
+    for n, point in enumerate(CONTOUR):
+        if point == 6:
+            continue  # the chin stays where it is
+        y = texcoords[point][1]
+        target = min(MIDDLE_LINE, key=lambda m: abs(texcoords[m][1] - y))
+        # Strongest along the jaw, fading towards the temples.
+        height = (y - chin_y) / (top_y - chin_y)
+        thin.append(stretch(point, target, FACE_THIN_RATIO * (1.0 - 0.7 * height)))
+    eyes = []
+    for ring, centre in EYES:
+        outline = [texcoords[i] for i in ring]
+        # The ring and every point of the face mesh inside it, so the whole eye grows as one.
+        inner = [i for i in meshed if i != centre and i not in ring and inside(outline, *texcoords[i])]
+        eyes += [stretch(i, centre, EYE_SCALE_RATIO) for i in ring + inner]
+    config = {"face_knead_config": [{"knead_name": "faceThin", "knead_list": thin},
+                                    {"knead_name": "eyeScale", "knead_list": eyes}]}
+    # One operation a line, so that a change of the layout reads as a short diff.
+    entries = []
+    for entry in config["face_knead_config"]:
+        items = ",\n".join("    " + json.dumps(item) for item in entry["knead_list"])
+        entries.append('  {"knead_name": "%s", "knead_list": [\n%s\n  ]}' % (entry["knead_name"], items))
+    (OUT / "knead.json").write_text('{"face_knead_config": [\n' + ",\n".join(entries) + "\n]}\n")
+
+
+def main():
+    texcoords = [tuple(row) for row in read_table("kDenseTexcoords")]
+    neutral = [tuple(row) for row in read_table("kStandardFace")]
+    face_mesh = [tuple(int(v) for v in row) for row in read_table("kFaceMesh")]
+    OUT.mkdir(parents=True, exist_ok=True)
+    lips_images(texcoords)
+    blush_image(texcoords, neutral)
+    grade_image()
+    knead(texcoords, face_mesh)
+
+
+if __name__ == "__main__":
+    main()
