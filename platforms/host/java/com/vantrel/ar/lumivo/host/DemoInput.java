@@ -1,0 +1,115 @@
+package com.vantrel.ar.lumivo.host;
+
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+
+/**
+ * What the demo feeds the pipeline, frame by frame, in place of a camera and its face tracker:
+ * the synthetic face, which drifts from frame to frame, or a still image with the landmarks a
+ * file gives for it (or none). Pixels are RGBA, first row first; landmarks are x, y pairs in image
+ * pixels, row r at y = r.
+ */
+abstract class DemoInput {
+    final int width;
+    final int height;
+
+    private DemoInput(int width, int height) {
+        this.width = width;
+        this.height = height;
+    }
+
+    /** Fills {@code pixels} with frame {@code frame}; its landmarks, or null when it has none. */
+    abstract float[] frame(int frame, ByteBuffer pixels);
+
+    /** What the input is, for the progress lines. */
+    abstract String describe();
+
+    /** The synthetic face at width x height. */
+    static DemoInput syntheticFace(int width, int height) {
+        return new DemoInput(width, height) {
+            private final float[] landmarks = new float[2 * SyntheticFace.LANDMARKS];
+
+            @Override
+            float[] frame(int frame, ByteBuffer pixels) {
+                pixels.clear();
+                if (!SyntheticFace.nativeDrawDemoFrame(width, height, frame, pixels, landmarks)) {
+                    throw new IllegalStateException("no synthetic face of " + width + "x" + height);
+                }
+                pixels.limit(width * height * 4);
+                return landmarks.clone();
+            }
+
+            @Override
+            String describe() {
+                return "the synthetic face";
+            }
+        };
+    }
+
+    /** A still image, the same every frame, with its landmarks (null for none). */
+    static DemoInput still(BufferedImage image, String name, float[] landmarks) {
+        return new DemoInput(image.getWidth(), image.getHeight()) {
+            @Override
+            float[] frame(int frame, ByteBuffer pixels) {
+                pixels.clear();
+                for (int y = 0; y < height; y++) {
+                    for (int x = 0; x < width; x++) {
+                        int argb = image.getRGB(x, y);
+                        pixels.put((byte) (argb >> 16)).put((byte) (argb >> 8)).put((byte) argb)
+                                .put((byte) (argb >>> 24));
+                    }
+                }
+                pixels.flip();
+                return landmarks;
+            }
+
+            @Override
+            String describe() {
+                return name;
+            }
+        };
+    }
+
+    /**
+     * The landmarks of a file of {@link SyntheticFace#LANDMARKS} lines "x y" (image pixels, row r
+     * at y = r; blank lines are skipped).
+     *
+     * @throws IllegalArgumentException naming the line at fault
+     */
+    static float[] readLandmarks(Path file) throws IOException {
+        List<String> lines = Files.readAllLines(file);
+        float[] points = new float[2 * SyntheticFace.LANDMARKS];
+        int count = 0;
+        for (int i = 0; i < lines.size(); i++) {
+            String line = lines.get(i).trim();
+            if (line.isEmpty()) {
+                continue;
+            }
+            String[] parts = line.split("\\s+");
+            if (parts.length != 2 || count == SyntheticFace.LANDMARKS) {
+                throw new IllegalArgumentException(file + ":" + (i + 1) + ": expected " + SyntheticFace.LANDMARKS
+                        + " lines \"x y\"");
+            }
+            try {
+                for (int axis = 0; axis < 2; axis++) {
+                    float value = Float.parseFloat(parts[axis]);
+                    if (!Float.isFinite(value)) {
+                        throw new NumberFormatException(parts[axis]);
+                    }
+                    points[2 * count + axis] = value;
+                }
+            } catch (NumberFormatException e) {
+                throw new IllegalArgumentException(file + ":" + (i + 1) + ": not a number: " + e.getMessage());
+            }
+            count++;
+        }
+        if (count != SyntheticFace.LANDMARKS) {
+            throw new IllegalArgumentException(file + ": " + count + " landmarks, expected " + SyntheticFace.LANDMARKS);
+        }
+        return points;
+    }
+}
