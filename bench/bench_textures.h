@@ -14,14 +14,19 @@
 
 namespace ae::bench {
 
-// A mid-grey RGBA texture of the render context's pool, uploaded; render thread only.
-inline TextureObject* make_grey_texture(int width, int height) {
+// An RGBA texture of the render context's pool holding `pixels` (row 0 first), uploaded; render
+// thread only.
+inline TextureObject* make_rgba_texture(int width, int height, std::vector<unsigned char> pixels) {
     TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
     TextureObject* texture = Context::get_instance()->get_texture_pool()->fetch_object(width, height, &attributes);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 128);
     texture->upload_pixels(pixels.data());
     texture->get_texture();
     return texture;
+}
+
+// A mid-grey RGBA texture of the render context's pool, uploaded; render thread only.
+inline TextureObject* make_grey_texture(int width, int height) {
+    return make_rgba_texture(width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 128));
 }
 
 // A fresh manager with a texture input source showing `input` (width x height) and a texture
