@@ -12,8 +12,8 @@ features whatever face the tracker reports:
     each cheek, multiplied into the skin.
   * grade.png: a 16-level colour table (64 x 64, 4 x 4 tiles, tile k blue level k, x red, y green)
     of a warm grade: reds and greens lifted a little, blues lowered.
-  * knead.json: the face reshaping: "faceThin" pulls the jaw and cheek contour towards the face's
-    middle line, "eyeScale" widens each eye about its centre.
+  * knead.json: the face reshaping: "faceThin" narrows the lower face about its middle line,
+    "eyeScale" widens each eye about its centre.
 
 The layouts come from main/src/engine/base/data/face_model_tables.cpp (written by
 face_model_tables.py), read as the engine reads them. A layer samples its image at (u, 1 - v), so
@@ -40,8 +40,6 @@ EYES = [([17, 91, 16, 90, 15, 89, 14, 88, 13, 95, 20, 94, 19, 93, 18, 92], 453),
 CONTOUR = [0, 72, 1, 73, 2, 74, 3, 75, 4, 76, 5, 77, 6, 78, 7, 79, 8, 80, 9, 81, 10, 82, 11, 83, 12]
 # The middle of each cheek's grid of landmarks.
 CHEEKS = [136, 145]
-# Points on the face's middle line, from the chin up, that the contour is pulled towards.
-MIDDLE_LINE = [6, 131, 129, 64, 69, 67, 60, 115, 57, 110, 109, 108, 150]
 
 # The lips layer's map of the dense layout's v, as the landmark store hands its mesh over.
 LIPS_V_DIVISOR, LIPS_V_OFFSET = 0.4, 0.5
@@ -55,7 +53,9 @@ BLUSH_ALPHA = 0.8
 # The blush's radius in face widths (the neutral face is the unit square).
 BLUSH_RADIUS = 0.09
 LUT_LEVELS = 16
-FACE_THIN_RATIO = -0.16
+FACE_THIN_RATIO = 0.08
+# How far from the exact mirror place a point may lie and still be taken as a point's mirror.
+MIRROR_SLACK = 0.004
 EYE_SCALE_RATIO = 0.3
 
 
@@ -178,16 +178,33 @@ def knead(texcoords, face_mesh):
         return {"knead_type": "one_point_stretch", "origin_index": origin, "target_index": target,
                 "ratio": round(ratio, 4)}
 
+    # "faceThin" narrows the lower face about its middle line: every point of the face mesh inside
+    # the contour (the contour too) and its mirror are drawn towards each other by one part of their
+    # distance for their height, so each row is scaled as a whole and no triangle folds over; the
+    # part is largest at the chin's height and fades to nothing at the eyes'.
+    contour = [texcoords[i] for i in CONTOUR]
+    middle_u = texcoords[CONTOUR[len(CONTOUR) // 2]][0]
+    chin_v = texcoords[CONTOUR[len(CONTOUR) // 2]][1]
+    eyes_v = 0.5 * (texcoords[EYES[0][1]][1] + texcoords[EYES[1][1]][1])
     thin = []
-    chin_y, top_y = texcoords[CONTOUR[12]][1], texcoords[CONTOUR[0]][1]
-    for n, point in enumerate(CONTOUR):
-        if point == 6:
-            continue  # the chin stays where it is
-        y = texcoords[point][1]
-        target = min(MIDDLE_LINE, key=lambda m: abs(texcoords[m][1] - y))
-        # Strongest along the jaw, fading towards the temples.
-        height = (y - chin_y) / (top_y - chin_y)
-        thin.append(stretch(point, target, FACE_THIN_RATIO * (1.0 - 0.7 * height)))
+    for left in meshed:
+        u, v = texcoords[left]
+        if u >= middle_u - MIRROR_SLACK or not (left in CONTOUR or inside(contour, u, v)) or v >= eyes_v:
+            continue
+        # The contour's mirror is its own (the model places a few of its points by hand); any other
+        # point's is the one at its mirror place.
+        if left in CONTOUR:
+            mirrors = [CONTOUR[-1 - CONTOUR.index(left)]]
+        else:
+            mirrors = [i for i in meshed if abs(texcoords[i][0] - (2 * middle_u - u)) < MIRROR_SLACK
+                       and abs(texcoords[i][1] - v) < MIRROR_SLACK]
+        if len(mirrors) != 1:
+            continue
+        right = mirrors[0]
+        weight = ((eyes_v - v) / (eyes_v - chin_v)) ** 0.5
+        thin.append({"knead_type": "two_point_symmetric_stretch_distance", "origin_index": left,
+                     "target_index": right, "distance_origin": right, "distance_target": left,
+                     "ratio": round(FACE_THIN_RATIO * min(1.0, weight), 4)})
     eyes = []
     for ring, centre in EYES:
         outline = [texcoords[i] for i in ring]
