@@ -236,6 +236,13 @@ TEST_F(FaceBeautyFilterTest, ClearAllKneadPassesThroughUntilAParameterIsSet) {
     EXPECT_FALSE(filter->is_enable());
     set("disable_basic_beauty", 0);
     expect_corner(frame(), 0, kStretch, true);
+    // The advanced parameters are held at 0 on every prepared frame; eye scale and face thin act.
+    set("mouthWidth", 0.0f);
+    set("disable_advance_beauty", 1);
+    EXPECT_TRUE(filter->is_enable());
+    expect_corner(frame(), 0, kStretch, true);
+    EXPECT_EQ(filter->get_param(8), 0.0f);
+    EXPECT_EQ(filter->get_param(0), 1.0f);
 }
 
 TEST_F(FaceBeautyFilterTest, APitchedDownFaceStopsTheWarpWithHysteresis) {
