@@ -1,4 +1,5 @@
-// The face swap (two faces), the mesh filter (one face) and the track pass, each against a plain
+// The face swap (two faces), the mesh filter (one face), the face beauty pass (two faces, each
+// kneaded by a small configuration) and the track pass, each against a plain
 // Tex2D copy of the same 1280x720 frame run right after it for as many frames. Faces come from the
 // synthetic face, fed to the landmark store as the tracker feeds it. Each frame ends
 // with glFinish so the GPU work is inside the timing; "ratio_to_copy" is the filter's time over the
@@ -8,11 +9,13 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "bench_textures.h"
 #include "engine/base/data/landmark.h"
 #include "engine/context/context.h"
 #include "engine/filter_framework/property_helper.h"
+#include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_beauty_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
 #include "engine/image-proc/filter_mgr/tex2d_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
@@ -88,6 +91,20 @@ void BM_MeshOneFace(benchmark::State& state) {
     render_context()->run_sync([&] { measure(state, ae::MeshFilter::create("", "")); });
 }
 BENCHMARK(BM_MeshOneFace)->Unit(benchmark::kMillisecond);
+
+void BM_FaceBeautyTwoFaces(benchmark::State& state) {
+    feed_faces(2);
+    render_context()->run_sync([&] {
+        ae::FaceBeautyFilter* beauty = ae::FaceBeautyFilter::create();
+        std::string knead = R"({"face_knead_config": [{"knead_name": "eyeScale", "knead_list": [
+            {"knead_type": "one_point_stretch", "origin_index": 13, "target_index": 17, "ratio": 0.1},
+            {"knead_type": "one_point_stretch", "origin_index": 30, "target_index": 34, "ratio": 0.1}]}]})";
+        beauty->get_property_helper()->set_property("json_str", knead);
+        beauty->get_property_helper()->set_property("eyeScale", 1.0f);
+        measure(state, beauty);
+    });
+}
+BENCHMARK(BM_FaceBeautyTwoFaces)->Unit(benchmark::kMillisecond);
 
 void BM_TrackPass(benchmark::State& state) {
     render_context()->run_sync([&] {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/filter_framework/filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_beauty_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_shaping_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/tune_color_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/lut_filter.h"
@@ -65,6 +66,8 @@ void EffectFilterRegisterHelper::notify_effect_filter_register() {
     Filter::_register_filter_class("TuneColorFilter", [] { return static_cast<Filter*>(TuneColorFilter::create()); });
     Filter::_register_filter_class("FaceShapingFilter", [] { return static_cast<Filter*>(FaceShapingFilter::create()); });
     Filter::_register_filter_class("SkinFilter", [] { return SkinFilter::create(); });
+    Filter::_register_filter_class("FaceBeautyFilter", [] { return static_cast<Filter*>(FaceBeautyFilter::create()); });
+    Filter::_register_filter_class("FaceFilter", [] { return static_cast<Filter*>(FaceFilter::create()); });
 }
 
 void EffectFilterRegisterHelper::notify_filter_register_by_classname(const std::string& class_name,
