@@ -23,6 +23,7 @@ std::mutex FilterManager::_output_targets_lock;
 std::mutex FilterManager::_pixel_readers_lock;
 std::atomic<onEffectFilterRegisterCallback*> FilterManager::_effect_filter_register{nullptr};
 std::atomic<bool> FilterManager::_s_filter_classes_registered{false};
+std::atomic<unsigned long long> FilterManager::_s_release_count{0};
 thread_local int FilterManager::_s_frame_depth = 0;
 thread_local std::vector<std::function<void()>>* FilterManager::_s_after_frame = nullptr;
 
