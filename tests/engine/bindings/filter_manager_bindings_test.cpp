@@ -19,6 +19,7 @@
 #include "engine/bindings/script_state.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/property_helper.h"
+#include "engine/filter_framework/source.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
@@ -335,6 +336,10 @@ TEST_F(CaseFilters, BlurByClassNameThenSharpThenHalvedByAShaderFilter) {
         fm:connect_filter_to_camera(blur)
         fm:connect_filter_to_output(blur)
     )");
+    // As an application does once the content is loaded: the camera goes straight to the outputs
+    // only when nothing feeds them, so here it feeds the blur alone.
+    manager->connect_camera_with_targets();
+    EXPECT_EQ(manager->get_input_source()->get_targets().size(), 1u);
     const std::vector<int> blurred = frame_row(output);
     const int radius = GaussianBlurFilter::kDefaultRadius;
     const std::vector<float> weights = gaussian_weights(radius, GaussianBlurFilter::kDefaultSigma);

@@ -203,6 +203,12 @@ void FilterManager::get_snap_shot_pic(OnSnapShotFinishCallback* callback) {
 void FilterManager::connect_camera_with_targets() {
     std::lock_guard<std::mutex> lock(_output_targets_lock);
     if (!_input_source || _output_targets.empty()) return;
+    // The outputs already draw what the content's output filter hands them; the camera drawing
+    // into them as well would paint over the filtered frame.
+    if (_output_filter) {
+        print_log(LEVEL_INFO, MODULE_FILTER_FRAMEWORK, "connect_camera_with_targets: the outputs show the output filter");
+        return;
+    }
     for (Target* target : _output_targets) _input_source->add_target(target, 0);
 }
 

@@ -77,6 +77,7 @@ public:
     std::string create_output_target(TextureObject* texture, RotationMode rotation, FillMode fill_mode);
     void set_output_target_size_by_addr(const std::string& id, int width, int height);
     void set_output_target_rotate_by_addr(const std::string& id, RotationMode rotation);
+    // Feeds the outputs straight from the input source, unless an output filter feeds them.
     void connect_camera_with_targets();
     bool remove_output_target_by_id(const std::string& id);
     bool release_output_targets();
