@@ -10,8 +10,9 @@ import javax.imageio.ImageIO;
 
 /**
  * Plays a case headless, as the application would drive the engine: sets up the renderer and the
- * engine, loads the case, renders frames of an input through the pipeline while the case runs,
- * writes what comes back as PNG files, then unloads the case and takes everything down. Prints
+ * engine, runs an application script, loads the case, renders frames of an input through the
+ * pipeline while the case runs, writes what reaches the output as PNG files, then unloads the
+ * case and takes everything down. Prints
  * the progress and every bridge message the engine sends.
  *
  * <pre>
