@@ -162,6 +162,27 @@ local function handler_setter_rewrite(self)
     end
 end
 
+-- The filter manager can be released and made anew while scripts hold it: its methods take their
+-- self through a conversion that first cuts off a released manager, and get_instance remembers
+-- what it handed out (filter_manager_bindings.h).
+local function filter_manager_rewrite(self)
+    if not self:inclass() or self.parent.type ~= 'ae::FilterManager' then
+        return nil
+    end
+    local converting_self = false
+    return function(piece)
+        if piece == 'self = ' then
+            converting_self = true
+        elseif converting_self and piece == 'tolua_tousertype' then
+            converting_self = false
+            return '::ae::filter_manager_self'
+        elseif piece == 'tolua_pushusertype' then
+            return '::ae::push_filter_manager'
+        end
+        return piece
+    end
+end
+
 -- `delete`: the stock binding frees whatever it is handed, including objects the engine owns
 -- and objects the collector will free again later.
 local function_supcode = classFunction.supcode
@@ -170,7 +191,7 @@ function classFunction:supcode(local_constructor)
 end
 
 function classFunction:_supcode_with_engine_rules(local_constructor)
-    local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self)
+    local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self) or filter_manager_rewrite(self)
     if rewrite then
         with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)
         return

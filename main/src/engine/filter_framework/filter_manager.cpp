@@ -23,6 +23,7 @@ std::mutex FilterManager::_output_targets_lock;
 std::mutex FilterManager::_pixel_readers_lock;
 std::atomic<onEffectFilterRegisterCallback*> FilterManager::_effect_filter_register{nullptr};
 std::atomic<bool> FilterManager::_s_filter_classes_registered{false};
+std::atomic<unsigned long long> FilterManager::_s_release_count{0};
 thread_local int FilterManager::_s_frame_depth = 0;
 thread_local std::vector<std::function<void()>>* FilterManager::_s_after_frame = nullptr;
 
@@ -202,6 +203,12 @@ void FilterManager::get_snap_shot_pic(OnSnapShotFinishCallback* callback) {
 void FilterManager::connect_camera_with_targets() {
     std::lock_guard<std::mutex> lock(_output_targets_lock);
     if (!_input_source || _output_targets.empty()) return;
+    // The outputs already draw what the content's output filter hands them; the camera drawing
+    // into them as well would paint over the filtered frame.
+    if (_output_filter) {
+        print_log(LEVEL_INFO, MODULE_FILTER_FRAMEWORK, "connect_camera_with_targets: the outputs show the output filter");
+        return;
+    }
     for (Target* target : _output_targets) _input_source->add_target(target, 0);
 }
 

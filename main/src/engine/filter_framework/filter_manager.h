@@ -77,6 +77,7 @@ public:
     std::string create_output_target(TextureObject* texture, RotationMode rotation, FillMode fill_mode);
     void set_output_target_size_by_addr(const std::string& id, int width, int height);
     void set_output_target_rotate_by_addr(const std::string& id, RotationMode rotation);
+    // Feeds the outputs straight from the input source, unless an output filter feeds them.
     void connect_camera_with_targets();
     bool remove_output_target_by_id(const std::string& id);
     bool release_output_targets();
@@ -230,6 +231,10 @@ public:
     void reset_filter_manager();
     // Resets and frees the singleton; the next get_instance makes an empty manager.
     static void release_instance();
+    // How many managers have been freed so far. A holder of a manager pointer that outlives calls
+    // (a script) compares it with the count it saw when it took the pointer: the manager may be
+    // gone, and a new one may sit at the same address.
+    static unsigned long long get_release_count() { return _s_release_count.load(); }
     void update_source_data(const void* data, const void* data2, int width, int height, RotationMode rotation);
     void update_source_texture(unsigned texture_y, unsigned texture_uv, int width, int height, RotationMode rotation);
     void update_source_texture(unsigned texture, int width, int height, RotationMode rotation);
@@ -271,6 +276,7 @@ protected:
     static std::mutex _output_targets_lock;
     static std::mutex _pixel_readers_lock;
     static std::atomic<onEffectFilterRegisterCallback*> _effect_filter_register;
+    static std::atomic<unsigned long long> _s_release_count;
     // Set once the built-in filter classes are registered; never cleared.
     static std::atomic<bool> _s_filter_classes_registered;
 

@@ -180,6 +180,7 @@ void FilterManager::release_instance() {
             std::lock_guard<std::mutex> lock(_instance_lock);
             manager->_reset_done = true;
             if (_instance == manager) _instance = nullptr;
+            ++_s_release_count;
         }
         tear_down(manager);
         delete manager;

@@ -4,6 +4,7 @@ import com.vantrel.ar.lumivo.core.engine.LMVContent;
 import com.vantrel.ar.lumivo.core.engine.LMVDataInteraction;
 import com.vantrel.ar.lumivo.core.engine.LMVEngine;
 import com.vantrel.ar.lumivo.core.message.LMVMessage;
+import com.vantrel.ar.lumivo.core.renderer.LMVRenderer;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -23,6 +24,7 @@ final class CaseSession {
     static final int CONTROLLER_DESTROYED = 7;
     static final int CASE_LOADED = 8;
     static final int CASE_UNLOADED = 9;
+    static final int SCRIPT_TEXT_RUN = 12;
 
     private static final long WAIT_SECONDS = 60;
 
@@ -72,6 +74,15 @@ final class CaseSession {
             return false;
         }
         return await(ENGINE_STARTED) != null;
+    }
+
+    /**
+     * Runs an application script through the renderer, as an app does before it loads content
+     * (which also makes the engine's effect filters available by class name); waits until it ran.
+     */
+    boolean runScript(LMVRenderer renderer, String script) throws InterruptedException {
+        renderer.nativeRunLuaScriptStr(script);
+        return await(SCRIPT_TEXT_RUN) != null;
     }
 
     /** Loads the case and waits for its outcome; true when it loaded. */

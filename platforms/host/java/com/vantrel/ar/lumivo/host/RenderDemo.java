@@ -10,8 +10,9 @@ import javax.imageio.ImageIO;
 
 /**
  * Plays a case headless, as the application would drive the engine: sets up the renderer and the
- * engine, loads the case, renders frames of an input through the pipeline while the case runs,
- * writes what comes back as PNG files, then unloads the case and takes everything down. Prints
+ * engine, runs an application script, loads the case, renders frames of an input through the
+ * pipeline while the case runs, writes what reaches the output as PNG files, then unloads the
+ * case and takes everything down. Prints
  * the progress and every bridge message the engine sends.
  *
  * <pre>
@@ -25,6 +26,9 @@ public final class RenderDemo {
     private static final int GL_TEXTURE_2D = HostGL.GL_TEXTURE_2D;
     private static final int FILL_MODE_FIT = 1;
     private static final int INPUT_2D = 1;
+
+    /** The application's own script, run before any content loads. */
+    private static final String APP_SCRIPT = "io.write('application script ran\\n')";
 
     private static final String USAGE =
             "usage: RenderDemo [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]";
@@ -163,7 +167,8 @@ public final class RenderDemo {
         }
         CaseSession session = new CaseSession();
         boolean started = session.start(width, height);
-        boolean loaded = started && session.loadCase(caseFolder.getPath(), width, height);
+        boolean loaded = started && session.runScript(renderer, APP_SCRIPT)
+                && session.loadCase(caseFolder.getPath(), width, height);
         int written = started ? render(renderer, callbacks, source, folder) : 0;
         if (started) {
             session.unloadCase();
@@ -190,6 +195,7 @@ public final class RenderDemo {
         renderer.nativeSetInputTexture(GL_TEXTURE_2D, inputTexture, width, height);
         renderer.nativeAddOutputTexture(GL_TEXTURE_2D, outputTexture, width, height, 0, FILL_MODE_FIT);
         renderer.nativeAddOutputSurface(new Surface(1, width, height), width, height, 0, FILL_MODE_FIT);
+        // The camera reaches the outputs straight only when the case wired no output filter.
         renderer.nativeConnectCameraWithTarget();
         long reader = HostPixelReader.attach(width, height, "demo");
 
@@ -205,7 +211,9 @@ public final class RenderDemo {
             System.out.println("frame " + (frame + 1) + "/" + frames + " (pts " + pts + ")");
             callbacks.pixels = null;
             renderer.nativeUpdateInputTexture(pts);
-            byte[] result = callbacks.pixels;
+            // The frame is what the pipeline handed its outputs: the case's output filter, or the
+            // camera itself when the case wired none.
+            byte[] result = callbacks.pixels == null ? null : readOutput(renderer, outputTexture);
             if (result == null) {
                 System.err.println("  no pixels came back for this frame");
                 continue;
@@ -225,6 +233,23 @@ public final class RenderDemo {
         System.out.printf("done: %d of %d frame(s) written to %s in %.2f s%n", written, frames, folder.getPath(),
                 seconds);
         return written;
+    }
+
+    /** The output texture's RGBA bytes, first row first; null when they cannot be read. */
+    private byte[] readOutput(LMVRenderer renderer, int outputTexture) {
+        ByteBuffer drawn = ByteBuffer.allocateDirect(width * height * 4);
+        boolean[] read = new boolean[1];
+        renderer.nativeRunSyncOnRenderContext(() -> read[0] = HostGL.readTexture(outputTexture, width, height, drawn));
+        if (!read[0]) {
+            return null;
+        }
+        byte[] rows = new byte[width * height * 4];
+        int stride = width * 4;
+        for (int y = 0; y < height; y++) {
+            drawn.position((height - 1 - y) * stride);
+            drawn.get(rows, y * stride, stride);
+        }
+        return rows;
     }
 
     /** The input of one frame: the image, or a gradient with a square that moves each frame. */

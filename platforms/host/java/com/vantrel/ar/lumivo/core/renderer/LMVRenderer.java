@@ -112,6 +112,10 @@ public class LMVRenderer {
 
     public native void nativeConnectCameraWithTarget();
 
+    // Scripts (libstratum).
+    /** Runs the script text on the IO context; bridge message 12 follows when it has run. */
+    public native void nativeRunLuaScriptStr(String script);
+
     // Called back by the native side.
     private void onFrameRenderStarted(long pts) {
         mListener.onFrameRenderStarted(pts);
