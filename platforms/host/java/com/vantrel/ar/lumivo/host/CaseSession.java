@@ -25,6 +25,7 @@ final class CaseSession {
     static final int CASE_LOADED = 8;
     static final int CASE_UNLOADED = 9;
     static final int SCRIPT_TEXT_RUN = 12;
+    static final int FILTER_LIST = 50;
 
     private static final long WAIT_SECONDS = 60;
 
@@ -85,14 +86,26 @@ final class CaseSession {
         return await(SCRIPT_TEXT_RUN) != null;
     }
 
-    /** Loads the case and waits for its outcome; true when it loaded. */
-    boolean loadCase(String path, int width, int height) throws InterruptedException {
+    /**
+     * Loads the case and waits for its outcome; the names of the filters it wired (message 50,
+     * which follows a successful load), or null when it did not load.
+     */
+    List<String> loadCase(String path, int width, int height) throws InterruptedException {
         System.out.println("loading the case " + path);
         LMVContent.nativeLoadCase(path, width, height);
         Message loaded = await(CASE_LOADED);
         boolean succeeded = loaded != null && Integer.valueOf(1).equals(loaded.payload().get("succeeded"));
-        System.out.println(succeeded ? "case loaded" : "the case did not load (see the engine's log above)");
-        return succeeded;
+        Message filters = succeeded ? await(FILTER_LIST) : null;
+        if (filters == null) {
+            System.out.println("the case did not load (see the engine's log above)");
+            return null;
+        }
+        List<String> names = new ArrayList<>();
+        if (filters.payload().get("filter_name_list") instanceof List<?> list) {
+            for (Object name : list) names.add(String.valueOf(name));
+        }
+        System.out.println("case loaded, filters " + names);
+        return names;
     }
 
     void unloadCase() throws InterruptedException {

@@ -1,44 +1,45 @@
 package com.vantrel.ar.lumivo.host;
 
-import android.view.Surface;
 import com.vantrel.ar.lumivo.core.renderer.LMVRenderer;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
+import java.nio.file.Path;
+import java.util.List;
 import javax.imageio.ImageIO;
 
 /**
  * Plays a case headless, as the application would drive the engine: sets up the renderer and the
- * engine, runs an application script, loads the case, renders frames of an input through the
- * pipeline while the case runs, writes what reaches the output as PNG files, then unloads the
- * case and takes everything down. Prints
- * the progress and every bridge message the engine sends.
+ * engine, runs an application script, makes the input source and the outputs, loads the case,
+ * renders frames of an input through the pipeline while the case runs, each with the face a
+ * tracker would have found in it, writes what comes back as PNG files (and the last frame's input
+ * beside its output), then unloads the case and takes everything down. Prints a line per frame
+ * and every bridge message the engine sends.
  *
  * <pre>
- * RenderDemo [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]
+ * RenderDemo [--case NAME] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]]
+ *            [--out folder]
  * </pre>
  *
  * NAME is a folder of examples/cases (or the path of a case folder). Without --input the input is
- * a generated test pattern that moves from frame to frame.
+ * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
+ * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  */
 public final class RenderDemo {
-    private static final int GL_TEXTURE_2D = HostGL.GL_TEXTURE_2D;
-    private static final int FILL_MODE_FIT = 1;
-    private static final int INPUT_2D = 1;
-
     /** The application's own script, run before any content loads. */
     private static final String APP_SCRIPT = "io.write('application script ran\\n')";
 
-    private static final String USAGE =
-            "usage: RenderDemo [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]";
+    private static final String USAGE = "usage: RenderDemo [--case NAME] [--frames N] [--size WIDTHxHEIGHT]"
+            + " [--input image.png [--landmarks file]] [--out folder]";
 
-    private String caseName = "hello";
+    private String caseName = "beauty";
     private int frames = 30;
     private String input;
+    private String landmarks;
     private String out = "out/frames";
-    private int width = 320;
-    private int height = 240;
+    private int width = 360;
+    private int height = 640;
 
     private RenderDemo() {}
 
@@ -70,6 +71,10 @@ public final class RenderDemo {
                     input = require(args[i], value);
                     i++;
                     break;
+                case "--landmarks":
+                    landmarks = require(args[i], value);
+                    i++;
+                    break;
                 case "--out":
                     out = require(args[i], value);
                     i++;
@@ -90,6 +95,9 @@ public final class RenderDemo {
         if (frames < 1 || width < 1 || height < 1) {
             throw new IllegalArgumentException("frames and size must be positive");
         }
+        if (landmarks != null && input == null) {
+            throw new IllegalArgumentException("--landmarks goes with --input");
+        }
     }
 
     private static String require(String flag, String value) {
@@ -97,34 +105,6 @@ public final class RenderDemo {
             throw new IllegalArgumentException(flag + " needs a value");
         }
         return value;
-    }
-
-    /** Receives the callbacks of each frame and keeps the last read-back. */
-    private static final class Callbacks implements LMVRenderer.Listener {
-        volatile byte[] pixels;
-        volatile long pixelsPts = -1;
-
-        @Override
-        public void onFrameRenderStarted(long pts) {
-            System.out.println("  onFrameRenderStarted(" + pts + ")");
-        }
-
-        @Override
-        public void onFrameRenderFinished(long pts) {
-            System.out.println("  onFrameRenderFinished(" + pts + ")");
-        }
-
-        @Override
-        public boolean onPixelRead(ByteBuffer buffer, long pts, int w, int h, int rotation, int pixelFormat,
-                int byteLength, String name, int readType, int captureTexture) {
-            byte[] copy = new byte[byteLength];
-            buffer.get(copy);
-            pixels = copy;
-            pixelsPts = pts;
-            System.out.println("  pixelReadCallback(" + name + ", pts " + pts + ", " + w + "x" + h + ", "
-                    + byteLength + " bytes)");
-            return true;
-        }
     }
 
     /** The case's folder: a folder of examples/cases by name, or a path; null when it holds no case. */
@@ -136,16 +116,34 @@ public final class RenderDemo {
         return new File(folder, "default.lua").isFile() ? folder.getCanonicalFile() : null;
     }
 
-    private int run() throws IOException, InterruptedException {
-        BufferedImage source = null;
-        if (input != null) {
-            source = ImageIO.read(new File(input));
-            if (source == null) {
-                System.err.println("cannot read " + input + " as an image");
-                return 1;
+    /** The frames' source; null (said why) when the image or its landmarks cannot be read. */
+    private DemoInput openInput() throws IOException {
+        if (input == null) {
+            return DemoInput.syntheticFace(width, height);
+        }
+        BufferedImage image = ImageIO.read(new File(input));
+        if (image == null) {
+            System.err.println("cannot read " + input + " as an image");
+            return null;
+        }
+        float[] points = null;
+        if (landmarks != null) {
+            try {
+                points = DemoInput.readLandmarks(Path.of(landmarks));
+            } catch (IllegalArgumentException e) {
+                System.err.println(e.getMessage());
+                return null;
             }
-            width = source.getWidth();
-            height = source.getHeight();
+        } else {
+            System.out.println("no --landmarks for " + input + ": the case's face stages have no face to draw on");
+        }
+        return DemoInput.still(image, input, points);
+    }
+
+    private int run() throws IOException, InterruptedException {
+        DemoInput source = openInput();
+        if (source == null) {
+            return 1;
         }
         File caseFolder = caseFolder();
         if (caseFolder == null) {
@@ -159,17 +157,22 @@ public final class RenderDemo {
         }
 
         LMVRenderer renderer = new LMVRenderer();
-        Callbacks callbacks = new Callbacks();
-        renderer.setListener(callbacks);
         if (!renderer.nativeContextInit(0, LMVRenderer.VERSION)) {
             System.err.println("the native library refused version " + LMVRenderer.VERSION);
             return 1;
         }
         CaseSession session = new CaseSession();
-        boolean started = session.start(width, height);
-        boolean loaded = started && session.runScript(renderer, APP_SCRIPT)
-                && session.loadCase(caseFolder.getPath(), width, height);
-        int written = started ? render(renderer, callbacks, source, folder) : 0;
+        boolean started = session.start(source.width, source.height);
+        List<String> filters = null;
+        int written = 0;
+        if (started && session.runScript(renderer, APP_SCRIPT)) {
+            try (DemoPipeline pipeline = new DemoPipeline(renderer, source.width, source.height)) {
+                filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
+                if (filters != null) {
+                    written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
+                }
+            }
+        }
         if (started) {
             session.unloadCase();
             session.destroy();
@@ -180,114 +183,41 @@ public final class RenderDemo {
         for (CaseSession.Message message : session.received()) {
             System.out.println("  " + message);
         }
-        return loaded && written == frames ? 0 : 1;
+        return filters != null && written == frames ? 0 : 1;
     }
 
-    /** Renders the frames through the pipeline into PNG files; the number written. */
-    private int render(LMVRenderer renderer, Callbacks callbacks, BufferedImage source, File folder)
-            throws IOException {
-        long inputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
-        long outputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
-        int inputTexture = renderer.nativeGetTextureId(inputHandle);
-        int outputTexture = renderer.nativeGetTextureId(outputHandle);
-
-        renderer.nativeCreateInputSource(0, INPUT_2D);
-        renderer.nativeSetInputTexture(GL_TEXTURE_2D, inputTexture, width, height);
-        renderer.nativeAddOutputTexture(GL_TEXTURE_2D, outputTexture, width, height, 0, FILL_MODE_FIT);
-        renderer.nativeAddOutputSurface(new Surface(1, width, height), width, height, 0, FILL_MODE_FIT);
-        // The camera reaches the outputs straight only when the case wired no output filter.
-        renderer.nativeConnectCameraWithTarget();
-        long reader = HostPixelReader.attach(width, height, "demo");
-
-        System.out.println("rendering " + frames + " frame(s) of " + width + "x" + height + " from "
-                + (input != null ? input : "a moving test pattern") + " into " + folder.getPath());
-        ByteBuffer pixels = ByteBuffer.allocateDirect(width * height * 4);
-        long started = System.nanoTime();
+    /**
+     * Renders the frames through the pipeline into PNG files, each with its face handed over first,
+     * and the last frame's input beside its output; the number of frames written.
+     */
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder) throws IOException {
+        System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
+                + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
+        FrameFiles files = new FrameFiles(folder, source.width, source.height);
+        ByteBuffer pixels = ByteBuffer.allocateDirect(source.width * source.height * 4);
+        byte[] result = null;
         int written = 0;
-        for (int frame = 0; frame < frames; frame++) {
-            fill(pixels, source, frame);
-            renderer.nativeRunSyncOnRenderContext(() -> HostGL.uploadTexture(inputTexture, width, height, pixels));
-            long pts = frame * 33L;
-            System.out.println("frame " + (frame + 1) + "/" + frames + " (pts " + pts + ")");
-            callbacks.pixels = null;
-            renderer.nativeUpdateInputTexture(pts);
-            // The frame is what the pipeline handed its outputs: the case's output filter, or the
-            // camera itself when the case wired none.
-            byte[] result = callbacks.pixels == null ? null : readOutput(renderer, outputTexture);
-            if (result == null) {
-                System.err.println("  no pixels came back for this frame");
-                continue;
+        long started = System.nanoTime();
+        try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
+            for (int frame = 0; frame < frames; frame++) {
+                faces.feed(source.frame(frame, pixels));
+                long pts = frame * 33L;
+                result = pipeline.render(pixels, pts);
+                String progress = "frame " + (frame + 1) + "/" + frames + " (pts " + pts + "): ";
+                if (result == null) {
+                    System.err.println(progress + "nothing came back");
+                    continue;
+                }
+                System.out.println(progress + "wrote " + files.writeFrame(frame, result).getPath());
+                written++;
             }
-            File file = new File(folder, String.format("frame_%04d.png", frame));
-            ImageIO.write(toImage(result, width, height), "png", file);
-            written++;
-            System.out.println("  wrote " + file.getPath());
         }
         double seconds = (System.nanoTime() - started) / 1e9;
-
-        HostPixelReader.detach(reader);
-        renderer.nativeRemoveOutputAllTarget();
-        renderer.nativeDestroyInputSource();
-        renderer.nativeReturnTexture(inputHandle);
-        renderer.nativeReturnTexture(outputHandle);
+        if (result != null) {
+            System.out.println("wrote " + files.writeBeforeAfter(pixels, result).getPath());
+        }
         System.out.printf("done: %d of %d frame(s) written to %s in %.2f s%n", written, frames, folder.getPath(),
                 seconds);
         return written;
-    }
-
-    /** The output texture's RGBA bytes, first row first; null when they cannot be read. */
-    private byte[] readOutput(LMVRenderer renderer, int outputTexture) {
-        ByteBuffer drawn = ByteBuffer.allocateDirect(width * height * 4);
-        boolean[] read = new boolean[1];
-        renderer.nativeRunSyncOnRenderContext(() -> read[0] = HostGL.readTexture(outputTexture, width, height, drawn));
-        if (!read[0]) {
-            return null;
-        }
-        byte[] rows = new byte[width * height * 4];
-        int stride = width * 4;
-        for (int y = 0; y < height; y++) {
-            drawn.position((height - 1 - y) * stride);
-            drawn.get(rows, y * stride, stride);
-        }
-        return rows;
-    }
-
-    /** The input of one frame: the image, or a gradient with a square that moves each frame. */
-    private void fill(ByteBuffer pixels, BufferedImage source, int frame) {
-        pixels.clear();
-        int square = Math.max(4, Math.min(width, height) / 4);
-        int left = (frame * 7) % Math.max(1, width - square);
-        int top = (frame * 5) % Math.max(1, height - square);
-        for (int y = 0; y < height; y++) {
-            for (int x = 0; x < width; x++) {
-                int argb;
-                if (source != null) {
-                    argb = source.getRGB(x, y);
-                } else if (x >= left && x < left + square && y >= top && y < top + square) {
-                    argb = 0xffffffff;
-                } else {
-                    int r = (x * 255) / Math.max(1, width - 1);
-                    int g = (y * 255) / Math.max(1, height - 1);
-                    int b = (frame * 8) & 0xff;
-                    argb = 0xff000000 | (r << 16) | (g << 8) | b;
-                }
-                pixels.put((byte) (argb >> 16)).put((byte) (argb >> 8)).put((byte) argb).put((byte) (argb >>> 24));
-            }
-        }
-        pixels.flip();
-    }
-
-    /** RGBA bytes, first row first, as an image. */
-    private static BufferedImage toImage(byte[] rgba, int width, int height) {
-        BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
-        for (int y = 0; y < height; y++) {
-            for (int x = 0; x < width; x++) {
-                int at = (y * width + x) * 4;
-                int argb = ((rgba[at + 3] & 0xff) << 24) | ((rgba[at] & 0xff) << 16) | ((rgba[at + 1] & 0xff) << 8)
-                        | (rgba[at + 2] & 0xff);
-                image.setRGB(x, y, argb);
-            }
-        }
-        return image;
     }
 }
