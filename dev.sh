@@ -3,8 +3,13 @@
 #   ./dev.sh test          install what is missing, then every check CI runs: the test suite under
 #                          AddressSanitizer and UBSan (each program also whole), the multi-threaded
 #                          programs under ThreadSanitizer, and every fuzz target a fixed number of runs
-#   ./dev.sh run [args]    install what is missing, build optimised, play an example case headless from Java
-#                          (args: --case NAME, --frames N, --input image.png, --out folder, --size WIDTHxHEIGHT)
+#   ./dev.sh run [args]    install what is missing, build optimised, play an example case headless from Java:
+#                          by default the beauty case on the drifting synthetic face, writing frame_NNNN.png
+#                          and before_after.png (the last frame's input beside its output) to out/frames
+#                          (args: --case NAME (beauty), --frames N (30), --size WIDTHxHEIGHT of the synthetic
+#                          face (360x640), --input image.png in its place with --landmarks file (190 lines
+#                          "x y" in image pixels; without it the face stages have nothing to draw on),
+#                          --out folder)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -73,7 +78,10 @@ case "${1:-}" in
       -cp build/release/lumivo-host.jar com.vantrel.ar.lumivo.host.RenderDemo "$@"
     ;;
   *)
-    echo "usage: $0 test | run [--case NAME] [--frames N] [--input image.png] [--out folder] [--size WIDTHxHEIGHT]" >&2
+    echo "usage: $0 test | run [--case NAME] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder]" >&2
+    echo "  run plays a case (default beauty) on the drifting synthetic face (default 360x640) or on an image" >&2
+    echo "  with its face's 190 landmarks (lines \"x y\", image pixels), writing frame_NNNN.png and" >&2
+    echo "  before_after.png (the last frame's input beside its output) to --out (default out/frames)" >&2
     exit 2
     ;;
 esac
