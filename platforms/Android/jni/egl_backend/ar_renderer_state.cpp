@@ -16,6 +16,7 @@ ae::TextureObject* _s_output_texture = nullptr;
 std::map<int64_t, std::string> _s_surface_map;
 jobject _snap_shot_bitmap = nullptr;
 std::mutex _snap_bitmap_mutex;
+std::mutex _s_capture_tex_mutex;
 std::vector<ae::TextureObject*> _s_capture_tex_obj;
 ae::TextureObject* _watermark_texture_object = nullptr;
 ae::OnSnapShotFinishCallback* _snap_shot_finished = nullptr;

@@ -38,6 +38,9 @@ extern ae::TextureObject* _s_output_texture;
 extern std::map<int64_t, std::string> _s_surface_map;
 extern jobject _snap_shot_bitmap;
 extern std::mutex _snap_bitmap_mutex;
+// Capture textures handed to Java with read-backs. The render thread adds to the list while Java
+// threads clear it and the context teardown returns it: every access holds the mutex.
+extern std::mutex _s_capture_tex_mutex;
 extern std::vector<ae::TextureObject*> _s_capture_tex_obj;
 extern ae::TextureObject* _watermark_texture_object;
 extern ae::OnSnapShotFinishCallback* _snap_shot_finished;

@@ -191,7 +191,7 @@ public final class RenderDemo {
         renderer.nativeAddOutputTexture(GL_TEXTURE_2D, outputTexture, width, height, 0, FILL_MODE_FIT);
         renderer.nativeAddOutputSurface(new Surface(1, width, height), width, height, 0, FILL_MODE_FIT);
         renderer.nativeConnectCameraWithTarget();
-        long reader = HostPixelReader.attach(width, height, "demo");
+        LMVRenderer.nativeCreatePixelReaderByPreFilterID(width, height, 0, 0, "camera", 0, 0, 0);
 
         System.out.println("rendering " + frames + " frame(s) of " + width + "x" + height + " from "
                 + (input != null ? input : "a moving test pattern") + " into " + folder.getPath());
@@ -217,7 +217,7 @@ public final class RenderDemo {
         }
         double seconds = (System.nanoTime() - started) / 1e9;
 
-        HostPixelReader.detach(reader);
+        LMVRenderer.nativeDestroyAllPixelReader();
         renderer.nativeRemoveOutputAllTarget();
         renderer.nativeDestroyInputSource();
         renderer.nativeReturnTexture(inputHandle);
