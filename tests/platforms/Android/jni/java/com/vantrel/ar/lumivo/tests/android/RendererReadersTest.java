@@ -112,9 +112,9 @@ public class RendererReadersTest {
         for (String id : new String[] {"", "camera", "camerax"}) {
             LMVRenderer.nativeCreatePixelReaderByPreFilterID(4, 4, 0, 0, id, 0, 0, 0);
         }
+        flush();  // the render thread logs the creations; the log switches are set while it is idle
         TestHost.captureLog();
         LMVRenderer.nativeCreatePixelReaderByPreFilterID(4, 4, 0, 0, null, 0, 0, 0);
-        flush();
         TestHost.equal(":0:4x4;camera:0:4x4;camerax:1:4x4;", RendererProbe.readers(),
                 "the input's texture type for \"\" and \"camera\" only");
         LMVRenderer.nativeDestroyPixelReaderByPreFilterID(4, 4, 0, 0, "camera", 0);
