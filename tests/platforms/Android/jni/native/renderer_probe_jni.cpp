@@ -18,12 +18,13 @@ RENDERER_PROBE_NATIVE(void, setDumpFolder)(JNIEnv* env, jclass, jstring folder) 
     ae::set_pixel_dump_folder(ae::java_string_to_utf8(env, folder));
 }
 
-// "name:texture type:width x height;" of each listed reader, in creation order.
+// "name:texture type:width x height:rotation;" of each listed reader, in creation order.
 RENDERER_PROBE_NATIVE(jstring, readers)(JNIEnv* env, jclass) {
     std::string text;
     for (ae::BasePixelReader* reader : ae::FilterManager::get_instance()->get_pixel_readers()) {
         text += reader->get_name() + ":" + std::to_string(reader->get_pixel_attributes()->texture_type) + ":" +
-                std::to_string(reader->get_pixel_width()) + "x" + std::to_string(reader->get_pixel_height()) + ";";
+                std::to_string(reader->get_pixel_width()) + "x" + std::to_string(reader->get_pixel_height()) + ":" +
+                std::to_string(reader->get_pixel_reader_rotation()) + ";";
     }
     return ae::utf8_to_java_string(env, text);
 }

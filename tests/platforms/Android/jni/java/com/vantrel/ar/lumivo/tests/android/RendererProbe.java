@@ -14,7 +14,7 @@ final class RendererProbe {
 
     static native void setDumpFolder(String folder);
 
-    /** "name:texture type:WxH;" of each listed pixel reader. */
+    /** "name:texture type:WxH:rotation;" of each listed pixel reader. */
     static native String readers();
 
     /** Puts a colour-inverting filter between the input and the outputs; false when not made. */

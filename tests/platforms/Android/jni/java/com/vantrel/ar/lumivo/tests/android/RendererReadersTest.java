@@ -115,11 +115,15 @@ public class RendererReadersTest {
         flush();  // the render thread logs the creations; the log switches are set while it is idle
         TestHost.captureLog();
         LMVRenderer.nativeCreatePixelReaderByPreFilterID(4, 4, 0, 0, null, 0, 0, 0);
-        TestHost.equal(":0:4x4;camera:0:4x4;camerax:1:4x4;", RendererProbe.readers(),
+        TestHost.equal(":0:4x4:0;camera:0:4x4:0;camerax:1:4x4:0;", RendererProbe.readers(),
                 "the input's texture type for \"\" and \"camera\" only");
+        LMVRenderer.nativeSetPixelReaderRotationByPixelInfo(4, 4, 0, 0, "camerax", 2, 0);
+        LMVRenderer.nativeSetPixelReaderRotationByPixelInfo(4, 4, 0, 0, "camera", 3, 1);  // another read type
+        TestHost.equal(":0:4x4:0;camera:0:4x4:0;camerax:1:4x4:2;", RendererProbe.readers(), "only the matching reader turns");
+        LMVRenderer.nativeSetPixelReaderRotation(1);
         LMVRenderer.nativeDestroyPixelReaderByPreFilterID(4, 4, 0, 0, "camera", 0);
         LMVRenderer.nativeDestroyPixelReaderByPreFilterID(4, 4, 0, 0, null, 0);
-        TestHost.equal(":0:4x4;camerax:1:4x4;", RendererProbe.readers(), "only the matching reader goes");
+        TestHost.equal(":0:4x4:1;camerax:1:4x4:1;", RendererProbe.readers(), "every reader turns; only the matching one goes");
         EngineContentTest.expectLogged(TestHost.takeLog(), "null ids", "the pre-filter id is null, skipped");
         LMVRenderer.nativeDestroyAllPixelReader();
         TestHost.equal("", RendererProbe.readers(), "all readers gone");
