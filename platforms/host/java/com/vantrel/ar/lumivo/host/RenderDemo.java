@@ -167,7 +167,7 @@ public final class RenderDemo {
         }
         CaseSession session = new CaseSession();
         boolean started = session.start(width, height);
-        boolean loaded = started && session.runScript(renderer, APP_SCRIPT)
+        boolean loaded = started && session.runScript(APP_SCRIPT)
                 && session.loadCase(caseFolder.getPath(), width, height);
         int written = started ? render(renderer, callbacks, source, folder) : 0;
         if (started) {
@@ -197,7 +197,7 @@ public final class RenderDemo {
         renderer.nativeAddOutputSurface(new Surface(1, width, height), width, height, 0, FILL_MODE_FIT);
         // The camera reaches the outputs straight only when the case wired no output filter.
         renderer.nativeConnectCameraWithTarget();
-        long reader = HostPixelReader.attach(width, height, "demo");
+        LMVRenderer.nativeCreatePixelReaderByPreFilterID(width, height, 0, 0, "camera", 0, 0, 0);
 
         System.out.println("rendering " + frames + " frame(s) of " + width + "x" + height + " from "
                 + (input != null ? input : "a moving test pattern") + " into " + folder.getPath());
@@ -225,7 +225,7 @@ public final class RenderDemo {
         }
         double seconds = (System.nanoTime() - started) / 1e9;
 
-        HostPixelReader.detach(reader);
+        LMVRenderer.nativeDestroyAllPixelReader();
         renderer.nativeRemoveOutputAllTarget();
         renderer.nativeDestroyInputSource();
         renderer.nativeReturnTexture(inputHandle);
