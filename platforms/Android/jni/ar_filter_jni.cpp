@@ -2,13 +2,12 @@
 // with, applies filter configuration files, puts a watermark on an output view and switches off a
 // case's colour table. They run on the caller's thread; the filter manager orders every write
 // against the render thread itself.
-#include <android/bitmap.h>
 #include <jni.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "packed_bitmap.h"
 #include "egl_backend/ar_renderer_state.h"
 #include "egl_backend/java_string.h"
 #include "egl_backend/jni_version_guard.h"
@@ -39,30 +38,6 @@ std::string filter_id_for(JNIEnv* env, const char* native, jstring filter_name, 
     if (id.empty() || !manager->get_filter_by_id(id)) return std::string();
     *key_text = ae::java_string_to_utf8(env, key);
     return id;
-}
-
-// Pixels whose rows are not tightly packed RGBA would be read as the wrong colours or past the
-// end of the bitmap: such bitmaps are skipped.
-bool is_packed_rgba(const AndroidBitmapInfo& info) {
-    return info.format == ANDROID_BITMAP_FORMAT_RGBA_8888 && info.width > 0 && info.height > 0 &&
-           static_cast<uint64_t>(info.stride) == static_cast<uint64_t>(info.width) * 4 &&
-           static_cast<uint64_t>(info.stride) * info.height <= INT32_MAX;
-}
-
-// The locked pixels of a bitmap of tightly packed RGBA rows, with its information; null (logged
-// for another layout) when there are none. The caller unlocks what it was given.
-void* lock_packed_rgba(JNIEnv* env, jobject bitmap, const char* native, AndroidBitmapInfo* info) {
-    if (AndroidBitmap_getInfo(env, bitmap, info) != ANDROID_BITMAP_RESULT_SUCCESS) return nullptr;
-    if (!is_packed_rgba(*info)) {
-        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
-               "%s: the bitmap is not packed RGBA_8888 (format %d, %ux%u, stride %u), skipped\n", native,
-               info->format, info->width, info->height, info->stride);
-        return nullptr;
-    }
-    void* pixels = nullptr;
-    if (AndroidBitmap_lockPixels(env, bitmap, &pixels) != ANDROID_BITMAP_RESULT_SUCCESS) return nullptr;
-    if (!pixels) AndroidBitmap_unlockPixels(env, bitmap);
-    return pixels;
 }
 
 jstring apply_configuration(JNIEnv* env, jstring path, std::string (ae::FilterManager::*apply)(const std::string&)) {
@@ -129,7 +104,7 @@ AE_FILTER_NATIVE(void, nativeAdjustFilterWithAssetTextureParam)
     const std::string id = filter_id_for(env, "nativeAdjustFilterWithAssetTextureParam", name, key, &key_text);
     if (id.empty() || !bitmap) return;
     AndroidBitmapInfo info{};
-    void* pixels = lock_packed_rgba(env, bitmap, "nativeAdjustFilterWithAssetTextureParam", &info);
+    void* pixels = ae::lock_packed_rgba(env, bitmap, "nativeAdjustFilterWithAssetTextureParam", &info);
     if (!pixels) return;
     ae::FilterManager::get_instance()->update_property_byte_array(
         id, key_text, static_cast<const unsigned char*>(pixels), static_cast<int>(info.stride * info.height));
@@ -185,7 +160,7 @@ AE_FILTER_NATIVE(void, nativeSetWatermark)(JNIEnv* env, jclass, jstring target_i
         return;
     }
     AndroidBitmapInfo info{};
-    void* pixels = lock_packed_rgba(env, bitmap, "nativeSetWatermark", &info);
+    void* pixels = ae::lock_packed_rgba(env, bitmap, "nativeSetWatermark", &info);
     if (!pixels) return;
     unsigned name = 0;
     ae::TextureObject* texture = upload_watermark(pixels, info, &name);

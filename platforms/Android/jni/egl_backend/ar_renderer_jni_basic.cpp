@@ -159,11 +159,14 @@ void AE_RENDERER_NATIVE(nativeContextDestroy)(JNIEnv* env, jobject) {
     // Textures Java still holds go with the context (the purge below deletes them on it), and
     // their handles with them: a later context must not take them for its own.
     const std::vector<TextureObject*> held_by_java = HandleRegistry::take_all<TextureObject>();
-    if (TexturePool* pool = render->get_texture_pool()) {
-        for (TextureObject* texture : _s_capture_tex_obj) pool->return_object(texture);
-        for (TextureObject* texture : held_by_java) pool->return_object(texture);
+    {
+        std::lock_guard<std::mutex> lock(_s_capture_tex_mutex);
+        if (TexturePool* pool = render->get_texture_pool()) {
+            for (TextureObject* texture : _s_capture_tex_obj) pool->return_object(texture);
+            for (TextureObject* texture : held_by_java) pool->return_object(texture);
+        }
+        std::vector<TextureObject*>().swap(_s_capture_tex_obj);
     }
-    std::vector<TextureObject*>().swap(_s_capture_tex_obj);
     delete _s_pixel_read_finished;
     _s_pixel_read_finished = nullptr;
 

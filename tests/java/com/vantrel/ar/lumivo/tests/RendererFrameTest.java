@@ -4,7 +4,6 @@ import android.graphics.Bitmap;
 import android.view.Surface;
 import com.vantrel.ar.lumivo.core.renderer.LMVRenderer;
 import com.vantrel.ar.lumivo.host.HostGL;
-import com.vantrel.ar.lumivo.host.HostPixelReader;
 import java.nio.ByteBuffer;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -95,8 +94,7 @@ public final class RendererFrameTest {
             thrown = true;
         }
         Check.that(thrown, "a mismatched input target raises IllegalArgumentException");
-        long reader = HostPixelReader.attach(SIZE, SIZE, "frame");
-        Check.that(reader != 0, "a pixel reader is attached");
+        LMVRenderer.nativeCreatePixelReaderByPreFilterID(SIZE, SIZE, 0, 0, "camera", 0, 0, 0);
         renderer.nativeUpdateInputTexture(10);
         Check.that(recorder.lastPixels == null, "the refused texture was not taken: nothing to read back");
 
@@ -115,8 +113,8 @@ public final class RendererFrameTest {
         renderer.nativeUpdateInputTexture(1000);
         renderer.nativeSetAlgoPts(990);
         renderer.nativeUpdateInputTexture(1001);
-        Check.equal(Arrays.asList("started -1", "pixels 1000 32x32 frame", "finished -1",
-                "started 990", "pixels 1001 32x32 frame", "finished 990"), recorder.events,
+        Check.equal(Arrays.asList("started -1", "pixels 1000 32x32 camera", "finished -1",
+                "started 990", "pixels 1001 32x32 camera", "finished 990"), recorder.events,
                 "callbacks arrive in order with the synchronised time stamp");
         Check.that(Arrays.equals(bytes(image), recorder.lastPixels), "the read-back holds the input frame");
 
@@ -133,9 +131,9 @@ public final class RendererFrameTest {
         int[] external = new int[1];
         renderer.nativeRunSyncOnRenderContext(() -> external[0] = HostGL.makeExternalTexture(input));
         Check.that(external[0] != 0, "an external texture is made");
-        HostPixelReader.detach(reader);
+        LMVRenderer.nativeDestroyAllPixelReader();
         renderer.nativeCreateInputSource(0, 0);
-        reader = HostPixelReader.attach(SIZE, SIZE, "camera");
+        LMVRenderer.nativeCreatePixelReaderByPreFilterID(SIZE, SIZE, 0, 0, "camera", 0, 0, 0);
         renderer.nativeSetInputTexture(HostGL.GL_TEXTURE_EXTERNAL_OES, external[0], SIZE, SIZE);
         renderer.nativeUpdateTextureMatrix(new float[] {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
         renderer.nativeUpdateTextureMatrix(new float[9]);
@@ -146,7 +144,7 @@ public final class RendererFrameTest {
         bitmap.setPixel(1, 0, 0xff102030);
         Check.equal(0xff102030, bitmap.getPixel(1, 0), "the bitmap stand-in keeps pixels");
 
-        HostPixelReader.detach(reader);
+        LMVRenderer.nativeDestroyAllPixelReader();
         renderer.nativeRemoveOutputTargetByAddr(surfaceTarget);
         renderer.nativeRemoveOutputAllTarget();
         renderer.nativeDestroyInputSource();

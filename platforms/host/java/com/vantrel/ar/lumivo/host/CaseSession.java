@@ -81,8 +81,8 @@ final class CaseSession {
      * Runs an application script through the renderer, as an app does before it loads content
      * (which also makes the engine's effect filters available by class name); waits until it ran.
      */
-    boolean runScript(LMVRenderer renderer, String script) throws InterruptedException {
-        renderer.nativeRunLuaScriptStr(script);
+    boolean runScript(String script) throws InterruptedException {
+        LMVRenderer.nativeRunLuaScriptStr(script);
         return await(SCRIPT_TEXT_RUN) != null;
     }
 

@@ -21,10 +21,8 @@ final class DemoPipeline implements AutoCloseable {
     private final long inputHandle;
     private final long outputHandle;
     private final int inputTexture;
-    private final int outputTexture;
     private final Callbacks callbacks = new Callbacks();
-    private boolean filtered;
-    private long reader;
+    private boolean reading;
 
     /** Keeps the last read-back. */
     private static final class Callbacks implements LMVRenderer.Listener {
@@ -48,7 +46,7 @@ final class DemoPipeline implements AutoCloseable {
         inputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
         outputHandle = renderer.nativeFetchTexture(GL_TEXTURE_2D, width, height);
         inputTexture = renderer.nativeGetTextureId(inputHandle);
-        outputTexture = renderer.nativeGetTextureId(outputHandle);
+        int outputTexture = renderer.nativeGetTextureId(outputHandle);
         renderer.nativeCreateInputSource(0, INPUT_2D);
         renderer.nativeSetInputTexture(GL_TEXTURE_2D, inputTexture, width, height);
         renderer.nativeAddOutputTexture(GL_TEXTURE_2D, outputTexture, width, height, 0, FILL_MODE_FIT);
@@ -57,14 +55,15 @@ final class DemoPipeline implements AutoCloseable {
 
     /**
      * Once the case has loaded: the camera goes straight to the outputs unless the case wired an
-     * output filter, and each frame is read back after the filters ({@code filtered}, the case made
-     * some) or from the camera. Returns where frames are read.
+     * output filter, and each frame is read back after the filters, what goes to the outputs
+     * ({@code filtered}: the case made some), or from the camera. Returns where frames are read.
      */
     String startReading(boolean filtered) {
-        this.filtered = filtered;
         renderer.nativeConnectCameraWithTarget();
-        reader = HostPixelReader.attach(width, height, "demo");
-        return filtered ? "target" : "camera";
+        String at = filtered ? "target" : "camera";
+        LMVRenderer.nativeCreatePixelReaderByPreFilterID(width, height, 0, 0, at, 0, 0, 0);
+        reading = true;
+        return at;
     }
 
     /**
@@ -80,31 +79,13 @@ final class DemoPipeline implements AutoCloseable {
         }
         callbacks.pixels = null;
         renderer.nativeUpdateInputTexture(pts);
-        byte[] read = callbacks.pixels;
-        return read == null || !filtered ? read : readOutput();
-    }
-
-    /** The output texture's RGBA bytes, first row first; null when they cannot be read. */
-    private byte[] readOutput() {
-        ByteBuffer drawn = ByteBuffer.allocateDirect(width * height * 4);
-        boolean[] read = new boolean[1];
-        renderer.nativeRunSyncOnRenderContext(() -> read[0] = HostGL.readTexture(outputTexture, width, height, drawn));
-        if (!read[0]) {
-            return null;
-        }
-        byte[] rows = new byte[width * height * 4];
-        int stride = width * 4;
-        for (int y = 0; y < height; y++) {
-            drawn.position((height - 1 - y) * stride);
-            drawn.get(rows, y * stride, stride);
-        }
-        return rows;
+        return callbacks.pixels;
     }
 
     @Override
     public void close() {
-        if (reader != 0) {
-            HostPixelReader.detach(reader);
+        if (reading) {
+            LMVRenderer.nativeDestroyAllPixelReader();
         }
         renderer.nativeRemoveOutputAllTarget();
         renderer.nativeDestroyInputSource();

@@ -165,7 +165,7 @@ public final class RenderDemo {
         boolean started = session.start(source.width, source.height);
         List<String> filters = null;
         int written = 0;
-        if (started && session.runScript(renderer, APP_SCRIPT)) {
+        if (started && session.runScript(APP_SCRIPT)) {
             try (DemoPipeline pipeline = new DemoPipeline(renderer, source.width, source.height)) {
                 filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
                 if (filters != null) {

@@ -35,14 +35,15 @@ public class LMVRenderer {
 
     /**
      * Loads the native libraries from the folder named by the system property "lumivo.lib.dir"
-     * (the build folder), where Android would find them on the library path.
+     * (the build folder), where Android would find them on the library path. The renderer's
+     * natives live in libkiln and, for those that need the engine, in libstratum.
      */
     public static void loadLibraries() {
         String dir = System.getProperty("lumivo.lib.dir");
         if (dir == null) {
             throw new IllegalStateException("set -Dlumivo.lib.dir to the folder holding libkiln.so");
         }
-        for (String name : new String[] {"libkiln.so", "liblumivohost.so"}) {
+        for (String name : new String[] {"libkiln.so", "libstratum.so", "liblumivohost.so"}) {
             File file = new File(dir, name);
             if (file.exists()) {
                 System.load(file.getAbsolutePath());
@@ -112,9 +113,52 @@ public class LMVRenderer {
 
     public native void nativeConnectCameraWithTarget();
 
-    // Scripts (libstratum).
-    /** Runs the script text on the IO context; bridge message 12 follows when it has run. */
-    public native void nativeRunLuaScriptStr(String script);
+    // Natives of the engine library (libstratum).
+    public static native void nativeSetIsDumpAlgoPixel(boolean on);
+
+    /** The next frame of the first window output is copied into the bitmap (see onSnapShotFinished). */
+    public static native void nativeSetSnapShotPic(Bitmap bitmap, int width, int height);
+
+    public static native void nativeSetPixelReaderRotation(int rotation);
+
+    /**
+     * A read-back of width x height frames taken after the named filter ("" or "camera": the input,
+     * "target": what goes to the outputs), made on the render thread after this returns. Read type
+     * 1 also makes a capture texture of each frame. The two floats are not used.
+     */
+    public static native void nativeCreatePixelReaderByPreFilterID(int width, int height, int rotation,
+            int pixelFormat, String preFilterId, int readType, float unusedX, float unusedY);
+
+    public static native void nativeDestroyAllPixelReader();
+
+    public static native void nativeDestroyPixelReaderByPreFilterID(int width, int height, int rotation,
+            int pixelFormat, String preFilterId, int readType);
+
+    public static native void nativeSetPixelReaderRotationByPixelInfo(int width, int height, int rotation,
+            int pixelFormat, String preFilterId, int newRotation, int readType);
+
+    public static native void nativeLoadDefaultFilterLuaPath(String path);
+
+    public static native void nativeUploadPixelToTextureFromPath(long texture, String path);
+
+    /** Runs the text in the template's script and then sends bridge message 12. */
+    public static native void nativeRunLuaScriptStr(String script);
+
+    public static native void nativeReleaseEffectFilterRegisterHelper();
+
+    public static native void nativeSetCaptureData(int textureId);
+
+    public static native void nativeClearCaptureData();
+
+    public static native void nativeContextPurge();
+
+    public static native void nativeReleasePipeline();
+
+    public static native void nativePauseRender();
+
+    public static native void nativeResumeRender();
+
+    public static native void nativeCopyBytebuffer(ByteBuffer source, byte[] target, int offset, int length);
 
     // Called back by the native side.
     private void onFrameRenderStarted(long pts) {
