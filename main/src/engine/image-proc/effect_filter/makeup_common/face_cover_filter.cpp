@@ -11,25 +11,13 @@
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_debug.h"
+#include "engine/image-proc/effect_filter/independent_filter/makeup/makeup_shaders.h"
 #include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "engine/log/log.h"
 
 namespace ae {
 namespace {
-
-const char* const kCoverVertex = R"(
-attribute vec2 position;
-attribute vec2 texcoord;
-varying vec2 uv;
-varying vec2 background_texcoord;
-
-void main() {
-    gl_Position = vec4(2.0 * position.x - 1.0, 2.0 * position.y - 1.0, 0.0, 1.0);
-    uv = vec2(texcoord.x, 1.0 - texcoord.y);
-    background_texcoord = 0.5 * gl_Position.xy / gl_Position.w + 0.5;
-}
-)";
 
 const char* const kCoverFragment = R"(
 precision highp float;
@@ -71,9 +59,10 @@ void main() {
 }
 )";
 
-void bind_unit(int unit, const TextureObject* texture) {
+void bind_unit(GLProgram& program, int unit, TextureObject* texture, const char* sampler) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(texture->attributes().target, const_cast<TextureObject*>(texture)->get_texture());
+    glBindTexture(texture->attributes().target, texture->get_texture());
+    program.set_uniform_value(sampler, unit);
 }
 
 }  // namespace
@@ -88,7 +77,7 @@ FaceCoverFilter::~FaceCoverFilter() {
 }
 
 bool FaceCoverFilter::init() {
-    if (!init_with_shader_string(kCoverVertex, kCoverFragment)) return false;
+    if (!init_with_shader_string(makeup_shaders::kStandardVertex, kCoverFragment)) return false;
     if (_program) {
         _position_attribute = _program->get_attrib_location("position");
         _tex_coord_attribute = _program->get_attrib_location("texcoord");
@@ -196,12 +185,9 @@ void FaceCoverFilter::prepare_textures() {
         _ready = false;
         return;
     }
-    bind_unit(0, frame->second.texture);
-    _program->set_uniform_value("camera_background", 0);
-    bind_unit(1, blurred->second.texture);
-    _program->set_uniform_value("blur_camera_background", 1);
-    bind_unit(2, _mask);
-    _program->set_uniform_value("mask_texture", 2);
+    bind_unit(*_program, 0, frame->second.texture, "camera_background");
+    bind_unit(*_program, 1, blurred->second.texture, "blur_camera_background");
+    bind_unit(*_program, 2, _mask, "mask_texture");
 }
 
 bool FaceCoverFilter::_upload_positions() {
