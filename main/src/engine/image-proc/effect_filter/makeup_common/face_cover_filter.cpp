@@ -260,15 +260,7 @@ void FaceCoverFilter::draw() {
     if (_debug_drawer) _debug_drawer->draw(_points);
 }
 
-void FaceCoverFilter::set_debug_draw_mode(int mode) {
-    if (mode < 0) return;
-    if (mode == 0) {
-        _debug_drawer.reset();
-        return;
-    }
-    if (!_debug_drawer) _debug_drawer = std::make_unique<MakeUpDebugDrawer>();
-    _debug_drawer->set_draw_mode(mode);
-}
+void FaceCoverFilter::set_debug_draw_mode(int mode) { MakeUpDebugDrawer::apply_mode(_debug_drawer, mode); }
 
 int FaceCoverFilter::get_debug_draw_mode() const { return _debug_drawer ? _debug_drawer->get_draw_mode() : 0; }
 

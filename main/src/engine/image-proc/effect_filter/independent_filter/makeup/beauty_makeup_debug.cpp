@@ -62,6 +62,16 @@ MakeUpDebugDrawer::MakeUpDebugDrawer()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+void MakeUpDebugDrawer::apply_mode(std::unique_ptr<MakeUpDebugDrawer>& drawer, int mode) {
+    if (mode < 0) return;
+    if (mode == 0) {
+        drawer.reset();
+        return;
+    }
+    if (!drawer) drawer = std::make_unique<MakeUpDebugDrawer>();
+    drawer->set_draw_mode(mode);
+}
+
 MakeUpDebugDrawer::~MakeUpDebugDrawer() {
     delete _program;
     if (_vertex_buffer != 0) glDeleteBuffers(1, &_vertex_buffer);

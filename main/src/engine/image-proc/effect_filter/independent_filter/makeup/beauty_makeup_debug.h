@@ -3,6 +3,7 @@
 // mesh type k. Everything runs on the render thread with the render context current.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace ae {
@@ -17,6 +18,10 @@ public:
     ~MakeUpDebugDrawer();
     MakeUpDebugDrawer(const MakeUpDebugDrawer&) = delete;
     MakeUpDebugDrawer& operator=(const MakeUpDebugDrawer&) = delete;
+
+    // How a filter that owns a drawer takes a new mode: 0 removes the drawer, a positive mode
+    // makes it when missing and passes the mode on, a negative mode changes nothing.
+    static void apply_mode(std::unique_ptr<MakeUpDebugDrawer>& drawer, int mode);
 
     void set_draw_mode(int mode) { _draw_mode = mode; }
     int get_draw_mode() const { return _draw_mode; }

@@ -298,14 +298,6 @@ void BeautyMakeupFilter::load_cheeks_sequence(const std::string& path) {
     }
 }
 
-void BeautyMakeupFilter::set_debug_draw_mode(int mode) {
-    if (mode == 0) {
-        _debug_drawer.reset();
-        return;
-    }
-    if (mode < 0) return;
-    if (!_debug_drawer) _debug_drawer = std::make_unique<MakeUpDebugDrawer>();
-    _debug_drawer->set_draw_mode(mode);
-}
+void BeautyMakeupFilter::set_debug_draw_mode(int mode) { MakeUpDebugDrawer::apply_mode(_debug_drawer, mode); }
 
 }  // namespace ae
