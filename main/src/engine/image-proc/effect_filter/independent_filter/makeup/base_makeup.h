@@ -62,7 +62,6 @@ public:
     void set_frame_count(int count) { _frame_count = count; }
     int get_repeat_count() const { return _repeat_count; }
     void set_repeat_count(int count) { _repeat_count = count; }
-    int get_frame_index() const { return _frame_index; }
 
 protected:
     virtual bool bind_textures() = 0;

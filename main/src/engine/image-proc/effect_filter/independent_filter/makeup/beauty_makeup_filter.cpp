@@ -195,11 +195,11 @@ void BeautyMakeupFilter::draw() {
     save_blend_state(saved_blend);
     glDisable(GL_CULL_FACE);
 
-    _current_face = _multi_face ? store->map_face_index(_face_node_index) : _face_node_index;
+    const int face = _multi_face ? store->map_face_index(_face_node_index) : _face_node_index;
     bool drawn = false;
-    if (_current_face >= 0 && store->is_face_valid(_current_face)) {
+    if (face >= 0 && store->is_face_valid(face)) {
         std::vector<float> fetched;
-        if (store->get_dense_face_points(fetched, _current_face)) {
+        if (store->get_dense_face_points(fetched, face)) {
             _face_points.swap(fetched);
             upload_face_points();
         }

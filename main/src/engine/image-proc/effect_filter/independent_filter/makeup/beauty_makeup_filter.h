@@ -56,10 +56,6 @@ public:
     void load_cheeks_sequence(const std::string& path);
     void set_debug_draw_mode(int mode);
     MakeUpDebugDrawer* get_debug_drawer() const { return _debug_drawer.get(); }
-    void set_face_node_index(int index) { _face_node_index = index; }
-    void set_multi_face(bool on) { _multi_face = on; }
-    int get_current_face() const { return _current_face; }
-    int get_index_count(int slot) const { return _index_counts[static_cast<size_t>(slot)]; }
 
     // Decodes the image as RGBA into `old` when the size matches, otherwise into a new pooled
     // texture (giving `old` back to its pool). An undecodable path returns `old` unchanged.
@@ -85,7 +81,6 @@ private:
     unsigned _enable_bits = 0;
     std::vector<int> _index_counts;
     int _face_node_index = 0;
-    int _current_face = 0;
     bool _multi_face = false;
     std::unique_ptr<MakeUpDebugDrawer> _debug_drawer;
     bool _vertex_storage_allocated = false;
