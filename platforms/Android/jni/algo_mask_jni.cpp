@@ -1,5 +1,6 @@
 // LMVDataInteraction.nativeUpdateAlgoDataToNode: the algorithm's one-byte-per-pixel mask image
 // (the object's "mMaskBuffer") becomes a luminance texture whose GL name the renderer reads.
+#include <GLES2/gl2.h>
 #include <jni.h>
 
 #include <cstdint>
@@ -15,12 +16,6 @@
 
 namespace {
 
-constexpr int kGlLinear = 0x2601;
-constexpr int kGlClampToEdge = 0x812F;
-constexpr int kGlLuminance = 0x1909;
-constexpr int kGlUnsignedByte = 0x1401;
-constexpr int kGlTexture2D = 0x0DE1;
-
 // Used and replaced on the render thread only.
 ae::TextureObject* g_mask_texture = nullptr;
 
@@ -32,14 +27,14 @@ ae::TextureObject* mask_texture(int width, int height) {
     ae::TexturePool* pool = ae::Context::get_instance()->get_texture_pool();
     if (!pool) return nullptr;
     ae::TextureObject::Attributes attributes;
-    attributes.min_filter = kGlLinear;
-    attributes.mag_filter = kGlLinear;
-    attributes.wrap_s = kGlClampToEdge;
-    attributes.wrap_t = kGlClampToEdge;
-    attributes.internal_format = kGlLuminance;
-    attributes.format = kGlLuminance;
-    attributes.type = kGlUnsignedByte;
-    attributes.target = kGlTexture2D;
+    attributes.min_filter = GL_LINEAR;
+    attributes.mag_filter = GL_LINEAR;
+    attributes.wrap_s = GL_CLAMP_TO_EDGE;
+    attributes.wrap_t = GL_CLAMP_TO_EDGE;
+    attributes.internal_format = GL_LUMINANCE;
+    attributes.format = GL_LUMINANCE;
+    attributes.type = GL_UNSIGNED_BYTE;
+    attributes.target = GL_TEXTURE_2D;
     g_mask_texture = pool->fetch_object(width, height, &attributes);
     return g_mask_texture;
 }

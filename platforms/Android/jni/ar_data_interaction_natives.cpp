@@ -151,12 +151,7 @@ AE_INTERACTION_NATIVE(void, onGestureUpdateNative)(JNIEnv*, jclass, jint type, j
     // Java orders the values finger by finger; the event takes them grouped by meaning.
     const ae::GestureEvent event(type, time, id1, id2, swipe_direction, flag != JNI_FALSE, x1, y1, p1, q1, x2, y2, p2,
                                  q2, angle);
-    deliver_on_render_thread(
-        [&event] {
-            const ae::GestureEvent copy(event);
-            ae::ar_application_on_gesture(&copy);
-        },
-        "onGestureUpdateNative");
+    deliver_on_render_thread([&event] { ae::ar_application_on_gesture(&event); }, "onGestureUpdateNative");
 }
 
 AE_INTERACTION_NATIVE(void, onTouchUpdateNative)(JNIEnv*, jclass, jint touch_id, jfloat x, jfloat y, jfloat delta_x,
@@ -164,10 +159,5 @@ AE_INTERACTION_NATIVE(void, onTouchUpdateNative)(JNIEnv*, jclass, jint touch_id,
     AE_JNI_VERSION_GUARD();
     const ae::TouchEvent event(static_cast<unsigned>(touch_id), x, y, delta_x, delta_y, time,
                                static_cast<ae::TouchPhase>(phase), pressure);
-    deliver_on_render_thread(
-        [&event] {
-            const ae::TouchEvent copy(event);
-            ae::ar_application_on_touch(&copy);
-        },
-        "onTouchUpdateNative");
+    deliver_on_render_thread([&event] { ae::ar_application_on_touch(&event); }, "onTouchUpdateNative");
 }

@@ -23,9 +23,6 @@
 
 namespace {
 
-// The rectangle of the last watermark that was put on a view.
-float g_watermark_rect[4] = {0, 0, 0, 0};
-
 // The id of a live filter of that name, empty without one. Only filters created for reuse carry
 // a name that finds them; a null name or key reaches nothing (logged for `native`).
 std::string filter_id_for(JNIEnv* env, const char* native, jstring filter_name, jstring key, std::string* key_text) {
@@ -169,10 +166,9 @@ AE_FILTER_NATIVE(void, nativeSetWatermark)(JNIEnv* env, jclass, jstring target_i
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: no texture could be made, skipped\n");
         return;
     }
-    env->GetFloatArrayRegion(rect, 0, 4, g_watermark_rect);
     ae::WatermarkTexInfo watermark;
     watermark.texture_id = static_cast<int>(name);
-    for (int i = 0; i < 4; ++i) watermark.rect[i] = g_watermark_rect[i];
+    env->GetFloatArrayRegion(rect, 0, 4, watermark.rect);
     manager->set_watermark_tex(true, id, &watermark);
     // The view drew the previous texture until now: only now may it go back to the pool.
     if (_watermark_texture_object) _watermark_texture_object->release(true);

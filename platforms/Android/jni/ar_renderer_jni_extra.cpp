@@ -2,6 +2,7 @@
 // snapshots into a Java bitmap, read-back dumps and capture textures, Lua from Java, image upload
 // into a texture handed to Java, purge, pipeline release and render pause. They share the
 // renderer's process state, which the GL runtime owns.
+#include <GLES2/gl2.h>
 #include <jni.h>
 #include <stb_image.h>
 
@@ -201,7 +202,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeUploadPixelToTextureFromPath)(JNIEnv* env, 
     // The texture takes exactly its own size in RGBA bytes: another size would be read short or
     // cropped into garbage.
     const ae::TextureObject::Attributes& layout = object->attributes();
-    if (width != object->_width || height != object->_height || layout.format != 0x1908 || layout.type != 0x1401) {
+    if (width != object->_width || height != object->_height || layout.format != GL_RGBA || layout.type != GL_UNSIGNED_BYTE) {
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK,
                "nativeUploadPixelToTextureFromPath: the image is %dx%d, the texture %dx%d RGBA, not uploaded\n", width,
                height, object->_width, object->_height);

@@ -52,17 +52,23 @@ abstract class DemoInput {
 
     /** A still image, the same every frame, with its landmarks (null for none). */
     static DemoInput still(BufferedImage image, String name, float[] landmarks) {
+        // Converted once: every frame hands the pipeline the same bytes.
+        byte[] rgba = new byte[image.getWidth() * image.getHeight() * 4];
+        int at = 0;
+        for (int y = 0; y < image.getHeight(); y++) {
+            for (int x = 0; x < image.getWidth(); x++) {
+                int argb = image.getRGB(x, y);
+                rgba[at++] = (byte) (argb >> 16);
+                rgba[at++] = (byte) (argb >> 8);
+                rgba[at++] = (byte) argb;
+                rgba[at++] = (byte) (argb >>> 24);
+            }
+        }
         return new DemoInput(image.getWidth(), image.getHeight()) {
             @Override
             float[] frame(int frame, ByteBuffer pixels) {
                 pixels.clear();
-                for (int y = 0; y < height; y++) {
-                    for (int x = 0; x < width; x++) {
-                        int argb = image.getRGB(x, y);
-                        pixels.put((byte) (argb >> 16)).put((byte) (argb >> 8)).put((byte) argb)
-                                .put((byte) (argb >>> 24));
-                    }
-                }
+                pixels.put(rgba);
                 pixels.flip();
                 return landmarks;
             }
