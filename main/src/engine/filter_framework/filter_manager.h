@@ -105,6 +105,9 @@ public:
     // until the frame has finished: it may rewire or release what the frame is still walking, and
     // the sources hold their own mutex while they hand the frame on. Anywhere else it runs at once.
     static void run_outside_frame(std::function<void()> job);
+    // Runs the job on the render context after any frame in progress (run_outside_frame there);
+    // the caller waits unless it is that frame itself. Engine library.
+    static void run_on_render_context_outside_frame(std::function<void()> job);
 
     // ---- filter registry and creation (engine library)
     // Ids are "<type>.<name>.<address>"; an empty id means failure.
