@@ -1,24 +1,11 @@
 #include "engine/image-proc/texture/graded_texture_load.h"
 
-#include <cstdio>
-
 #include "engine/base/grade/ar_engine_configs.h"
 #include "engine/base/utils/file_utils.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 
 namespace ae {
-
-namespace {
-
-bool opens_for_reading(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
-}  // namespace
 
 std::string graded_image_path(const std::string& path, int lut_quality) {
     if (path.empty()) return path;
@@ -28,7 +15,7 @@ std::string graded_image_path(const std::string& path, int lut_quality) {
     if (!suffix) return path;
     const ParsedFilePath parts = parse_file_path(path);
     const std::string candidate = parts.directory + parts.base_name + suffix + parts.extension;
-    return opens_for_reading(candidate) ? candidate : path;
+    return file_exists(candidate) ? candidate : path;
 }
 
 bool load_graded_texture(TextureObject* texture, const std::string& path) {
