@@ -105,6 +105,9 @@ public:
     // until the frame has finished: it may rewire or release what the frame is still walking, and
     // the sources hold their own mutex while they hand the frame on. Anywhere else it runs at once.
     static void run_outside_frame(std::function<void()> job);
+    // Runs the job on the render context after any frame in progress (run_outside_frame there);
+    // the caller waits unless it is that frame itself. Engine library.
+    static void run_on_render_context_outside_frame(std::function<void()> job);
 
     // ---- filter registry and creation (engine library)
     // Ids are "<type>.<name>.<address>"; an empty id means failure.
@@ -176,8 +179,6 @@ public:
     std::string update_property_by_json_path(const std::string& path);
     // The file "property_list.json" of the case folder; "path" values are joined to the folder.
     std::string update_property_by_case_path(const std::string& case_path);
-    // The file's lines, each ending in "\n"; empty when it cannot be read.
-    static std::string read_text_file(const std::string& path);
     bool update_default_property(const ::cJSON* tree, const std::string& folder, bool use_raw_path);
     bool update_property_by_json_item(const ::cJSON* items, const std::string& folder, const std::string& filter_name,
                                       bool use_raw_path);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kSubsetPointCount = 51;
 
-void upload(GLenum target, unsigned buffer, const void* data, size_t bytes, GLenum usage) {
-    glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
-    glBindBuffer(target, 0);
-}
-
 }  // namespace
 
 FaceSwapFilter* FaceSwapFilter::create() { return create_initialised_filter<FaceSwapFilter>(); }
@@ -51,10 +45,10 @@ bool FaceSwapFilter::init() {
     store->get_standard_face_points(_standard_face_points);
     store->get_standard_face_triangles(_triangles);
     _input_count = 1;
-    upload(GL_ELEMENT_ARRAY_BUFFER, _triangle_buffer, _triangles.data(), _triangles.size() * sizeof(int),
-           GL_STATIC_DRAW);
-    upload(GL_ARRAY_BUFFER, _mask_coordinate_buffer, _standard_face_points.data(),
-           _standard_face_points.size() * sizeof(float), GL_DYNAMIC_DRAW);
+    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, _triangle_buffer, _triangles.data(), _triangles.size() * sizeof(int),
+                GL_STATIC_DRAW);
+    fill_buffer(GL_ARRAY_BUFFER, _mask_coordinate_buffer, _standard_face_points.data(),
+                _standard_face_points.size() * sizeof(float), GL_DYNAMIC_DRAW);
     _background.create(true);
     // The loader logs a mask that cannot be read; it is read once, so the line comes once, and the
     // frames then stay plain copies: pasting a face without its fade would show hard seams.
@@ -89,8 +83,8 @@ void FaceSwapFilter::prepare_vertices() {
         _face_points.clear();
         store->get_normalized_face_points(_face_points, face);
         if (_face_points.size() != 2 * kSubsetPointCount) continue;
-        upload(GL_ARRAY_BUFFER, _face_point_buffers[_face_count], _face_points.data(),
-               _face_points.size() * sizeof(float), GL_DYNAMIC_DRAW);
+        fill_buffer(GL_ARRAY_BUFFER, _face_point_buffers[_face_count], _face_points.data(),
+                    _face_points.size() * sizeof(float), GL_DYNAMIC_DRAW);
         ++_face_count;
     }
     if (_face_count < 2) _face_count = 0;

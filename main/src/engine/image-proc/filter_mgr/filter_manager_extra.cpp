@@ -152,18 +152,16 @@ std::string FilterManager::add_filter_to_list(Filter* filter, bool reuse) {
     Filter* replaced = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(_pipeline_lock);
-        for (auto entry = _pipeline_filters.begin(); entry != _pipeline_filters.end(); ++entry) {
-            if (entry->second.reuse) continue;
-            const std::vector<std::string> parts = split_string(entry->first, '.');
-            if (parts.size() != 3 || parts[1] != filter->get_filter_name()) continue;
+        const std::string old_id = find_filter_id(_pipeline_filters, false, nullptr, filter->get_filter_name());
+        auto entry = _pipeline_filters.find(old_id);
+        if (entry != _pipeline_filters.end()) {
             replaced = entry->second.filter;
             _pipeline_filters.erase(entry);
-            break;
         }
         _pipeline_filters[id] = PipelineEntry{false, filter};
     }
     if (replaced) {
-        on_render_context([replaced] { run_outside_frame([replaced] { replaced->release(); }); });
+        run_on_render_context_outside_frame([replaced] { replaced->release(); });
     }
     return id;
 }

@@ -19,13 +19,6 @@ namespace ae {
 
 namespace {
 
-// Runs the job on the render context after any frame in progress; the caller waits unless it is
-// that frame itself.
-void on_render_context_after_frame(std::function<void()> job) {
-    ContextDispatcher::get_instance()->run_sync(
-        [&job] { FilterManager::run_outside_frame(std::move(job)); }, CONTEXT_RENDER);
-}
-
 // Everything the manager holds goes: readers, filters of both kinds, the input source, the outputs.
 void tear_down(FilterManager* manager) {
     manager->release_pixel_read_target_list();
@@ -36,6 +29,10 @@ void tear_down(FilterManager* manager) {
 }
 
 }  // namespace
+
+void FilterManager::run_on_render_context_outside_frame(std::function<void()> job) {
+    ContextDispatcher::get_instance()->run_sync([&job] { run_outside_frame(std::move(job)); }, CONTEXT_RENDER);
+}
 
 bool FilterManager::connect_filter_to_camera(const std::string& filter_id) {
     print_log(LEVEL_DEBUG, MODULE_FILTER_FRAMEWORK, "connect_filter_to_camera [%s]", filter_id.c_str());
@@ -130,7 +127,7 @@ bool FilterManager::release_filter(Filter* filter) {
 }
 
 void FilterManager::release_filters(bool reuse) {
-    on_render_context_after_frame([this, reuse] {
+    run_on_render_context_outside_frame([this, reuse] {
         disconnect_all_filters();
         std::lock_guard<std::recursive_mutex> lock(_pipeline_lock);
         for (auto entry = _pipeline_filters.begin(); entry != _pipeline_filters.end();) {
@@ -163,7 +160,7 @@ void FilterManager::reset_filter_manager() {
         if (_reset_done) return;
         _reset_done = true;
     }
-    on_render_context_after_frame([this] { tear_down(this); });
+    run_on_render_context_outside_frame([this] { tear_down(this); });
 }
 
 void FilterManager::release_instance() {
@@ -175,7 +172,7 @@ void FilterManager::release_instance() {
     if (!manager) return;
     // Torn down whether or not it was reset before: what was made after a reset must not leak.
     // A frame in progress defers this to its end.
-    on_render_context_after_frame([manager] {
+    run_on_render_context_outside_frame([manager] {
         {
             std::lock_guard<std::mutex> lock(_instance_lock);
             manager->_reset_done = true;

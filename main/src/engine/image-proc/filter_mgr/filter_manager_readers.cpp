@@ -1,8 +1,8 @@
 // The engine library's half of the filter manager, third part: the pixel readers. The list is
 // changed only on the render thread; the rotation setters, which may come from any thread, only
 // read it under the lock. No GL or source lock is taken while the reader lock is held, so the
-// reader lock never orders against the pipeline lock.
-#include "engine/context/context_dispatcher.h"
+// reader lock never orders against the pipeline lock. The list changes after any frame in
+// progress: attaching takes the source's own mutex, which a frame holds while it hands its output on.
 #include "engine/filter_framework/base_pixel_reader.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/filter_manager.h"
@@ -13,13 +13,6 @@
 namespace ae {
 
 namespace {
-
-// On the render thread, after any frame in progress: attaching takes the source's own mutex,
-// which a frame holds while it hands its output on.
-void on_render_thread_outside_frame(std::function<void()> job) {
-    ContextDispatcher::get_instance()->run_sync([&job] { FilterManager::run_outside_frame(std::move(job)); },
-                                                CONTEXT_RENDER);
-}
 
 // The camera's frame reaches its readers at input 1, beside the filter at input 0.
 void attach(FilterManager* manager, BasePixelReader* reader) {
@@ -57,7 +50,7 @@ std::vector<BasePixelReader*> FilterManager::get_pixel_readers() {
 void FilterManager::create_pixel_reader(PixelInfo* info, OnPixelReadFinishCallback* callback) {
     AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "FilterManager::create_pixel_reader\n");
     if (!info) return;
-    on_render_thread_outside_frame([this, info, callback] {
+    run_on_render_context_outside_frame([this, info, callback] {
         BasePixelReader* reader = make_pixel_reader(info, callback);
         if (!reader) return;
         reader->set_pixel_tag(info->get_tag());
@@ -105,7 +98,7 @@ void FilterManager::release_pixel_read_target_list(PixelInfo* info) {
     if (!info) return;
     // The caller may free its request as soon as this returns; the render thread works on a copy.
     PixelInfo request(*info);
-    on_render_thread_outside_frame([this, &request] {
+    run_on_render_context_outside_frame([this, &request] {
         std::vector<BasePixelReader*> dropped;
         {
             std::lock_guard<std::mutex> lock(_pixel_readers_lock);
@@ -121,7 +114,7 @@ void FilterManager::release_pixel_read_target_list(PixelInfo* info) {
 }
 
 void FilterManager::release_pixel_read_target_list() {
-    on_render_thread_outside_frame([this] {
+    run_on_render_context_outside_frame([this] {
         std::vector<BasePixelReader*> dropped;
         {
             std::lock_guard<std::mutex> lock(_pixel_readers_lock);
@@ -133,7 +126,7 @@ void FilterManager::release_pixel_read_target_list() {
 }
 
 void FilterManager::reconnect_pixel_readers() {
-    on_render_thread_outside_frame([this] {
+    run_on_render_context_outside_frame([this] {
         // Only the render thread changes the list, so the copy stays valid while attaching.
         for (BasePixelReader* reader : get_pixel_readers()) attach(this, reader);
     });

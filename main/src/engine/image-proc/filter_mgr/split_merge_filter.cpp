@@ -1,7 +1,6 @@
 #include "engine/image-proc/filter_mgr/split_merge_filter.h"
 
 #include <GLES2/gl2.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <mutex>
@@ -106,12 +105,6 @@ const char* const kLocationNames[] = {"repeat_count_x", "repeat_x",   "repeat_co
 
 }  // namespace
 
-struct SplitMergeFilter::DecodedImage {
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};
-    int width = 0;
-    int height = 0;
-};
-
 SplitMergeFilter* SplitMergeFilter::create(SplitFilter* owner) {
     return create_initialised_filter<SplitMergeFilter>(owner);
 }
@@ -160,10 +153,8 @@ void SplitMergeFilter::set_lut_size(int width, int height) {
 
 bool SplitMergeFilter::load_tile_image(const std::string& path, int tile) {
     if (path.empty() || tile < 0 || tile >= k_tile_count) return false;
-    auto image = std::make_unique<DecodedImage>();
-    int channels = 0;
-    image->pixels.reset(stbi_load(path.c_str(), &image->width, &image->height, &channels, 4));
-    if (!image->pixels || image->width < 1 || image->height < 1) return false;
+    auto image = std::make_unique<DecodedRgbaImage>(decode_rgba_image(path));
+    if (!image->pixels) return false;
     std::lock_guard<std::recursive_mutex> lock(_owner->state_mutex());
     set_lut_size(image->width, image->height);
     _tiles[static_cast<size_t>(tile)].pending = std::move(image);

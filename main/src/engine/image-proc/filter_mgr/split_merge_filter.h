@@ -12,6 +12,7 @@
 namespace ae {
 
 class SplitFilter;
+struct DecodedRgbaImage;
 
 class SplitMergeFilter : public Filter {
 public:
@@ -53,11 +54,10 @@ public:
     int get_last_pass_count() const { return _last_pass_count; }
 
 private:
-    struct DecodedImage;
     struct Tile {
         TextureObject* lut = nullptr;      // owned, LUT mode
         TextureObject* delayed = nullptr;  // borrowed from the ring for one frame, delayed mode
-        std::unique_ptr<DecodedImage> pending;
+        std::unique_ptr<DecodedRgbaImage> pending;
     };
 
     void _bind_tile(int tile, int unit);

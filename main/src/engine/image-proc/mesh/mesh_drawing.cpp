@@ -6,6 +6,12 @@
 
 namespace ae {
 
+void fill_buffer(unsigned target, unsigned buffer, const void* data, size_t bytes, unsigned usage) {
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    glBindBuffer(target, 0);
+}
+
 void bind_vertex_pairs(int location, unsigned buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -25,16 +31,12 @@ void BackgroundQuad::create(bool wide_indices) {
     _wide_indices = wide_indices;
     glGenBuffers(1, &_positions);
     glGenBuffers(1, &_indices);
-    glBindBuffer(GL_ARRAY_BUFFER, _positions);
-    glBufferData(GL_ARRAY_BUFFER, sizeof kPositions, kPositions, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
+    fill_buffer(GL_ARRAY_BUFFER, _positions, kPositions, sizeof kPositions, GL_STATIC_DRAW);
     if (wide_indices) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kWideIndices, kWideIndices, GL_DYNAMIC_DRAW);
+        fill_buffer(GL_ELEMENT_ARRAY_BUFFER, _indices, kWideIndices, sizeof kWideIndices, GL_DYNAMIC_DRAW);
     } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof kIndices, kIndices, GL_DYNAMIC_DRAW);
+        fill_buffer(GL_ELEMENT_ARRAY_BUFFER, _indices, kIndices, sizeof kIndices, GL_DYNAMIC_DRAW);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void BackgroundQuad::draw(int position_location) const {

@@ -1,8 +1,14 @@
-// GL steps the mesh-drawing filters share: vertex pairs from a buffer, and the quad over the whole
-// output that copies the frame beneath the meshes. Render thread only.
+// GL steps the mesh-drawing filters share: filling a buffer, vertex pairs from a buffer, and the
+// quad over the whole output that copies the frame beneath the meshes. Render thread only.
 #pragma once
 
+#include <cstddef>
+
 namespace ae {
+
+// Gives `buffer` new storage of `bytes` from `data` at binding point `target` (GL_ARRAY_BUFFER or
+// GL_ELEMENT_ARRAY_BUFFER), leaving that point unbound.
+void fill_buffer(unsigned target, unsigned buffer, const void* data, size_t bytes, unsigned usage);
 
 // Feeds attribute `location` with (x, y) pairs from `buffer`, tightly packed.
 void bind_vertex_pairs(int location, unsigned buffer);

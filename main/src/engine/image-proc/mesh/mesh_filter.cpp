@@ -57,16 +57,12 @@ void MeshFilter::rebuild_mesh() {
     LandMark::get_instance()->get_mesh_by_type(_mesh_type, _mesh_indices, _mesh_tex_coords);
     _mesh_index_count = static_cast<int>(_mesh_indices.size());
     if (_mesh_index_buffer != kNoBuffer) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _mesh_index_buffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_mesh_indices.size() * sizeof(int)),
-                     _mesh_indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        fill_buffer(GL_ELEMENT_ARRAY_BUFFER, _mesh_index_buffer, _mesh_indices.data(),
+                    _mesh_indices.size() * sizeof(int), GL_STATIC_DRAW);
     }
     if (_tex_coord_vertex_buffer != kNoBuffer) {
-        glBindBuffer(GL_ARRAY_BUFFER, _tex_coord_vertex_buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_mesh_tex_coords.size() * sizeof(float)),
-                     _mesh_tex_coords.data(), GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        fill_buffer(GL_ARRAY_BUFFER, _tex_coord_vertex_buffer, _mesh_tex_coords.data(),
+                    _mesh_tex_coords.size() * sizeof(float), GL_DYNAMIC_DRAW);
     }
 }
 

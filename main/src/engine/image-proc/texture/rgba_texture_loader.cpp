@@ -2,13 +2,22 @@
 
 #include <stb_image.h>
 
-#include <memory>
-
 #include "engine/context/context.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
 
 namespace ae {
+
+void DecodedRgbaImage::Free::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
+
+DecodedRgbaImage decode_rgba_image(const std::string& path) {
+    DecodedRgbaImage image;
+    int channels = 0;
+    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 4));
+    // The decoder never hands out pixels without an area; the check keeps that true for callers.
+    if (image.width < 1 || image.height < 1) image.pixels.reset();
+    return image;
+}
 
 bool upload_rgba_texture(const uint8_t* pixels, int width, int height, TextureObject*& slot) {
     if (!pixels || width <= 0 || height <= 0) return false;
@@ -28,16 +37,12 @@ bool upload_rgba_texture(const uint8_t* pixels, int width, int height, TextureOb
 }
 
 bool load_rgba_texture(const std::string& path, TextureObject*& slot) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
-                                                     stbi_image_free);
-    if (!pixels) {
+    const DecodedRgbaImage image = decode_rgba_image(path);
+    if (!image.pixels) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "cannot decode the image %s\n", path.c_str());
         return false;
     }
-    return upload_rgba_texture(pixels.get(), width, height, slot);
+    return upload_rgba_texture(image.pixels.get(), image.width, image.height, slot);
 }
 
 }  // namespace ae

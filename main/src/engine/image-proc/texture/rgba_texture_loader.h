@@ -5,11 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ae {
 
 class TextureObject;
+
+// An image file decoded as RGBA, row 0 first; no pixels when the file cannot be decoded.
+struct DecodedRgbaImage {
+    struct Free {
+        void operator()(uint8_t* pixels) const;
+    };
+    std::unique_ptr<uint8_t, Free> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// Any thread: it touches no GL state.
+DecodedRgbaImage decode_rgba_image(const std::string& path);
 
 // Fills `slot` with width x height RGBA pixels (row 0 first). False, with the slot untouched, for a
 // null pixel pointer, a size that is not positive, or no render pool to take a texture from.
