@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "bench_gl.h"
 #include "bench_textures.h"
 #include "engine/base/data/landmark.h"
-#include "engine/context/context.h"
 #include "engine/filter_framework/property_helper.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/face_beauty_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
@@ -27,14 +27,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-ae::Context* render_context() {
-    static ae::Context* context = [] {
-        ae::Context* made = ae::Context::get_instance();
-        made->setup(nullptr);
-        return made;
-    }();
-    return context;
-}
+using ae::bench::render_context;
 
 void feed_faces(int count) {
     ae::synthetic::SyntheticFaces faces(kWidth, kHeight);
@@ -54,7 +47,7 @@ double run_frames(ae::Filter* filter, ae::TextureObject* input, long long frames
         filter->update(frame);
         glFinish();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = ae::bench::seconds_since(started);
     filter->remove_target(&sink);
     return seconds;
 }
@@ -76,8 +69,7 @@ void measure(benchmark::State& state, ae::Filter* filter, const std::function<vo
     copy->release();
     filter->release();
     input->release(false);
-    render_context()->get_texture_pool()->purge_cache();
-    render_context()->get_framebuffer_pool()->purge_cache();
+    ae::bench::purge_render_pools();
 }
 
 void BM_FaceSwapTwoFaces(benchmark::State& state) {

@@ -105,12 +105,12 @@ void LUTFilter::disable_case_lut() {
 
 void LUTFilter::set_texture_width(float value) {
     std::lock_guard<std::mutex> lock(_tables_mutex);
-    _global.width = value;
+    _upload_width = value;
 }
 
 void LUTFilter::set_texture_height(float value) {
     std::lock_guard<std::mutex> lock(_tables_mutex);
-    _global.height = value;
+    _upload_height = value;
 }
 
 bool LUTFilter::_load(Table& table, const std::string& path) {
@@ -135,8 +135,8 @@ bool LUTFilter::load_global_lut(const std::string& path) {
 
 bool LUTFilter::upload_global_lut_pixels(const unsigned char* bytes, size_t length) {
     std::lock_guard<std::mutex> lock(_tables_mutex);
-    const int width = static_cast<int>(_global.width);
-    const int height = static_cast<int>(_global.height);
+    const int width = static_cast<int>(_upload_width);
+    const int height = static_cast<int>(_upload_height);
     if (!bytes || width < 1 || height < 1 || length < static_cast<size_t>(width) * height * 4) {
         print_log(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "LUTFilter: refused %zu table bytes for a %d x %d table\n", length, width,
                   height);
@@ -155,6 +155,8 @@ bool LUTFilter::upload_global_lut_pixels(const unsigned char* bytes, size_t leng
         _global.texture = fresh;
     }
     _global.texture->upload_pixels(const_cast<unsigned char*>(bytes));
+    _global.width = _upload_width;
+    _global.height = _upload_height;
     _global.dimension = lut_dimension(_global.width);
     _global.on = true;
     _case.on = false;

@@ -29,7 +29,7 @@ public:
     void set_intensity(float value);
     void set_global_intensity(float value);
     void disable_case_lut();
-    // The size the next byte upload is read as.
+    // The size the next byte upload is read as; the table drawn keeps its own until that upload.
     void set_texture_width(float value);
     void set_texture_height(float value);
     // Each makes its table the one drawn once the image decodes; a path that does not decode
@@ -73,6 +73,8 @@ private:
     std::mutex _tables_mutex;
     Table _case;
     Table _global;
+    float _upload_width = 512;
+    float _upload_height = 512;
 };
 
 }  // namespace ae

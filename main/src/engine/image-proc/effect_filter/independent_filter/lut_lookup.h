@@ -1,6 +1,7 @@
 // A 3D colour table stored as a 2D image of square tiles: tile k (row-major) holds blue level k, and
-// inside a tile x indexes red and y green. The lookup filter and the split-screen tiles both read
-// tables of this layout, so the cube edge and the GLSL lookup live here once.
+// inside a tile x indexes red and y green. The lookup filter, the split-screen tiles and the skin
+// merge pass's whitening all read tables of this layout, so the cube edge and the GLSL lookup live
+// here once.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/knead_apply.h"
 #include "engine/image-proc/effect_filter/independent_filter/face_shaping/knead_config.h"
 #include "support/test_support.h"
@@ -177,7 +178,7 @@ TEST(KneadTest, FilesLoadLikeTextAndNothingToParseKeepsTheLists) {
     const std::string good = config({entry("eyeScale", {kStretch1About2, kStretch1About2})});
     const std::string path = testing::TempDir() + "knead_test_config.json";
     std::ofstream(path) << "{\"face_knead_config\":\n[" << entry("eyeScale", {kStretch1About2, kStretch1About2}) << "]}";
-    EXPECT_EQ(ae::read_knead_text_file(path).back(), '\n');
+    EXPECT_EQ(ae::FilterManager::read_text_file(path).back(), '\n');
 
     KneadConfigSlot slot;
     slot.load_file(path);

@@ -214,10 +214,15 @@ TEST_F(SkinFilterTest, SwitchOnlyMovesAFilterFirstBuiltComplex) {
         auto bytes = std::make_unique<unsigned char[]>(4 * 4 * 4);
         ASSERT_TRUE(filter->get_property_helper()->set_property_array("texture_byte_array", bytes.get(), 4 * 4 * 4));
         bytes.reset();
+        // Mask settings set on the guided graph reach the complex pass it is rebuilt into.
+        ASSERT_TRUE(filter->get_property_helper()->set_property("default_smooth_mask_value", 0.25f));
+        ASSERT_TRUE(filter->get_property_helper()->set_property("use_face_mask_to_whiten", 0));
         CaptureTarget sink;
         filter->add_target(&sink, 0);
         ASSERT_TRUE(filter->switch_skin_type(2));
         EXPECT_EQ(filter->get_skin_type(), 2);
+        EXPECT_FLOAT_EQ(filter->get_merge()->settings.default_smooth_mask_value, 0.25f);
+        EXPECT_EQ(filter->get_merge()->settings.use_face_mask_to_whiten, 0);
         EXPECT_EQ(kind_of(filter->get_smoother()), Smoother::gaussian);
         EXPECT_TRUE(filter->has_target(&sink));
         // Gray curve and skin look-up are still missing, so the complex pass does not use it yet.

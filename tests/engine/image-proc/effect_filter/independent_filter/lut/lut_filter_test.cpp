@@ -200,6 +200,13 @@ TEST_P(LutFilterDrawTest, GlobalTableBytesTravelWithTheirLength) {
         TextureObject* const texture = filter->get_global_texture();
         EXPECT_EQ(filter->get_global_dimension(), 16);
         expect_near(run_one(filter, in), {55, 155, 205, 255});
+        // A size set for a later upload leaves the table in force drawn at its own size.
+        ASSERT_TRUE(filter->get_property_helper()->set_property("texture_width", 32.0f));
+        ASSERT_TRUE(filter->get_property_helper()->set_property("texture_height", 32.0f));
+        EXPECT_EQ(filter->get_global_dimension(), 16);
+        expect_near(run_one(filter, in), {55, 155, 205, 255});
+        ASSERT_TRUE(filter->get_property_helper()->set_property("texture_width", 64.0f));
+        ASSERT_TRUE(filter->get_property_helper()->set_property("texture_height", 64.0f));
         // The same size again refills the same texture.
         const LutImage constant = constant_lut(64, 10, 200, 30);
         ASSERT_TRUE(upload(constant.pixels));

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
+#include "engine/filter_framework/filter_manager.h"
 #include "engine/log/log.h"
 
 namespace ae {
@@ -100,13 +100,6 @@ KneadConfig parse_knead_config(const cJSON* root, const KneadLists& previous) {
     return config;
 }
 
-std::string read_knead_text_file(const std::string& path) {
-    std::ifstream file(path);
-    std::string text, line;
-    while (std::getline(file, line)) text += line + "\n";
-    return text;
-}
-
 KneadConfigSlot::KneadConfigSlot() : _current(std::make_shared<const KneadConfig>()) {}
 
 void KneadConfigSlot::load_string(const std::string& text) {
@@ -121,7 +114,7 @@ void KneadConfigSlot::load_string(const std::string& text) {
 
 void KneadConfigSlot::load_file(const std::string& path) {
     if (path.empty()) return;
-    load_string(read_knead_text_file(path));
+    load_string(FilterManager::read_text_file(path));
 }
 
 std::shared_ptr<const KneadConfig> KneadConfigSlot::current() const {

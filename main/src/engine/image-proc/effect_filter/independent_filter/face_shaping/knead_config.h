@@ -26,9 +26,6 @@ struct KneadConfig {
 // configuration, as does a missing name, list or type (each logged).
 KneadConfig parse_knead_config(const cJSON* root, const KneadLists& previous);
 
-// The text of the file, each line followed by "\n"; empty when the file cannot be read.
-std::string read_knead_text_file(const std::string& path);
-
 // The configuration in force, swapped whole between frames.
 class KneadConfigSlot {
 public:

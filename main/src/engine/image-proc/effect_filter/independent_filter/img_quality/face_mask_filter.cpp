@@ -105,7 +105,7 @@ bool FaceMaskFilter::_upload_mesh() {
     glBindBuffer(GL_ARRAY_BUFFER, _buffers[kPositions]);
     glBufferData(GL_ARRAY_BUFFER, _points.size() * sizeof(float), _points.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers[kTexCoords]);
-    glBufferData(GL_ARRAY_BUFFER, _tex_coords.size() * sizeof(float), _tex_coords.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, _tex_coords.size() * sizeof(float), _tex_coords.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[kIndices]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, _indices.size() * sizeof(uint32_t), _indices.data(), GL_STATIC_DRAW);
     _uploaded_floats = _points.size();
@@ -121,8 +121,8 @@ void FaceMaskFilter::_draw_face(int face) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, _points.size() * sizeof(float), _points.data());
     glVertexAttribPointer(_position_attribute, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
     glEnableVertexAttribArray(_position_attribute);
+    // The texture coordinates are the mesh's own, the same for every face: uploaded once.
     glBindBuffer(GL_ARRAY_BUFFER, _buffers[kTexCoords]);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, _tex_coords.size() * sizeof(float), _tex_coords.data());
     glVertexAttribPointer(_tex_coord_attribute, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
     glEnableVertexAttribArray(_tex_coord_attribute);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[kIndices]);

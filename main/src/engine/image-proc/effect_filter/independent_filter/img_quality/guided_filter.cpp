@@ -67,7 +67,7 @@ GuidedFilter* GuidedFilter::create(int mode) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "guided filter mode %d is not available\n", mode);
         return nullptr;
     }
-    return ae::create_initialised_filter<GuidedFilter>(mode);
+    return ae::create_initialised_filter<GuidedFilter>();
 }
 
 bool GuidedFilter::init() {

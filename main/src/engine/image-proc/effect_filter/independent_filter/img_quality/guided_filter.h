@@ -28,11 +28,10 @@ public:
 
     void draw() override;
 
-    explicit GuidedFilter(int mode) : _mode(mode) {}
+    GuidedFilter() = default;
     ~GuidedFilter() override = default;
 
 private:
-    int _mode;
     float _smooth = 0.0f;
     int _winsize = 2;
     int _smooth_location = -1;

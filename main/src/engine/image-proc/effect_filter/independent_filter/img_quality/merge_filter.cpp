@@ -1,6 +1,5 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_filter.h"
 
-#include <cmath>
 #include <new>
 
 #include "engine/context/context.h"
@@ -8,6 +7,7 @@
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/filter_creator.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_shaders.h"
+#include "engine/image-proc/effect_filter/independent_filter/lut_lookup.h"
 #include "engine/image-proc/texture/graded_texture_load.h"
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "engine/log/log.h"
@@ -72,8 +72,7 @@ bool MergeFilter::set_lut_bytes(const uint8_t* bytes, size_t length) {
 void MergeFilter::_set_lut_size(float width, float height) {
     settings.lut_width = width;
     settings.lut_height = height;
-    const double w = width;
-    settings.dimension = static_cast<float>(std::lround(w / std::cbrt(w)));
+    settings.dimension = ae::lut_dimension(width);
 }
 
 // Whitening through a texture that never received data would tint the frame with whatever the

@@ -1,5 +1,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_shaders.h"
 
+#include "engine/image-proc/effect_filter/independent_filter/lut_lookup.h"
+
 namespace ae {
 namespace {
 
@@ -28,7 +30,8 @@ void main() {
 }
 )";
 
-// Both programs whiten with the light look-up (input 2) or the logarithmic curve.
+// Both programs whiten with the light look-up (input 2, read through lut_lookup) or the
+// logarithmic curve.
 const char* const kWhitening = R"(
 precision highp float;
 uniform sampler2D color_map;
@@ -40,22 +43,6 @@ uniform float width;
 uniform float height;
 uniform float dimension;
 const vec3 skin_reference = vec3(0.62, 0.47, 0.43);
-
-// Tile n of a cube laid out in rows of `cols` tiles of dimension x dimension texels.
-vec2 light_lut_position(float n, vec3 c, float cols, float last) {
-    float tile_y = floor(n / cols);
-    float tile_x = n - tile_y * cols;
-    return vec2((tile_x * dimension + 0.5 + c.r * last) / width, (tile_y * dimension + 0.5 + c.g * last) / height);
-}
-
-vec3 light_lut(vec3 c) {
-    float cols = width / dimension;
-    float last = (height / dimension) * cols - 1.0;
-    float b = c.b * last;
-    vec3 low = texture2D(color_map2, light_lut_position(floor(b), c, cols, last)).rgb;
-    vec3 high = texture2D(color_map2, light_lut_position(ceil(b), c, cols, last)).rgb;
-    return mix(low, high, fract(b));
-}
 
 // Brightens darker skin more: the curve bends by how far the skin sits below the reference.
 vec3 log_curve(vec3 x, vec3 skin) {
@@ -156,7 +143,8 @@ void main() {
     vec3 result = sharpened;
     if (whiten > 0.05) {
         if (use_lut == 1 && disable_complex_whiten == 1) {
-            result = mix(sharpened, light_lut(sharpened), use_face_mask_to_whiten == 1 ? whiten * whiten_mask : whiten);
+            vec3 looked_up = lut_lookup(color_map2, sharpened, width, height, dimension);
+            result = mix(sharpened, looked_up, use_face_mask_to_whiten == 1 ? whiten * whiten_mask : whiten);
         } else if (use_lut == 1) {
             result = full_lut(sharpened, whiten_mask);
         } else {
@@ -177,7 +165,8 @@ void main() {
     vec4 q = texture2D(color_map1, v_tex_coord1);
     vec4 result = vec4(q.a * s.rgb + q.rgb, s.a);
     if (whiten > 0.05) {
-        result.rgb = use_lut == 1 ? mix(result.rgb, light_lut(result.rgb), whiten) : log_curve(result.rgb, s.rgb);
+        result.rgb = use_lut == 1 ? mix(result.rgb, lut_lookup(color_map2, result.rgb, width, height, dimension), whiten)
+                                  : log_curve(result.rgb, s.rgb);
     }
     gl_FragColor = result;
 }
@@ -187,8 +176,8 @@ void main() {
 
 const char* merge_neighbour_vertex_shader() { return kNeighbourVertex; }
 
-std::string merge_complex_fragment_shader() { return std::string(kWhitening) + kComplexBody; }
+std::string merge_complex_fragment_shader() { return std::string(kWhitening) + lut_lookup_glsl() + kComplexBody; }
 
-std::string merge_simple_fragment_shader() { return std::string(kWhitening) + kSimpleBody; }
+std::string merge_simple_fragment_shader() { return std::string(kWhitening) + lut_lookup_glsl() + kSimpleBody; }
 
 }  // namespace ae

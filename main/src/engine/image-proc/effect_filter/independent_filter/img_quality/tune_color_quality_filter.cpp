@@ -104,8 +104,9 @@ void TuneColorQualityFilter::_build_curve_texture() {
     for (const std::vector<double>& levels : _levels) {
         if (levels.empty()) return;
     }
-    fill_curve_texels(_levels[CURVE_COMPOSITE], _levels[CURVE_RED], _levels[CURVE_GREEN], _levels[CURVE_BLUE], _texels);
-    if (upload_rgba_texture(_texels.data(), 256, 1, _curve_texture)) _curve_ready = true;
+    std::array<uint8_t, 1024> texels;
+    fill_curve_texels(_levels[CURVE_COMPOSITE], _levels[CURVE_RED], _levels[CURVE_GREEN], _levels[CURVE_BLUE], texels);
+    if (upload_rgba_texture(texels.data(), 256, 1, _curve_texture)) _curve_ready = true;
 }
 
 }  // namespace ae

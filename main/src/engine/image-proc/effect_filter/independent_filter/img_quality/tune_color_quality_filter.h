@@ -82,7 +82,6 @@ private:
     std::array<std::vector<double>, CURVE_COUNT> _levels;
     std::array<int, CURVE_COUNT> _point_counts{};
     TextureObject* _curve_texture = nullptr;
-    std::array<uint8_t, 1024> _texels{};
     bool _curve_ready = false;
     std::array<UniformSlot, UNIFORM_COUNT> _uniforms{{{"brightness", 0.0f, -1},
                                                       {"contrast", 1.0f, -1},

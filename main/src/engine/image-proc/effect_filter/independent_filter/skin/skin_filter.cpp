@@ -109,6 +109,11 @@ bool SkinFilter::_create_merge() {
     if (config(CFG_GPU_GRADE) <= kLightWhitenGrade) _merge->settings.disable_complex_whiten = 1;
     _merge->settings.lut_width = _lut_width;
     _merge->settings.lut_height = _lut_height;
+    // Only the complex program reads the mask settings; a rebuilt pass takes the ones last set.
+    _merge->settings.default_smooth_mask_value = _default_smooth_mask_value;
+    _merge->settings.default_whiten_mask_value = _default_whiten_mask_value;
+    _merge->settings.use_face_mask_to_smooth = _use_face_mask_to_smooth;
+    _merge->settings.use_face_mask_to_whiten = _use_face_mask_to_whiten;
     return true;
 }
 
@@ -328,12 +333,6 @@ bool SkinFilter::switch_skin_type(int type) {
     _skin_type = type;
     drop(_merge);
     if (!_create_merge()) return false;
-    if (_complex()) {
-        _merge->settings.default_smooth_mask_value = _default_smooth_mask_value;
-        _merge->settings.default_whiten_mask_value = _default_whiten_mask_value;
-        _merge->settings.use_face_mask_to_smooth = _use_face_mask_to_smooth;
-        _merge->settings.use_face_mask_to_whiten = _use_face_mask_to_whiten;
-    }
     // Both merge programs whiten through the look-up, so the kept bytes go to either.
     _reload_merge_textures();
     drop(_smoother);
