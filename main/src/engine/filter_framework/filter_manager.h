@@ -179,6 +179,8 @@ public:
     std::string update_property_by_json_path(const std::string& path);
     // The file "property_list.json" of the case folder; "path" values are joined to the folder.
     std::string update_property_by_case_path(const std::string& case_path);
+    // The file's lines, each ending in "\n"; empty when it cannot be read.
+    static std::string read_text_file(const std::string& path);
     bool update_default_property(const ::cJSON* tree, const std::string& folder, bool use_raw_path);
     bool update_property_by_json_item(const ::cJSON* items, const std::string& folder, const std::string& filter_name,
                                       bool use_raw_path);

@@ -3,11 +3,11 @@
 #include <cJSON.h>
 
 #include <climits>
+#include <fstream>
 
 #include "engine/base/math/ar_vec2.h"
 #include "engine/base/math/ar_vec3.h"
 #include "engine/base/math/ar_vec4.h"
-#include "engine/base/utils/file_utils.h"
 #include "engine/base/utils/string_utils.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/log/log.h"
@@ -38,9 +38,7 @@ int int_member(const cJSON* object, const char* name) {
 }
 
 std::string apply_file(FilterManager* manager, const std::string& file, const std::string& folder, bool use_raw_path) {
-    std::string text;
-    read_file_to_string(file.c_str(), text);
-    cJSON* tree = cJSON_Parse(text.c_str());
+    cJSON* tree = cJSON_Parse(FilterManager::read_text_file(file).c_str());
     if (!tree) return "";
     manager->update_default_property(tree, folder, use_raw_path);
     std::string result = FilterManager::build_adjust_uniform_list(tree);
@@ -59,6 +57,15 @@ std::string FilterManager::update_property_by_case_path(const std::string& case_
     if (case_path.empty()) return "";
     const bool ends_in_slash = case_path.back() == '/';
     return apply_file(this, case_path + (ends_in_slash ? "" : "/") + "property_list.json", case_path, false);
+}
+
+std::string FilterManager::read_text_file(const std::string& path) {
+    if (path.empty()) return "";
+    std::ifstream file(path);
+    if (!file) return "";
+    std::string text;
+    for (std::string line; std::getline(file, line);) text += line + "\n";
+    return text;
 }
 
 bool FilterManager::update_default_property(const cJSON* tree, const std::string& folder, bool use_raw_path) {
