@@ -591,7 +591,7 @@ void set_uniform(UniformHandle handle, const void* value, uint16_t num) {
     if (info.type == UniformType::Sampler) return;
     // Never more elements than the uniform was created with: later ones would land past its storage.
     const uint16_t count = std::min(num, info.num);
-    const size_t floats = size_t(count) * (info.type == UniformType::Mat4 ? 16 : info.type == UniformType::Mat3 ? 9 : 4);
+    const size_t floats = size_t(count) * uniform_element_floats(info.type);
     const auto* data = static_cast<const float*>(value);
     s.draw.uniform_writes.push_back(detail::UniformWrite{handle.idx, std::vector<float>(data, data + floats)});
 }
