@@ -39,6 +39,31 @@ protected:
             for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(pixels, 16, x, y), texel_of_pixel(x, y)) << x << "," << y;
         }
     }
+    // The checker texture on the whole-view quad, with everything drawing it needs.
+    struct SampledQuad {
+        gfx::TextureHandle texture;
+        gfx::UniformHandle sampler;
+        gfx::ProgramHandle program;
+        gfx::VertexBufferHandle vb;
+        gfx::IndexBufferHandle ib;
+    };
+    // Made from the calling thread.
+    SampledQuad sampled_quad() {
+        SampledQuad quad;
+        quad.texture = checker();
+        quad.sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
+        quad.program = make_program(k_sample_fs);
+        quad.vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
+        quad.ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+        return quad;
+    }
+    // Sets the quad's buffers and texture and submits it to view 0. Render thread.
+    static void submit_quad(const SampledQuad& quad) {
+        gfx::set_vertex_buffer(0, quad.vb);
+        gfx::set_index_buffer(quad.ib);
+        gfx::set_texture(0, quad.sampler, quad.texture);
+        gfx::submit(0, quad.program);
+    }
 };
 
 TEST_F(DrawTest, TexturedGeometryOfEachBufferKindLandsPixelExact) {
@@ -173,61 +198,66 @@ TEST_F(DrawTest, TriangleCoversItsHalfOfTheTarget) {
 }
 
 TEST_F(DrawTest, ResourcesMadeOnAnotherThreadAreMadeByTheNextFrame) {
-    gfx::TextureHandle texture;
-    gfx::ProgramHandle program;
-    gfx::VertexBufferHandle vb;
-    gfx::IndexBufferHandle ib;
-    gfx::UniformHandle sampler;
-    std::thread loader([&] {
-        texture = checker();
-        program = make_program(k_sample_fs);
-        vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
-        ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
-        sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
-    });
+    SampledQuad quad;
+    std::thread loader([&] { quad = sampled_quad(); });
     loader.join();
-    ASSERT_TRUE(gfx::is_valid(texture) && gfx::is_valid(program) && gfx::is_valid(vb) && gfx::is_valid(ib));
-    on_gl([&] { EXPECT_EQ(gfx::get_internal(texture), 0u) << "nothing is made before the frame"; });
+    ASSERT_TRUE(gfx::is_valid(quad.texture) && gfx::is_valid(quad.program) && gfx::is_valid(quad.vb) &&
+                gfx::is_valid(quad.ib));
+    on_gl([&] { EXPECT_EQ(gfx::get_internal(quad.texture), 0u) << "nothing is made before the frame"; });
     target(16, 16);
     on_gl([&] {
-        gfx::set_vertex_buffer(0, vb);
-        gfx::set_index_buffer(ib);
-        gfx::set_texture(0, sampler, texture);
-        gfx::submit(0, program);
+        submit_quad(quad);
         gfx::frame();
     });
     expect_checker(read_colour(16, 16));
 }
 
+TEST_F(DrawTest, TransientVerticesStartOnAWholeVertexAndAreRefusedWholeWhenTheFrameIsFull) {
+    gfx::VertexLayout position;  // 12 bytes a vertex
+    position.begin().add(gfx::Attrib::Position, 3, gfx::AttribType::Float).end();
+    const gfx::VertexLayout textured = textured_layout();  // 20 bytes a vertex
+    on_gl([&] {
+        gfx::TransientVertexBuffer first;
+        gfx::alloc_transient_vertex_buffer(&first, 1, position);
+        ASSERT_EQ(first.size, 12u);
+        EXPECT_EQ(first.start_vertex, 0u);
+        // The next block starts at byte 20, the first multiple of its stride past the 12 used.
+        const uint32_t room = (gfx::k_transient_vertex_bytes - 20) / 20;
+        EXPECT_EQ(gfx::get_avail_transient_vertex_buffer(UINT32_MAX, textured), room);
+        gfx::TransientVertexBuffer too_many;
+        gfx::alloc_transient_vertex_buffer(&too_many, room + 1, textured);
+        EXPECT_EQ(too_many.size, 0u);
+        EXPECT_EQ(too_many.data, nullptr);
+        gfx::TransientVertexBuffer rest;
+        gfx::alloc_transient_vertex_buffer(&rest, room, textured);
+        ASSERT_EQ(rest.size, room * 20);
+        EXPECT_EQ(rest.start_vertex, 1u);
+        EXPECT_EQ(rest.data, first.data + 20);
+        EXPECT_EQ(gfx::get_avail_transient_vertex_buffer(1, textured), 0u);
+        // Each frame starts with the whole memory free again.
+        gfx::frame();
+        EXPECT_EQ(gfx::get_avail_transient_vertex_buffer(UINT32_MAX, position), gfx::k_transient_vertex_bytes / 12);
+    });
+}
+
 TEST_F(DrawTest, ResourcesDestroyedAfterTheirDrawWasSubmittedStillDraw) {
     target(16, 16);
-    gfx::TextureHandle texture = checker();
-    gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
-    gfx::ProgramHandle program = make_program(k_sample_fs);
-    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
-    gfx::IndexBufferHandle ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+    const SampledQuad quad = sampled_quad();
     on_gl([&] {
-        gfx::set_vertex_buffer(0, vb);
-        gfx::set_index_buffer(ib);
-        gfx::set_texture(0, sampler, texture);
-        gfx::submit(0, program);
-        gfx::destroy(texture);
-        gfx::destroy(vb);
-        gfx::destroy(ib);
-        gfx::destroy(program);
+        submit_quad(quad);
+        gfx::destroy(quad.texture);
+        gfx::destroy(quad.vb);
+        gfx::destroy(quad.ib);
+        gfx::destroy(quad.program);
         gfx::frame();
-        EXPECT_EQ(gfx::get_internal(texture), 0u);
+        EXPECT_EQ(gfx::get_internal(quad.texture), 0u);
     });
     expect_checker(read_colour(16, 16));
 }
 
 TEST_F(DrawTest, InvalidAndDestroyedHandlesChangeNothing) {
     target(16, 16);
-    gfx::TextureHandle texture = checker();
-    gfx::UniformHandle sampler = gfx::create_uniform("s_tex", gfx::UniformType::Sampler);
-    gfx::ProgramHandle program = make_program(k_sample_fs);
-    gfx::VertexBufferHandle vb = gfx::create_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
-    gfx::IndexBufferHandle ib = gfx::create_index_buffer(gfx::copy(k_quad_indices, sizeof(k_quad_indices)));
+    const SampledQuad quad = sampled_quad();
     gfx::TextureHandle gone = checker();
     gfx::DynamicVertexBufferHandle gone_buffer =
         gfx::create_dynamic_vertex_buffer(gfx::copy(k_quad, sizeof(k_quad)), textured_layout());
@@ -246,13 +276,10 @@ TEST_F(DrawTest, InvalidAndDestroyedHandlesChangeNothing) {
         gfx::update_texture_2d(gfx::TextureHandle{}, 0, 0, 0, 0, 4, 4, gfx::copy(red.data(), uint32_t(red.size())));
         gfx::update(gone_buffer, 0, gfx::copy(k_quad, sizeof(k_quad)));
         gfx::set_uniform(gfx::UniformHandle{}, red.data());
-        gfx::set_texture(1, sampler, gone);
-        gfx::set_texture(2, gfx::UniformHandle{}, texture);
+        gfx::set_texture(1, quad.sampler, gone);
+        gfx::set_texture(2, gfx::UniformHandle{}, quad.texture);
         gfx::set_vertex_buffer(1, gone_buffer);
-        gfx::set_vertex_buffer(0, vb);
-        gfx::set_index_buffer(ib);
-        gfx::set_texture(0, sampler, texture);
-        gfx::submit(0, program);
+        submit_quad(quad);
         gfx::submit(0, gfx::ProgramHandle{});
         gfx::frame();
     });

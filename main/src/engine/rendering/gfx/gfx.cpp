@@ -428,25 +428,38 @@ void destroy(IndexBufferHandle handle) { destroy_buffer(k_index, handle); }
 void destroy(DynamicVertexBufferHandle handle) { destroy_buffer(k_dynamic_vertex, handle); }
 void destroy(DynamicIndexBufferHandle handle) { destroy_buffer(k_dynamic_index, handle); }
 
+namespace {
+
+// Where the next transient vertices of `stride` bytes start: on a whole vertex, so the stream can
+// be addressed by vertex index. With it, how many of `num` such vertices still fit. The state
+// lock is held.
+uint32_t transient_start(const State& s, uint32_t stride) { return (s.transient_used + stride - 1) / stride * stride; }
+
+uint32_t transient_room(uint32_t start, uint32_t stride, uint32_t num) {
+    const uint32_t free_bytes = start < k_transient_vertex_bytes ? k_transient_vertex_bytes - start : 0;
+    return std::min(num, free_bytes / stride);
+}
+
+}  // namespace
+
 uint32_t get_avail_transient_vertex_buffer(uint32_t num, const VertexLayout& layout) {
     State& s = state();
     const uint32_t stride = layout.stride();
     if (!stride) return 0;
     Guard guard(s);
-    const uint32_t start = (s.transient_used + stride - 1) / stride * stride;
-    const uint32_t free_bytes = start < k_transient_vertex_bytes ? k_transient_vertex_bytes - start : 0;
-    return std::min(num, free_bytes / stride);
+    return transient_room(transient_start(s, stride), stride, num);
 }
 
 void alloc_transient_vertex_buffer(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout) {
     if (!tvb) return;
     *tvb = TransientVertexBuffer();
-    if (num == 0 || get_avail_transient_vertex_buffer(num, layout) < num) return;
-    State& s = state();
-    Guard guard(s);
     const uint32_t stride = layout.stride();
-    // Start on a whole vertex so the stream can be addressed by vertex index.
-    const uint32_t start = (s.transient_used + stride - 1) / stride * stride;
+    if (num == 0 || !stride) return;
+    State& s = state();
+    // Measured and taken under one lock, so no other caller takes the room in between.
+    Guard guard(s);
+    const uint32_t start = transient_start(s, stride);
+    if (transient_room(start, stride, num) < num) return;
     tvb->data = s.transient.data() + start;
     tvb->size = num * stride;
     tvb->start_vertex = start / stride;
@@ -578,7 +591,7 @@ void set_uniform(UniformHandle handle, const void* value, uint16_t num) {
     if (info.type == UniformType::Sampler) return;
     // Never more elements than the uniform was created with: later ones would land past its storage.
     const uint16_t count = std::min(num, info.num);
-    const size_t floats = size_t(count) * (info.type == UniformType::Mat4 ? 16 : info.type == UniformType::Mat3 ? 9 : 4);
+    const size_t floats = size_t(count) * uniform_element_floats(info.type);
     const auto* data = static_cast<const float*>(value);
     s.draw.uniform_writes.push_back(detail::UniformWrite{handle.idx, std::vector<float>(data, data + floats)});
 }

@@ -88,6 +88,11 @@ struct UniformType {
     };
 };
 
+// Floats one element of a uniform holds: what callers write and what the layer stores alike.
+constexpr uint16_t uniform_element_floats(UniformType::Enum type) {
+    return type == UniformType::Mat4 ? 16 : type == UniformType::Mat3 ? 9 : 4;
+}
+
 struct Attrib {
     enum Enum : uint8_t {
         Position,

@@ -292,7 +292,7 @@ void GlBackend::destroy_buffer(bool vertex, bool dynamic, uint16_t idx) {
 
 void GlBackend::create_uniform(uint16_t idx, const std::string& name, UniformType::Enum type, uint16_t num) {
     Uniform& uniform = _uniforms[idx];
-    const size_t per_element = type == UniformType::Mat4 ? 16 : type == UniformType::Mat3 ? 9 : 4;
+    const size_t per_element = uniform_element_floats(type);
     if (!uniform.live) uniform = Uniform{name, type, 0, {}, true};
     uniform.num = num > uniform.num ? num : uniform.num;
     uniform.values.resize(per_element * uniform.num, 0.0f);

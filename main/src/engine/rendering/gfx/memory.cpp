@@ -38,9 +38,9 @@ const Memory* copy(const void* data, uint32_t size) {
 }
 
 const Memory* make_ref(const void* data, uint32_t size, ReleaseFn release, void* user) {
-    void* raw = std::malloc(sizeof(Block));
-    if (!raw) return nullptr;
-    Block* block = new (raw) Block();
+    // A header alone: the bytes stay the caller's.
+    Block* block = new_block(0);
+    if (!block) return nullptr;
     block->data = static_cast<uint8_t*>(const_cast<void*>(data));
     block->size = size;
     block->release = release;

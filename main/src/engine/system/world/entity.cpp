@@ -1,14 +1,11 @@
 #include "engine/system/world/entity.h"
 
-#include <capnp/message.h>
-
 #include <cmath>
 
 #include "engine/log/log.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_factory.h"
-#include "engine/system/world/record_message.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_host.h"
 
@@ -19,7 +16,7 @@ int frame_milliseconds(float rate) {
     return static_cast<int>(std::floor(milliseconds));
 }
 
-Entity::Entity(const std::string& name) : _record(make_record_message()), _name(name) {}
+Entity::Entity(const std::string& name) : _name(name) {}
 
 Entity::Entity(cproto::EntityData::Reader record)
     : _name(record.hasName() ? record.getName().cStr() : ""),

@@ -18,10 +18,6 @@
 #include "engine/system/world/executor_queue.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
 
-namespace capnp {
-class MallocMessageBuilder;
-}
-
 namespace ae {
 
 class BaseComponent;
@@ -198,7 +194,6 @@ private:
     void _collect_bounds(Entity* start, bool local, const glm::mat4* matrix, EntityBox& box, bool& found);
 
     int _billboard_kind = 0;
-    std::unique_ptr<capnp::MallocMessageBuilder> _record;
     std::vector<BaseComponent*> _components;
     Entity* _parent = nullptr;
     Callback _update_callback;

@@ -1,6 +1,5 @@
 #include "engine/system/world/entity_interaction_info.h"
 
-
 #include "engine/base/utils/fnv_hash.h"
 
 namespace ae {

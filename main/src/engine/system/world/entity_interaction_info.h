@@ -35,7 +35,6 @@ private:
     float _touch_zone_radius = 0.0f;
     float _min_scale = 0.0f;
     float _max_scale = 0.0f;
-    std::map<std::string, int> _handler_ids;
 };
 
 class EntityInteractionInfo : public Singleton<EntityInteractionInfo> {

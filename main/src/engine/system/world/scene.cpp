@@ -123,11 +123,7 @@ Entity* Scene::create_default_camera() {
     }
     const glm::vec3 eye(0.0f, 0.0f, Constants::default_camera_distance);
     entity->set_world_matrix(glm::inverse(glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f))));
-    if (TransformComponent* transform = entity->get_transform()) {
-        transform->initial_position = glm::vec3(entity->get_world_matrix()[3]);
-        transform->initial_rotation = entity->get_world_rotation();
-        transform->initial_scale = entity->get_world_scale();
-    }
+    if (TransformComponent* transform = entity->get_transform()) transform->set_initial_matrix(entity->get_world_matrix());
     add_entity(entity);
     return entity;
 }
