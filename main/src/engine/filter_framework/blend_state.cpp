@@ -53,4 +53,20 @@ void set_blend_state(const BlendFunction& in) {
     glBlendFuncSeparate(in.src_rgb, in.dst_rgb, in.src_alpha, in.dst_alpha);
 }
 
+BlendStateGuard::BlendStateGuard() { save_blend_state(_saved); }
+
+BlendStateGuard::~BlendStateGuard() { set_blend_state(_saved); }
+
+CullingOffGuard::CullingOffGuard() : _was_enabled(glIsEnabled(GL_CULL_FACE) == GL_TRUE) {
+    glGetIntegerv(GL_CULL_FACE_MODE, &_mode);
+    glDisable(GL_CULL_FACE);
+}
+
+CullingOffGuard::~CullingOffGuard() {
+    // Found off, there is nothing to put back: the guarded draws only ever turn culling off.
+    if (!_was_enabled) return;
+    glEnable(GL_CULL_FACE);
+    glCullFace(static_cast<GLenum>(_mode));
+}
+
 }  // namespace ae

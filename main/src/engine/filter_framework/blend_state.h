@@ -1,4 +1,4 @@
-// The GL blend state a filter saves before its own blended draw and puts back after it, and the
+// The GL blend and culling state a filter saves before its own draw and puts back after it, and the
 // blend factor codes that scripts and the platform use in place of GL enums.
 #pragma once
 
@@ -17,5 +17,32 @@ unsigned get_factor_enum(int code);
 // Both read or change the current context's state, so they run on the render thread.
 void save_blend_state(BlendFunction& out);
 void set_blend_state(const BlendFunction& in);
+
+// Saves the blend state so a draw may set its own, and puts it back, all four factors, when it goes.
+// Render thread only.
+class BlendStateGuard {
+public:
+    BlendStateGuard();
+    ~BlendStateGuard();
+    BlendStateGuard(const BlendStateGuard&) = delete;
+    BlendStateGuard& operator=(const BlendStateGuard&) = delete;
+
+private:
+    BlendFunction _saved;
+};
+
+// Turns face culling off for a draw whose triangles may wind either way, and puts the culling it
+// found, with its mode, back when it goes. Render thread only.
+class CullingOffGuard {
+public:
+    CullingOffGuard();
+    ~CullingOffGuard();
+    CullingOffGuard(const CullingOffGuard&) = delete;
+    CullingOffGuard& operator=(const CullingOffGuard&) = delete;
+
+private:
+    bool _was_enabled = false;
+    int _mode = 0x0405;  // GL_BACK
+};
 
 }  // namespace ae

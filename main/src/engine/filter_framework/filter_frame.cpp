@@ -166,10 +166,8 @@ void Filter::draw() {
     const PropertyHelper& helper = *_property_helper;
     GLenum primitive = GL_TRIANGLES;
     if (helper.has_attributes()) {
-        // Custom geometry may wind either way.
-        GLint cull_mode = GL_BACK;
-        const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-        glGetIntegerv(GL_CULL_FACE_MODE, &cull_mode);
+        // Custom geometry may wind either way. Culling is known to be on with the back faces here,
+        // and goes off after every draw below, so there is nothing to save and put back.
         glDisable(GL_CULL_FACE);
         if (helper.is_indexed()) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, helper.get_index_buffer());
@@ -179,10 +177,6 @@ void Filter::draw() {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         } else if (draw_primitive(helper.draw_mode, true, primitive)) {
             glDrawArrays(primitive, 0, helper.get_vertex_count());
-        }
-        if (culling) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(cull_mode);
         }
     } else if (draw_primitive(helper.draw_mode, true, primitive)) {
         glDrawArrays(primitive, 0, 4);

@@ -4,6 +4,7 @@
 
 #include "engine/base/assets/resource_paths.h"
 #include "engine/base/data/landmark.h"
+#include "engine/filter_framework/blend_state.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/face_swap/face_swap_shaders.h"
@@ -91,17 +92,10 @@ void FaceSwapFilter::prepare_vertices() {
 }
 
 void FaceSwapFilter::draw() {
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    GLint cull_mode = GL_BACK;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull_mode);
-    glDisable(GL_CULL_FACE);
+    const CullingOffGuard culling;
     _program->set_uniform_value(_face_flag_location, 0.0f);
     _background.draw(_position_location);
     if (_face_count >= 2) _draw_faces();
-    if (culling) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(cull_mode);
-    }
 }
 
 void FaceSwapFilter::_draw_faces() {

@@ -239,24 +239,17 @@ void FaceCoverFilter::prepare_vertices() {
 
 void FaceCoverFilter::draw() {
     if (!_ready) return;
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    GLint cull_mode = GL_BACK;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull_mode);
-    // All four factors come back, so later filters blend alpha as they set it up.
-    BlendFunction blend;
-    save_blend_state(blend);
-    glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, _index_count, GL_UNSIGNED_INT, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisableVertexAttribArray(_position_attribute);
-    glDisableVertexAttribArray(_tex_coord_attribute);
-    if (culling) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(cull_mode);
+    {
+        const CullingOffGuard culling;
+        // All four factors come back, so later filters blend alpha as they set it up.
+        const BlendStateGuard blending;
+        glDrawElements(GL_TRIANGLES, _index_count, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisableVertexAttribArray(_position_attribute);
+        glDisableVertexAttribArray(_tex_coord_attribute);
     }
-    set_blend_state(blend);
     if (_debug_drawer) _debug_drawer->draw(_points);
 }
 

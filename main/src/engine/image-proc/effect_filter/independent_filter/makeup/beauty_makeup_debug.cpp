@@ -85,13 +85,8 @@ void MakeUpDebugDrawer::draw(const std::vector<float>& points) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "MakeUpDebugDrawer:error in shader!\n");
         return;
     }
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    GLint cull_mode = GL_BACK;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull_mode);
-    ae::BlendFunction saved;
-    ae::save_blend_state(saved);
-
-    glDisable(GL_CULL_FACE);
+    const ae::CullingOffGuard culling;
+    const ae::BlendStateGuard blending;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const ae::Vector4 colour(0.0f, 1.0f, 0.0f, 1.0f);
@@ -118,10 +113,4 @@ void MakeUpDebugDrawer::draw(const std::vector<float>& points) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisableVertexAttribArray(static_cast<GLuint>(position));
-
-    if (culling) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(static_cast<GLenum>(cull_mode));
-    }
-    ae::set_blend_state(saved);
 }

@@ -187,36 +187,27 @@ void BeautyMakeupFilter::upload_face_points() {
 void BeautyMakeupFilter::draw() {
     LandMark* store = LandMark::get_instance();
     if (!store || !store->has_face() || _enable_bits == 0) return;
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    GLint cull_mode = GL_BACK;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cull_mode);
-    // All four factors: the layers set their own, and later filters expect theirs back.
-    BlendFunction saved_blend;
-    save_blend_state(saved_blend);
-    glDisable(GL_CULL_FACE);
-
-    const int face = _multi_face ? store->map_face_index(_face_node_index) : _face_node_index;
     bool drawn = false;
-    if (face >= 0 && store->is_face_valid(face)) {
-        std::vector<float> fetched;
-        if (store->get_dense_face_points(fetched, face)) {
-            _face_points.swap(fetched);
-            upload_face_points();
-        }
-        // Without points this frame the layers reuse the last ones uploaded, if any.
-        if (_vertex_storage_allocated) {
-            const auto input = _input_textures.find(1);
-            TextureObject* background = input == _input_textures.end() ? nullptr : input->second.texture;
-            for (int key : kDrawOrder) draw_layer(key, background);
-            drawn = true;
+    {
+        const CullingOffGuard culling;
+        // All four factors: the layers set their own, and later filters expect theirs back.
+        const BlendStateGuard blending;
+        const int face = _multi_face ? store->map_face_index(_face_node_index) : _face_node_index;
+        if (face >= 0 && store->is_face_valid(face)) {
+            std::vector<float> fetched;
+            if (store->get_dense_face_points(fetched, face)) {
+                _face_points.swap(fetched);
+                upload_face_points();
+            }
+            // Without points this frame the layers reuse the last ones uploaded, if any.
+            if (_vertex_storage_allocated) {
+                const auto input = _input_textures.find(1);
+                TextureObject* background = input == _input_textures.end() ? nullptr : input->second.texture;
+                for (int key : kDrawOrder) draw_layer(key, background);
+                drawn = true;
+            }
         }
     }
-
-    if (culling) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(static_cast<GLenum>(cull_mode));
-    }
-    set_blend_state(saved_blend);
     if (drawn && _debug_drawer) _debug_drawer->draw(_face_points);
 }
 
