@@ -1,7 +1,6 @@
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
 
 #include <GLES2/gl2.h>
-#include <stb_image.h>
 
 #include <cmath>
 #include <cstdint>
@@ -261,13 +260,11 @@ void BeautyMakeupFilter::set_layer_texture_path(int key, const std::string& path
 }
 
 TextureObject* BeautyMakeupFilter::load_texture(TextureObject* old, const std::string& path) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
-                                                     stbi_image_free);
+    // A file that cannot be decoded leaves the old texture, without a log line: a sequence simply
+    // leaves out its missing frames.
+    const DecodedRgbaImage image = decode_rgba_image(path);
     TextureObject* slot = old;
-    if (pixels) upload_rgba_texture(pixels.get(), width, height, slot);
+    if (image.pixels) upload_rgba_texture(image.pixels.get(), image.width, image.height, slot);
     return slot;
 }
 
