@@ -107,8 +107,8 @@ bool SkinFilter::_create_merge() {
     _merge->settings.lut_allowed = _whiten_type == 0 ? 1 : 0;
     _white_factor = _whiten_type == 0 ? 0.5f : 1.0f;
     if (config(CFG_GPU_GRADE) <= kLightWhitenGrade) _merge->settings.disable_complex_whiten = 1;
-    _merge->settings.lut_width = _lut_width;
-    _merge->settings.lut_height = _lut_height;
+    _merge->settings.lut_upload_width = _lut_upload_width;
+    _merge->settings.lut_upload_height = _lut_upload_height;
     // Only the complex program reads the mask settings; a rebuilt pass takes the ones last set.
     _merge->settings.default_smooth_mask_value = _default_smooth_mask_value;
     _merge->settings.default_whiten_mask_value = _default_whiten_mask_value;
@@ -256,13 +256,13 @@ void SkinFilter::_register_properties() {
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) {
         if (_whiten_type != 0) return;
-        _lut_width = value;
-        _merge->settings.lut_width = value;
+        _lut_upload_width = value;
+        _merge->settings.lut_upload_width = value;
     });
     register_property("texture_height", 0.0f, "lut texture height", [this](float& value) {
         if (_whiten_type != 0) return;
-        _lut_height = value;
-        _merge->settings.lut_height = value;
+        _lut_upload_height = value;
+        _merge->settings.lut_upload_height = value;
     });
 }
 
