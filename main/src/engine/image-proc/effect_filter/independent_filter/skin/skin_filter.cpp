@@ -243,16 +243,10 @@ void SkinFilter::_register_properties() {
     // its own copy so that a rebuilt merge pass gets them again.
     register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id", [this](unsigned char*& bytes) {
         if (_whiten_type != 0) return;
-        auto* record =
-            static_cast<PropertyHelper::ByteArrayProperty*>(_property_helper->get_property("texture_byte_array"));
-        const bool copied = record && !record->copy.empty() && bytes == record->copy.data();
-        _lut_bytes = copied ? record->copy : std::vector<uint8_t>();
-        // A bare pointer is refused with the merge pass's log line.
-        if (copied) {
-            _merge->set_lut_bytes(_lut_bytes.data(), _lut_bytes.size());
-        } else {
-            _merge->set_lut_bytes(nullptr, 0);
-        }
+        const size_t length = _property_helper->copied_length("texture_byte_array", bytes);
+        _lut_bytes.assign(bytes, bytes + length);
+        // A bare pointer keeps nothing and is refused with the merge pass's log line.
+        _merge->set_lut_bytes(length ? _lut_bytes.data() : nullptr, length);
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) {
         if (_whiten_type != 0) return;
