@@ -103,6 +103,38 @@ TEST_F(PropertyHelperTest, CallbackSeesACopyOfTheNewValue) {
     EXPECT_EQ(stored, 4);
 }
 
+TEST_F(PropertyHelperTest, OnlyTheHelpersOwnArrayCopyCarriesALength) {
+    size_t float_length = 99, byte_length = 99;
+    ASSERT_TRUE(helper.register_property("fb", static_cast<float*>(nullptr), "",
+                                         [&](float*& value) { float_length = helper.copied_length("fb", value); }));
+    ASSERT_TRUE(helper.register_property("b", static_cast<unsigned char*>(nullptr), "", [&](unsigned char*& value) {
+        byte_length = helper.copied_length("b", value);
+    }));
+    const float three[3] = {1, 2, 3};
+    const unsigned char five[5] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(helper.set_property_array("fb", three, 3));
+    ASSERT_TRUE(helper.set_property_array("b", five, 5));
+    EXPECT_EQ(float_length, 3u);
+    EXPECT_EQ(byte_length, 5u);
+    float* copy = nullptr;
+    ASSERT_TRUE(helper.get_property("fb", copy));
+    EXPECT_EQ(helper.copied_length("fb", copy), 3u);
+    // The copy asked for as the other array type, or under a name that does not exist, has none.
+    EXPECT_EQ(helper.copied_length("fb", reinterpret_cast<const unsigned char*>(copy)), 0u);
+    EXPECT_EQ(helper.copied_length("missing", copy), 0u);
+
+    // A bare pointer carries no length, even while an earlier copy is still held.
+    float bare[4] = {};
+    unsigned char bare_bytes[4] = {};
+    ASSERT_TRUE(helper.set_property("fb", bare));
+    ASSERT_TRUE(helper.set_property("b", bare_bytes));
+    EXPECT_EQ(float_length, 0u);
+    EXPECT_EQ(byte_length, 0u);
+    byte_length = 99;
+    ASSERT_TRUE(helper.set_property_array("b", five, 0));
+    EXPECT_EQ(byte_length, 0u);
+}
+
 TEST_F(PropertyHelperTest, CustomGeometryNeedsAProgramAndLeavesCountsOnFailure) {
     float vertices[8] = {};
     unsigned short indices[6] = {};

@@ -196,6 +196,23 @@ bool PropertyHelper::set_property_array(const std::string& name, const unsigned 
     return _set_copy<ByteArrayProperty>(name, data, count, "byte*");
 }
 
+template <typename Record, typename T>
+size_t PropertyHelper::_copied_length(const std::string& name, const T* value) {
+    auto& records = _map<Record>();
+    const auto entry = records.find(name);
+    if (entry == records.end()) return 0;
+    const auto& copy = entry->second.copy;
+    return !copy.empty() && value == copy.data() ? copy.size() : 0;
+}
+
+size_t PropertyHelper::copied_length(const std::string& name, const float* value) {
+    return _copied_length<FloatArrayProperty>(name, value);
+}
+
+size_t PropertyHelper::copied_length(const std::string& name, const unsigned char* value) {
+    return _copied_length<ByteArrayProperty>(name, value);
+}
+
 bool PropertyHelper::_set_float_array_handle(const std::string& name, const std::string& handle_text) {
     auto* record = static_cast<FloatArrayProperty*>(_find_for_set(name, "float*"));
     if (!record) return false;

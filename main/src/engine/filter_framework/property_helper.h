@@ -5,6 +5,7 @@
 // with which a filter draws its own geometry instead of the full-screen quad.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -137,6 +138,10 @@ public:
     // the copy; false for a negative count or missing data.
     bool set_property_array(const std::string& name, const float* data, int count);
     bool set_property_array(const std::string& name, const unsigned char* data, int count);
+    // How many values a "float*" or "byte*" callback may read at `value`: the length of the
+    // helper's own copy when `value` is that copy, 0 for a bare pointer, which carries no length.
+    size_t copied_length(const std::string& name, const float* value);
+    size_t copied_length(const std::string& name, const unsigned char* value);
     // Fill a "texture" property from the image named by a handle text (ImageHandle, ImageRecord).
     bool set_property_texture(const std::string& name, std::string handle_text);
     bool set_property_texture_handle(const std::string& name, std::string handle_text);
@@ -192,6 +197,8 @@ private:
     bool _set(const std::string& name, T& value, const char* type_name);
     template <typename Record, typename T>
     bool _set_copy(const std::string& name, const T* data, int count, const char* type_name);
+    template <typename Record, typename T>
+    size_t _copied_length(const std::string& name, const T* value);
     template <typename Record, typename T>
     bool _get(const std::string& name, T& out, const char* type_name);
     // The record of `type_name` under `name`, or null with the setters' WARN line.

@@ -75,10 +75,7 @@ void LUTFilter::_register_properties() {
     // Only bytes the helper copied with their length can be read safely; a bare pointer set
     // without one is refused.
     register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id", [this](unsigned char*& bytes) {
-        auto* record =
-            static_cast<PropertyHelper::ByteArrayProperty*>(_property_helper->get_property("texture_byte_array"));
-        const bool copied = record && !record->copy.empty() && bytes == record->copy.data();
-        upload_global_lut_pixels(bytes, copied ? record->copy.size() : 0);
+        upload_global_lut_pixels(bytes, _property_helper->copied_length("texture_byte_array", bytes));
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) { set_texture_width(value); });
     register_property("texture_height", 0.0f, "lut texture height",

@@ -193,7 +193,7 @@ TEST_F(MergeStageTest, LookUpWhiteningWaitsForAllThreeTextures) {
         merge->settings.disable_complex_whiten = 1;
 
         ASSERT_TRUE(merge->set_lut_bytes(lut.data(), lut.size()));
-        EXPECT_FLOAT_EQ(merge->settings.dimension, 64.0f);
+        EXPECT_FLOAT_EQ(merge->get_lut_dimension(), 64.0f);
         ASSERT_TRUE(merge->set_gray_curve_bytes(gray.data(), gray.size()));
         EXPECT_EQ(merge->use_lut(), 0);
         expect_reference(run_complex(merge), in, merge->settings, 0);
@@ -217,16 +217,16 @@ TEST_F(MergeStageTest, ShortOrEmptyLookUpBytesAreRefused) {
         EXPECT_FALSE(merge->set_lut_bytes(lut.data(), lut.size() - 1));
         EXPECT_FALSE(merge->set_lut_bytes(nullptr, lut.size()));
         EXPECT_FALSE(merge->set_gray_curve_bytes(lut.data(), 255 * 4));
-        merge->settings.lut_width = 0.5f;
+        merge->settings.lut_upload_width = 0.5f;
         EXPECT_FALSE(merge->set_lut_bytes(lut.data(), lut.size()));
         merge->settings.lut_allowed = 1;
         EXPECT_EQ(merge->use_lut(), 0);
 
         // A smaller look-up takes a texture of its own size.
-        merge->settings.lut_width = 64.0f;
-        merge->settings.lut_height = 64.0f;
+        merge->settings.lut_upload_width = 64.0f;
+        merge->settings.lut_upload_height = 64.0f;
         EXPECT_TRUE(merge->set_lut_bytes(lut.data(), 64 * 64 * 4));
-        EXPECT_FLOAT_EQ(merge->settings.dimension, 16.0f);
+        EXPECT_FLOAT_EQ(merge->get_lut_dimension(), 16.0f);
         merge->release();
 
         MergeFilter* simple = MergeFilter::create(0);

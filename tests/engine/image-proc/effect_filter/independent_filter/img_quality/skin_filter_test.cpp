@@ -243,7 +243,7 @@ TEST_F(SkinFilterTest, WhitenImagesLoadIntoTheMergePassAndSurviveARebuild) {
     const std::string lut = dir.path() + "/lut.png";
     const std::string gray = dir.path() + "/gray.png";
     const std::string skin = dir.path() + "/skin.png";
-    ASSERT_TRUE(ae::test::write_png(lut, ae::test::make_lut(64)));
+    ASSERT_TRUE(ae::test::write_png(lut, ae::test::make_lut(64, true)));
     ASSERT_TRUE(ae::test::write_png(gray, 256, 1, ae::test::solid(256, 128, 128, 128, 255)));
     ASSERT_TRUE(ae::test::write_png(skin, 64, 64, ae::test::solid(64 * 64, 200, 150, 120, 255)));
     on_gl([&] {
@@ -260,11 +260,32 @@ TEST_F(SkinFilterTest, WhitenImagesLoadIntoTheMergePassAndSurviveARebuild) {
         text = lut;
         ASSERT_TRUE(properties->set_property("res_path", text));
         EXPECT_EQ(filter->get_merge()->use_lut(), 1);
-        EXPECT_FLOAT_EQ(filter->get_merge()->settings.lut_width, 64.0f);
-        EXPECT_FLOAT_EQ(filter->get_merge()->settings.dimension, 16.0f);
+        EXPECT_FLOAT_EQ(filter->get_merge()->get_lut_width(), 64.0f);
+        EXPECT_FLOAT_EQ(filter->get_merge()->get_lut_dimension(), 16.0f);
+        // The file's table turns red over, so whitening through it lowers red.
+        ASSERT_TRUE(properties->set_property("intensity_white", 1.0f));
+        const std::vector<uint8_t> frame = ae::test::solid(16 * 16, 204, 153, 128, 255);
+        auto centre_red = [&] { return static_cast<int>(run(filter, 16, 16, frame).at((8 * 16 + 8) * 4)); };
+        const int from_file = centre_red();
+        EXPECT_LT(from_file, 190);
+        // A size set for a later byte upload leaves the file's table drawn at its own size.
+        ASSERT_TRUE(properties->set_property("texture_width", 512.0f));
+        ASSERT_TRUE(properties->set_property("texture_height", 512.0f));
+        EXPECT_FLOAT_EQ(filter->get_merge()->get_lut_width(), 64.0f);
+        EXPECT_NEAR(centre_red(), from_file, 1);
+        // Bytes read at that size take over; their table keeps red.
+        ae::test::LutImage kept = ae::test::make_lut(512);
+        ASSERT_TRUE(properties->set_property_array("texture_byte_array", kept.pixels.data(),
+                                                  static_cast<int>(kept.pixels.size())));
+        EXPECT_FLOAT_EQ(filter->get_merge()->get_lut_width(), 512.0f);
+        const int from_bytes = centre_red();
+        EXPECT_NEAR(from_bytes, 204, 3);
         ASSERT_TRUE(filter->switch_skin_type(1));
         ASSERT_TRUE(filter->switch_skin_type(2));
         EXPECT_EQ(filter->get_merge()->use_lut(), 1);
+        // The rebuilt pass loads the file again, yet the kept bytes still arrive at their own size.
+        EXPECT_FLOAT_EQ(filter->get_merge()->get_lut_width(), 512.0f);
+        EXPECT_NEAR(centre_red(), from_bytes, 1);
         // A file that does not decode leaves a fresh texture out of use.
         set_skin_type(2);
         SkinFilter* fresh = SkinFilter::create();

@@ -108,13 +108,6 @@ const Matrix4* rotation_matrix(RotationMode mode) {
     return index >= 0 && index < 8 ? &matrices[index] : nullptr;
 }
 
-// The length of a "float*" property value: only an array the helper copied with its length can be
-// read safely; a bare pointer carries none.
-size_t copied_length(PropertyHelper* helper, const std::string& name, const float* value) {
-    auto* record = static_cast<PropertyHelper::FloatArrayProperty*>(helper->get_property(name));
-    return record && !record->copy.empty() && value == record->copy.data() ? record->copy.size() : 0;
-}
-
 }  // namespace
 
 FaceShapingFilter* FaceShapingFilter::create() { return create_initialised_filter<FaceShapingFilter>(); }
@@ -187,7 +180,7 @@ void FaceShapingFilter::_register_properties() {
     register_property("clearAllKnead", 0, "clear all knead", [this](int& value) { _clear_mode = value; });
     register_property("useStreamType", 0, "use stream type", [this](int& value) { apply_stream_type(value); });
     register_property<float*>("landmarks", nullptr, "The facial landmarks parameter.", [this](float*& points) {
-        set_landmarks(points, copied_length(_property_helper, "landmarks", points));
+        set_landmarks(points, _property_helper->copied_length("landmarks", points));
     });
     register_property("faceCount", 0, "how many faces has been detected",
                       [this](int& value) { set_face_count(value); });
@@ -200,7 +193,7 @@ void FaceShapingFilter::_register_properties() {
     register_property<float*>("customLandmarkIndex", nullptr, "The custom landmarks index parameter.",
                               [this](float*& indices) {
                                   set_custom_landmark_index(
-                                      indices, copied_length(_property_helper, "customLandmarkIndex", indices));
+                                      indices, _property_helper->copied_length("customLandmarkIndex", indices));
                               });
 }
 

@@ -34,7 +34,7 @@ bool MergeFilter::init() {
     } else {
         built = init_with_fragment_shader_string(ae::merge_simple_fragment_shader(), 3);
     }
-    _fetch_own(_lut, kLutInput, static_cast<int>(settings.lut_width), static_cast<int>(settings.lut_height));
+    _fetch_own(_lut, kLutInput, static_cast<int>(_lut_width), static_cast<int>(_lut_height));
     return built;
 }
 
@@ -62,17 +62,17 @@ bool MergeFilter::_load_own(const char* what, TextureObject*& slot, int index, c
 }
 
 bool MergeFilter::set_lut_bytes(const uint8_t* bytes, size_t length) {
-    const int width = static_cast<int>(settings.lut_width);
-    const int height = static_cast<int>(settings.lut_height);
+    const int width = static_cast<int>(settings.lut_upload_width);
+    const int height = static_cast<int>(settings.lut_upload_height);
     if (!_load_own("look-up", _lut, kLutInput, bytes, length, width, height, _lut_ready)) return false;
-    _set_lut_size(settings.lut_width, settings.lut_height);
+    _set_lut_size(settings.lut_upload_width, settings.lut_upload_height);
     return true;
 }
 
 void MergeFilter::_set_lut_size(float width, float height) {
-    settings.lut_width = width;
-    settings.lut_height = height;
-    settings.dimension = ae::lut_dimension(width);
+    _lut_width = width;
+    _lut_height = height;
+    _dimension = ae::lut_dimension(width);
 }
 
 // Whitening through a texture that never received data would tint the frame with whatever the
@@ -130,9 +130,9 @@ void MergeFilter::draw() {
     program.set_uniform_value("height_offset", 1.0f / _texture_object->_height);
     program.set_uniform_value("whiten", settings.whiten);
     program.set_uniform_value("use_lut", use_lut());
-    program.set_uniform_value("width", settings.lut_width);
-    program.set_uniform_value("height", settings.lut_height);
-    program.set_uniform_value("dimension", settings.dimension);
+    program.set_uniform_value("width", _lut_width);
+    program.set_uniform_value("height", _lut_height);
+    program.set_uniform_value("dimension", _dimension);
     program.set_uniform_value("sharpness", settings.sharpness);
     Filter::draw();
 }

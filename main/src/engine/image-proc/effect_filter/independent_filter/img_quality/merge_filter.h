@@ -28,9 +28,9 @@ public:
         float smooth = 0.7f;  // complex program only
         float whiten = 0.0f;  // 0.05 or less leaves colours as they are
         float sharpness = 0.55f;
-        float lut_width = 512.0f;
-        float lut_height = 512.0f;
-        float dimension = 64.0f;  // side of the look-up cube, set by look-up loads
+        // The size the next byte upload is read as; the table drawn keeps its own until that upload.
+        float lut_upload_width = 512.0f;
+        float lut_upload_height = 512.0f;
         int lut_allowed = 0;      // whitening may use the look-up textures
         float default_smooth_mask_value = 0.5f;
         float default_whiten_mask_value = 0.5f;
@@ -43,8 +43,9 @@ public:
     static MergeFilter* create(int complex);
     bool init();
 
-    // RGBA rows of the look-up texture, lut_width x lut_height (truncated). False with a log line,
-    // nothing changed, for null bytes, a size below 1 or fewer than width x height x 4 bytes.
+    // RGBA rows of the look-up texture, lut_upload_width x lut_upload_height (truncated), which
+    // then become the drawn table's size. False with a log line, nothing changed, for null bytes, a
+    // size below 1 or fewer than width x height x 4 bytes.
     bool set_lut_bytes(const uint8_t* bytes, size_t length);
     // RGBA bytes of the 256 x 1 gray curve and of the 64 x 64 skin look-up (complex program only),
     // refused the same way.
@@ -58,6 +59,10 @@ public:
     bool load_skin_lut_path(const std::string& path);
     // 1 only when whitening through look-ups is allowed and all three textures hold data.
     int use_lut() const;
+    // The look-up table drawn: its size and cube side, changed only by look-up loads.
+    float get_lut_width() const { return _lut_width; }
+    float get_lut_height() const { return _lut_height; }
+    float get_lut_dimension() const { return _dimension; }
 
     void draw() override;
 
@@ -79,6 +84,9 @@ private:
     bool _lut_ready = false;
     bool _gray_ready = false;
     bool _skin_ready = false;
+    float _lut_width = 512.0f;
+    float _lut_height = 512.0f;
+    float _dimension = 64.0f;
     ae::TextureObject* _lut = nullptr;
     ae::TextureObject* _gray = nullptr;
     ae::TextureObject* _skin = nullptr;

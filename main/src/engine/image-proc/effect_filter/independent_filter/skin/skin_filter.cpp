@@ -107,8 +107,8 @@ bool SkinFilter::_create_merge() {
     _merge->settings.lut_allowed = _whiten_type == 0 ? 1 : 0;
     _white_factor = _whiten_type == 0 ? 0.5f : 1.0f;
     if (config(CFG_GPU_GRADE) <= kLightWhitenGrade) _merge->settings.disable_complex_whiten = 1;
-    _merge->settings.lut_width = _lut_width;
-    _merge->settings.lut_height = _lut_height;
+    _merge->settings.lut_upload_width = _lut_upload_width;
+    _merge->settings.lut_upload_height = _lut_upload_height;
     // Only the complex program reads the mask settings; a rebuilt pass takes the ones last set.
     _merge->settings.default_smooth_mask_value = _default_smooth_mask_value;
     _merge->settings.default_whiten_mask_value = _default_whiten_mask_value;
@@ -243,26 +243,20 @@ void SkinFilter::_register_properties() {
     // its own copy so that a rebuilt merge pass gets them again.
     register_property<unsigned char*>("texture_byte_array", nullptr, "lut texture id", [this](unsigned char*& bytes) {
         if (_whiten_type != 0) return;
-        auto* record =
-            static_cast<PropertyHelper::ByteArrayProperty*>(_property_helper->get_property("texture_byte_array"));
-        const bool copied = record && !record->copy.empty() && bytes == record->copy.data();
-        _lut_bytes = copied ? record->copy : std::vector<uint8_t>();
-        // A bare pointer is refused with the merge pass's log line.
-        if (copied) {
-            _merge->set_lut_bytes(_lut_bytes.data(), _lut_bytes.size());
-        } else {
-            _merge->set_lut_bytes(nullptr, 0);
-        }
+        const size_t length = _property_helper->copied_length("texture_byte_array", bytes);
+        _lut_bytes.assign(bytes, bytes + length);
+        // A bare pointer keeps nothing and is refused with the merge pass's log line.
+        _merge->set_lut_bytes(length ? _lut_bytes.data() : nullptr, length);
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) {
         if (_whiten_type != 0) return;
-        _lut_width = value;
-        _merge->settings.lut_width = value;
+        _lut_upload_width = value;
+        _merge->settings.lut_upload_width = value;
     });
     register_property("texture_height", 0.0f, "lut texture height", [this](float& value) {
         if (_whiten_type != 0) return;
-        _lut_height = value;
-        _merge->settings.lut_height = value;
+        _lut_upload_height = value;
+        _merge->settings.lut_upload_height = value;
     });
 }
 

@@ -89,8 +89,9 @@ private:
     std::string _lut_path;
     std::string _gray_path;
     std::string _skin_path;
-    float _lut_width = 512.0f;
-    float _lut_height = 512.0f;
+    // The size look-up bytes are read as, kept apart from the size of whichever table is drawn.
+    float _lut_upload_width = 512.0f;
+    float _lut_upload_height = 512.0f;
     // An owned copy: a rebuild uploads it again after the caller may have freed its bytes.
     std::vector<uint8_t> _lut_bytes;
 };
