@@ -19,6 +19,20 @@ inline Context* render_context() {
     return context;
 }
 
+// Runs `body(context)` on the render worker of a freshly set-up render context, then shuts it
+// down, for benchmarks that each want a context of their own rather than the shared one above.
+template <typename Body>
+void on_render_worker(benchmark::State& state, Body body) {
+    Context* context = Context::get_instance();
+    if (!context->setup(nullptr)) {
+        state.SkipWithError("no render context");
+        return;
+    }
+    context->run_sync([&] { body(context); });
+    context->purge();
+    Context::release_instance();
+}
+
 inline double seconds_since(std::chrono::steady_clock::time_point started) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }

@@ -1,8 +1,10 @@
-// Textures the GL benchmarks feed their pipelines with, and the quad their bare twins draw.
+// Textures the GL benchmarks feed their pipelines with, the timing of those pipelines' frames,
+// and the quad their bare twins draw.
 #pragma once
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bench_gl.h"
@@ -40,6 +42,37 @@ inline FilterManager* fresh_texture_pipeline(TextureObject* input, TextureObject
         [&] { source->set_texture_id(input->get_texture(), width, height, GL_TEXTURE_2D); });
     manager->create_output_target(output, ROTATION_NONE, FILL_MODE_FIT);
     return manager;
+}
+
+// The first frames of a pipeline fill its pools; the timed frames come after them.
+constexpr int k_warm_up_frames = 5;
+
+inline void warm_up_pipeline(FilterManager* manager) {
+    for (int i = 0; i < k_warm_up_frames; ++i) manager->render(i);
+}
+
+// Renders the timed frame `frame` and waits until the GPU has drawn it, so that the time counts
+// the drawing and not only the queueing.
+inline void render_finished_frame(FilterManager* manager, long long frame) {
+    manager->render(k_warm_up_frames + frame);
+    Context::get_instance()->run_sync([] { glFinish(); });
+}
+
+// Seconds for one finished frame of `manager`'s pipeline per iteration of `state`, after the
+// warm-up; the frames are counted in `frames`.
+inline double time_pipeline_frames(benchmark::State& state, FilterManager* manager, long long& frames) {
+    warm_up_pipeline(manager);
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) render_finished_frame(manager, frames++);
+    return seconds_since(started);
+}
+
+// Seconds for `frames` finished frames of `manager`'s pipeline after the warm-up.
+inline double time_pipeline_frames(FilterManager* manager, long long frames) {
+    warm_up_pipeline(manager);
+    const auto started = std::chrono::steady_clock::now();
+    for (long long i = 0; i < frames; ++i) render_finished_frame(manager, i);
+    return seconds_since(started);
 }
 
 // A buffer of the full-screen quad: four positions, then four texture coordinates.

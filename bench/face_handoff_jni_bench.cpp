@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_jvm.h"
 #include "engine/base/data/face_result.h"
 #include "engine/base/data/landmark.h"
 #include "engine/log/constants.h"
@@ -22,21 +23,8 @@ namespace {
 
 constexpr int kPoints = 190;
 
-// One VM for the process: a VM cannot be made again once destroyed.
-JNIEnv* java_env() {
-    static JNIEnv* env = [] {
-        JavaVM* vm = nullptr;
-        JNIEnv* made = nullptr;
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.ignoreUnrecognized = JNI_TRUE;
-        return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) == JNI_OK ? made : nullptr;
-    }();
-    return env;
-}
-
 void BM_JavaFaceHandOffAgainstStore(benchmark::State& state) {
-    JNIEnv* env = java_env();
+    JNIEnv* env = ae::bench::java_vm_env();
     if (!env) {
         state.SkipWithError("no Java VM");
         return;

@@ -5,7 +5,6 @@
 // - one 720x1280 frame through the engine stage with an empty application step, beside the same
 //   frame through a plain copy stage: the ratio is what the stage's own framebuffer, its clear
 //   and the engine-texture draw cost.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,18 +66,6 @@ std::string pipeline(ae::TextureObject* input, ae::TextureObject* output, const 
     return id;
 }
 
-// Seconds for `frames` frames after the pools have filled.
-double time_frames(long long frames) {
-    ae::FilterManager* manager = ae::FilterManager::get_instance();
-    for (int i = 0; i < 5; ++i) manager->render(i);
-    const auto start = std::chrono::steady_clock::now();
-    for (long long i = 0; i < frames; ++i) {
-        manager->render(5 + i);
-        ae::Context::get_instance()->run_sync([] { glFinish(); });
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_EngineStageAgainstCopy(benchmark::State& state) {
     ae::Context* context = ae::Context::get_instance();
     context->setup(nullptr);
@@ -92,17 +79,11 @@ void BM_EngineStageAgainstCopy(benchmark::State& state) {
     });
 
     pipeline(input, output, "EngineFilter");
-    ae::FilterManager* manager = ae::FilterManager::get_instance();
-    for (int i = 0; i < 5; ++i) manager->render(i);
     long long frames = 0;
-    const auto stage_start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        manager->render(5 + frames++);
-        context->run_sync([] { glFinish(); });
-    }
-    const double stage_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stage_start).count();
+    const double stage_seconds =
+        ae::bench::time_pipeline_frames(state, ae::FilterManager::get_instance(), frames);
     pipeline(input, output, "Tex2DFilter");
-    const double copy_seconds = time_frames(frames);
+    const double copy_seconds = ae::bench::time_pipeline_frames(ae::FilterManager::get_instance(), frames);
     state.counters["stage_fps"] = static_cast<double>(frames) / stage_seconds;
     state.counters["copy_fps"] = static_cast<double>(frames) / copy_seconds;
     state.counters["time_ratio_to_copy"] = stage_seconds / copy_seconds;

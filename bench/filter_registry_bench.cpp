@@ -4,7 +4,6 @@
 //   what the group's fan-out and its bookkeeping cost;
 // - resolving a filter id among 50 pipeline filters, beside a bare lookup in a map from id to
 //   filter: the ratio is what checking the id's form and taking the pipeline lock cost.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,22 +45,6 @@ std::string add_group(ae::FilterManager* manager) {
     return manager->add_filter_to_list(group, false);
 }
 
-// The pools fill during the first frames.
-void warm_up(ae::FilterManager* manager) {
-    for (int i = 0; i < 5; ++i) manager->render(i);
-}
-
-// Seconds for `frames` frames of the manager's pipeline, after the warm-up.
-double time_frames(ae::FilterManager* manager, long long frames) {
-    warm_up(manager);
-    const auto start = std::chrono::steady_clock::now();
-    for (long long i = 0; i < frames; ++i) {
-        manager->render(5 + i);
-        ae::Context::get_instance()->run_sync([] { glFinish(); });
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 ae::FilterManager* fresh_manager(ae::TextureObject* input, ae::TextureObject* output) {
     return ae::bench::fresh_texture_pipeline(input, output, kWidth, kHeight);
 }
@@ -80,14 +63,8 @@ void BM_GroupOfTwoCopiesAgainstPlainChain(benchmark::State& state) {
     const std::string group = add_group(manager);
     manager->connect_filter_to_camera(group);
     manager->connect_filter_to_output(group);
-    warm_up(manager);
     long long frames = 0;
-    const auto group_start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        manager->render(5 + frames++);
-        context->run_sync([] { glFinish(); });
-    }
-    const double group_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - group_start).count();
+    const double group_seconds = ae::bench::time_pipeline_frames(state, manager, frames);
 
     manager = fresh_manager(input, output);
     const std::string first = manager->create_filter("Tex2DFilter", "first", false);
@@ -95,7 +72,7 @@ void BM_GroupOfTwoCopiesAgainstPlainChain(benchmark::State& state) {
     manager->connect_filter_to_camera(first);
     manager->connect_filters_by_id(first, second);
     manager->connect_filter_to_output(second);
-    const double chain_seconds = time_frames(manager, frames);
+    const double chain_seconds = ae::bench::time_pipeline_frames(manager, frames);
 
     state.counters["group_fps"] = static_cast<double>(frames) / group_seconds;
     state.counters["chain_fps"] = static_cast<double>(frames) / chain_seconds;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_gl.h"
 #include "engine/context/context.h"
 #include "engine/rendering/gfx/gfx.h"
 
@@ -17,26 +18,13 @@ namespace {
 constexpr int k_size = 256;
 constexpr uint32_t k_update_bytes = 64 * 1024;
 
-// Runs `body` on the render worker of a freshly set-up render context, then shuts it down.
-template <typename Body>
-void on_render_worker(benchmark::State& state, Body body) {
-    ae::Context* context = ae::Context::get_instance();
-    if (!context->setup(nullptr)) {
-        state.SkipWithError("no render context");
-        return;
-    }
-    context->run_sync([&] { body(); });
-    context->purge();
-    ae::Context::release_instance();
-}
-
 const std::vector<uint8_t>& texels() {
     static const std::vector<uint8_t> data(k_size * k_size * 4, 0x7F);
     return data;
 }
 
 void BM_TextureCreate256_Layer(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         gfx::init();
         for (auto _ : state) {
             gfx::TextureHandle texture = gfx::create_texture_2d(
@@ -53,7 +41,7 @@ void BM_TextureCreate256_Layer(benchmark::State& state) {
 BENCHMARK(BM_TextureCreate256_Layer);
 
 void BM_TextureCreate256_BareGl(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         for (auto _ : state) {
             std::vector<uint8_t> copy = texels();  // the layer copies the caller's pixels too
             GLuint texture = 0;
@@ -72,7 +60,7 @@ void BM_TextureCreate256_BareGl(benchmark::State& state) {
 BENCHMARK(BM_TextureCreate256_BareGl);
 
 void BM_DynamicUpdate64K_Layer(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         gfx::init();
         std::vector<uint8_t> bytes(k_update_bytes, 1);
         gfx::VertexLayout layout;
@@ -92,7 +80,7 @@ void BM_DynamicUpdate64K_Layer(benchmark::State& state) {
 BENCHMARK(BM_DynamicUpdate64K_Layer);
 
 void BM_DynamicUpdate64K_BareGl(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         std::vector<uint8_t> bytes(k_update_bytes, 1);
         GLuint buffer = 0;
         glGenBuffers(1, &buffer);
@@ -158,7 +146,7 @@ GLuint make_target() {
 }
 
 void BM_Draw1000_Layer(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         const GLuint framebuffer = make_target();
         gfx::init(k_target, k_target);
         gfx::set_back_buffer(uint16_t(framebuffer));
@@ -199,7 +187,7 @@ GLuint compile(GLenum kind, const char* code) {
 }
 
 void BM_Draw1000_BareGl(benchmark::State& state) {
-    on_render_worker(state, [&] {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         const GLuint framebuffer = make_target();
         GLuint program = glCreateProgram();
         glAttachShader(program, compile(GL_VERTEX_SHADER, k_draw_vs));

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include "bench_gl.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/gl_objects/texture_object.h"
@@ -12,21 +13,8 @@ namespace {
 constexpr int k_width = 720;
 constexpr int k_height = 1280;
 
-// Runs `body` on the render worker of a freshly set-up render context, then shuts it down.
-template <typename Body>
-void on_render_worker(benchmark::State& state, Body body) {
-    ae::Context* context = ae::Context::get_instance();
-    if (!context->setup(nullptr)) {
-        state.SkipWithError("no render context");
-        return;
-    }
-    context->run_sync([&] { body(context); });
-    context->purge();
-    ae::Context::release_instance();
-}
-
 void BM_PooledTextureFromWarmPool(benchmark::State& state) {
-    on_render_worker(state, [&](ae::Context* context) {
+    ae::bench::on_render_worker(state, [&](ae::Context* context) {
         ae::TextureObject::Attributes attributes = ae::TextureObject::_s_default_texture_attributes;
         ae::TexturePool* pool = context->get_texture_pool();
         ae::TextureObject* warm = pool->fetch_object(k_width, k_height, &attributes);
@@ -42,7 +30,7 @@ void BM_PooledTextureFromWarmPool(benchmark::State& state) {
 BENCHMARK(BM_PooledTextureFromWarmPool);
 
 void BM_FreshGlTexture(benchmark::State& state) {
-    on_render_worker(state, [&](ae::Context*) {
+    ae::bench::on_render_worker(state, [&](ae::Context*) {
         for (auto _ : state) {
             GLuint texture = 0;
             glGenTextures(1, &texture);

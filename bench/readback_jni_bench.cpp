@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <jni.h>
 
-#include <string>
 #include <vector>
 
 #include "ar_renderer_callbacks.h"
 #include "bench_canvas.h"
+#include "bench_jvm.h"
 #include "bench_textures.h"
 #include "engine/filter_framework/base_pixel_reader.h"
 #include "engine/gl_objects/pixel_info.h"
@@ -29,17 +29,9 @@ constexpr int kHeight = 1280;
 // set-up makes the render context and looks its callbacks up; null when either fails.
 JNIEnv* java_renderer() {
     static JNIEnv* env = []() -> JNIEnv* {
-        std::string class_path = "-Djava.class.path=" AE_BENCH_JAR;
-        std::string library_dir = "-Dlumivo.lib.dir=" AE_BENCH_LIB_DIR;
-        JavaVMOption options[2] = {{&class_path[0], nullptr}, {&library_dir[0], nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_TRUE;
-        JavaVM* vm = nullptr;
-        JNIEnv* made = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) != JNI_OK) return nullptr;
+        JNIEnv* made = ae::bench::java_vm_env(
+            {"-Djava.class.path=" AE_BENCH_JAR, "-Dlumivo.lib.dir=" AE_BENCH_LIB_DIR});
+        if (!made) return nullptr;
         jclass renderer_class = made->FindClass("com/vantrel/ar/lumivo/core/renderer/LMVRenderer");
         jmethodID constructor = renderer_class ? made->GetMethodID(renderer_class, "<init>", "()V") : nullptr;
         jobject renderer = constructor ? made->NewObject(renderer_class, constructor) : nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,23 +20,30 @@
 
 namespace ae::test {
 
-// RGBA bytes of a rectangle of the bound framebuffer, bottom row first.
-inline std::vector<uint8_t> read_pixels(int x, int y, int width, int height) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+// RGBA channels of a rectangle of the bound framebuffer, bottom row first: bytes, or floats for
+// a float colour buffer.
+template <typename Channel = uint8_t>
+inline std::vector<Channel> read_pixels(int x, int y, int width, int height) {
+    static_assert(std::is_same<Channel, uint8_t>::value || std::is_same<Channel, float>::value,
+                  "read back as bytes or floats");
+    const GLenum type = std::is_same<Channel, float>::value ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    std::vector<Channel> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(x, y, width, height, GL_RGBA, type, pixels.data());
     return pixels;
 }
 
-// RGBA bytes of a 2D texture, read through a framebuffer of its own (the binding is restored).
-inline std::vector<uint8_t> read_texture(unsigned texture, int width, int height) {
+// RGBA channels of a 2D texture, as read_pixels gives them, read through a framebuffer of its
+// own (the binding is restored).
+template <typename Channel = uint8_t>
+inline std::vector<Channel> read_texture(unsigned texture, int width, int height) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<uint8_t> pixels = read_pixels(0, 0, width, height);
+    std::vector<Channel> pixels = read_pixels<Channel>(0, 0, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &framebuffer);
     return pixels;

@@ -70,21 +70,6 @@ inline gfx::VertexLayout textured_layout() {
 constexpr float k_quad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
 constexpr uint16_t k_quad_indices[] = {0, 1, 2, 2, 1, 3};
 
-// Floats of a colour frame buffer texture, RGBA per pixel, bottom row first.
-inline std::vector<float> read_texture_floats(GLuint texture, int width, int height) {
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<float> pixels(size_t(width) * height * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glDeleteFramebuffers(1, &framebuffer);
-    return pixels;
-}
-
 // Position through u_modelViewProj; points are one pixel.
 constexpr const char* k_plain_vs = R"(#version 300 es
 in vec3 a_position;
@@ -141,7 +126,7 @@ protected:
     }
     std::vector<float> read_colour_floats(int width, int height) {
         std::vector<float> pixels;
-        on_gl([&] { pixels = read_texture_floats(GLuint(gfx::get_internal(colour)), width, height); });
+        on_gl([&] { pixels = read_texture<float>(GLuint(gfx::get_internal(colour)), width, height); });
         return pixels;
     }
 
