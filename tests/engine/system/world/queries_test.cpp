@@ -12,6 +12,8 @@
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/system/world/mesh_render_component.h"
+#include "support/engine_state.h"
+#include "support/test_support.h"
 #include "world_test_host.h"
 
 namespace {
@@ -138,6 +140,25 @@ TEST_F(QueriesTest, InteractionValuesAreKeptByEntityName) {
     ae::EntityInteractionInfo::get_instance()->set_value("same", "world_rotate_axis", up);
     ae::EntityInteractionInfo::get_instance()->get_value("same", "world_rotate_axis", axis);
     EXPECT_EQ(glm::vec3(axis[0], axis[1], axis[2]), glm::vec3(0, 0, 1));
+}
+
+TEST_F(QueriesTest, InteractionRecordsOfUnknownKeysAndHandlerKeys) {
+    ae::EntityInteractionInfo* registry = ae::EntityInteractionInfo::get_instance();
+    const float value = 9;
+    registry->set_value("made", "no_such_key", &value);
+    float radius = 7;
+    registry->get_value("made", "touch_zone_radius", &radius);
+    EXPECT_EQ(radius, 0.0f) << "a key outside the five still makes an all-zero record";
+    radius = 7;
+    registry->get_value("never_set", "touch_zone_radius", &radius);
+    EXPECT_EQ(radius, 7.0f);
+
+    ae::InteractionInfo record;
+    ae::test::enable_all_log_levels();
+    ae::test::LogCapture log;
+    record.set_property_int("handler/click", 5);
+    EXPECT_TRUE(log.lines().empty()) << "declared as int, so the typed set passes";
+    EXPECT_EQ(record.get_property_int("handler/click"), 0) << "but nothing is kept";
 }
 
 glm::mat4 view_from(const glm::vec3& camera) { return glm::translate(glm::mat4(1.0f), -camera); }
