@@ -6,18 +6,16 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app_script.h"
 #include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/luavm/lua_function_table.h"
 #include "engine/input/ray_caster.h"
-#include "engine/resource/mesh.h"
-#include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/world_test_host.h"
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/ar_scene.h"
+#include "support/box_mesh.h"
 
 namespace ae::test {
 namespace {
@@ -49,10 +47,7 @@ protected:
         auto* entity = new Entity(name);
         entity->set_touchable(true);
         entity->set_world_matrix(glm::translate(glm::mat4(1.0f), position));
-        auto mesh = std::make_shared<Mesh>(name);
-        mesh->set_data(name, _corners, 2, sizeof(float) * 3, nullptr, 0, VERTEX_P, 4, k_gl_static_draw,
-                       k_gl_static_draw, 0, false);
-        static_cast<MeshRenderComponent*>(entity->add_component(COMPONENT_MESH_RENDER))->set_mesh(mesh, true);
+        give_box_mesh(*entity, glm::vec3(-50), glm::vec3(50));
         scene->add_entity(entity);
         return entity;
     }
@@ -64,7 +59,6 @@ protected:
 
 private:
     WorldHost* _previous_host = nullptr;
-    float _corners[6] = {-50, -50, -50, 50, 50, 50};
 };
 
 TEST_F(SceneNodeBindings, AScriptKeepsClickHandlersOnNodes) {

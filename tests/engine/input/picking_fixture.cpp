@@ -2,9 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/resource/mesh.h"
 #include "engine/system/world/binding_component.h"
-#include "engine/system/world/mesh_render_component.h"
+#include "support/box_mesh.h"
 
 namespace ae::test {
 
@@ -33,14 +32,7 @@ Entity* PickingTest::add_empty(const std::string& name, const glm::vec3& positio
 Entity* PickingTest::add_box(const std::string& name, const glm::vec3& position, const glm::vec3& half_extents,
                              Entity* parent) {
     Entity* entity = add_empty(name, position, parent);
-    const glm::vec3 low = -half_extents;
-    const glm::vec3 high = half_extents;
-    // The mesh reads its positions from here while it lives.
-    _positions.push_back(std::make_unique<std::vector<float>>(std::vector<float>{low.x, low.y, low.z, high.x, high.y, high.z}));
-    auto mesh = std::make_shared<Mesh>(name);
-    mesh->set_data(name, _positions.back()->data(), 2, sizeof(float) * 3, nullptr, 0, VERTEX_P, 4, k_gl_static_draw,
-                   k_gl_static_draw, 0, false);
-    static_cast<MeshRenderComponent*>(entity->add_component(COMPONENT_MESH_RENDER))->set_mesh(mesh, true);
+    give_box_mesh(*entity, -half_extents, half_extents);
     return entity;
 }
 

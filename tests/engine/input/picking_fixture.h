@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -28,9 +27,6 @@ protected:
     Entity* add_empty(const std::string& name, const glm::vec3& position, Entity* parent = nullptr);
 
     std::unique_ptr<Scene> scene;
-
-private:
-    std::vector<std::unique_ptr<std::vector<float>>> _positions;
 };
 
 }  // namespace ae::test
