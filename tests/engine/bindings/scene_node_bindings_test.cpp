@@ -92,6 +92,7 @@ TEST_F(SceneNodeBindings, HitQueriesAnswerTables) {
     RayCaster caster(scene);
     tolua_pushusertype(state(), &caster, "ae::RayCaster");
     lua_setglobal(state(), "caster");
+    LogCapture log;
     ASSERT_TRUE(run(R"(
         local centre = caster:ray_from_screen(ae.ARVec2(360, 640))
         local corner = caster:ray_from_screen(ae.ARVec2(0, 0))
@@ -102,7 +103,11 @@ TEST_F(SceneNodeBindings, HitQueriesAnswerTables) {
         prefix = caster:get_hit_result(centre, "first")
         hud = caster:get_hud_hit_result(caster:hud_ray_from_screen(ae.ARVec2(360, 640)), "all_hit")
         function size(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
+        not_a_ray = caster:get_hit_result("ray", "all_hit")
     )"));
+    EXPECT_EQ(global("not_a_ray"), "nil");
+    EXPECT_TRUE(log.contains("error in function 'get_hit_result'.'|argument type:const ae::Ray|argument #2|"))
+        << "reported as the generated bindings report";
     EXPECT_EQ(global("miss.type"), "first_hit");
     EXPECT_EQ(global("size(miss.result)"), "0");
     EXPECT_EQ(global("size(first.result)"), "1");
