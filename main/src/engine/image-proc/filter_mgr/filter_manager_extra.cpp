@@ -115,6 +115,11 @@ std::string FilterManager::create_filter_by_fragment_shader(const std::string& f
                                                             const std::string& filter_name, const std::string& shader,
                                                             int input_count, bool reuse) {
     if (names_are_empty(filter_type, filter_name)) return "";
+    if (input_count < 0 || input_count > kMaxShaderInputs) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "Create filter Failed : input_count %d outside [0, %d] !\n", input_count,
+               kMaxShaderInputs);
+        return "";
+    }
     register_filter_class();
     const std::string fragment = shader_text(shader);
     Filter* filter =
