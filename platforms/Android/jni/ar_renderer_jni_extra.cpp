@@ -4,7 +4,6 @@
 // renderer's process state, which the GL runtime owns.
 #include <GLES2/gl2.h>
 #include <jni.h>
-#include <stb_image.h>
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/handle_registry.h"
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/gl_objects/object_pools.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
@@ -196,8 +196,9 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeUploadPixelToTextureFromPath)(JNIEnv* env, 
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load(ae::java_string_to_utf8(env, path).c_str(), &width, &height, &channels, 4), stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        ae::decode_image_file(ae::java_string_to_utf8(env, path), &width, &height, &channels, 4),
+        ae::free_image_pixels);
     if (!pixels) return;
     // The texture takes exactly its own size in RGBA bytes: another size would be read short or
     // cropped into garbage.

@@ -1,7 +1,6 @@
 #include "engine/filter_framework/property_helper.h"
 
 #include <GLES2/gl2.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "engine/context/context.h"
 #include "engine/filter_framework/handle_registry.h"
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
@@ -511,12 +511,12 @@ void PropertyHelper::_decode_image_properties() {
         int width = 0;
         int height = 0;
         int channels = 0;
-        unsigned char* pixels = stbi_load(property.value.c_str(), &width, &height, &channels, 4);
+        unsigned char* pixels = decode_image_file(property.value, &width, &height, &channels, 4);
         if (!pixels) continue;  // tried again at the next frame
         TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
         auto* texture = new TextureObject(width, height, false, &attributes);
         texture->upload_pixels(pixels);
-        stbi_image_free(pixels);
+        free_image_pixels(pixels);
         _image_textures[entry.first] = texture;
     }
 }
