@@ -227,7 +227,9 @@ void ARPhysicsCollisionShape::set_local_scaling(float x, float y, float z) {
     if (!_bt_shape) return;
     if (!is_usable_scale(x) || !is_usable_scale(y) || !is_usable_scale(z)) return;
     const btVector3& current = _bt_shape->getLocalScaling();
-    if (std::fabs(x - current.x()) < 0.01f && std::fabs(y - current.y()) < 0.01f && std::fabs(z - current.z()) < 0.01f) {
+    // A change of 0.01 counts, though 1.01 as a float lies a hair closer to 1 than that.
+    constexpr float k_step = 0.01f - 1e-6f;
+    if (std::fabs(x - current.x()) < k_step && std::fabs(y - current.y()) < k_step && std::fabs(z - current.z()) < k_step) {
         return;
     }
     _bt_shape->setLocalScaling(btVector3(x, y, z));
