@@ -148,7 +148,10 @@ void ARPhysicsWorld::step_simulation(float milliseconds) {
     // A sync may run script code that takes components out of the list; a copy keeps the walk
     // sound, and a component taken out meanwhile is skipped.
     const std::vector<PhysicsComponent*> components = _components;
-    auto still_listed = [this](PhysicsComponent* c) { return std::find(_components.begin(), _components.end(), c) != _components.end(); };
+    const unsigned listed_as = _components_version;
+    auto still_listed = [this, listed_as](PhysicsComponent* c) {
+        return _components_version == listed_as || std::find(_components.begin(), _components.end(), c) != _components.end();
+    };
     for (PhysicsComponent* component : components) {
         if (still_listed(component)) component->sync_before_step();
     }
@@ -294,11 +297,14 @@ void ARPhysicsWorld::forget_bt_object(btCollisionObject* object) {
 }
 
 void ARPhysicsWorld::add_physics_component(PhysicsComponent* component) {
-    if (component) _components.push_back(component);
+    if (!component) return;
+    _components.push_back(component);
+    ++_components_version;
 }
 
 void ARPhysicsWorld::remove_physics_component(PhysicsComponent* component) {
     _components.erase(std::remove(_components.begin(), _components.end(), component), _components.end());
+    ++_components_version;
 }
 
 btSoftBodyWorldInfo* ARPhysicsWorld::get_soft_body_world_info() {

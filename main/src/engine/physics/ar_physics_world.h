@@ -122,6 +122,8 @@ private:
     std::array<float, k_frame_window> _frame_times{};
     float _last_time_step = 0.0f;
     std::vector<PhysicsComponent*> _components;
+    // Moves on with every change of the list, so a step sees whether its walk is still current.
+    unsigned _components_version = 0;
 };
 
 }  // namespace ae
