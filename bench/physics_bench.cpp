@@ -86,8 +86,8 @@ struct EngineScene {
         host.world->init();
         add(host, "ground", glm::vec3(0.0f, -0.5f, 0.0f), box_settings("static", ae::ARVec3(60, 1, 60)));
         for (int i = 0; i < kBoxes; ++i) {
-            ae::PhysicsComponent* box = add(host, "box" + std::to_string(i), box_position(i),
-                                            box_settings("dynamic", ae::ARVec3(1, 1, 1)));
+            ae::PhysicsComponent* box =
+                add(host, "box" + std::to_string(i), box_position(i), box_settings("dynamic", ae::ARVec3(1, 1, 1)));
             if (report) box->get_body()->set_collision_handler(host.handler_id);
             boxes.push_back(box);
         }
@@ -114,7 +114,9 @@ struct EngineScene {
 // The same scene in bare Bullet.
 struct BareScene {
     BareScene()
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), ground(btVector3(30, 0.5f, 30)),
+        : dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration),
+          ground(btVector3(30, 0.5f, 30)),
           box(btVector3(0.5f, 0.5f, 0.5f)) {
         world.setGravity(btVector3(0, -9.8f, 0));
         add(0.0f, &ground, btVector3(0, -0.5f, 0));
@@ -135,7 +137,8 @@ struct BareScene {
     btRigidBody* add(float mass, btCollisionShape* shape, const btVector3& at) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        auto* body = new btRigidBody(mass, new btDefaultMotionState(btTransform(btQuaternion::getIdentity(), at)), shape, inertia);
+        auto* body = new btRigidBody(mass, new btDefaultMotionState(btTransform(btQuaternion::getIdentity(), at)),
+                                     shape, inertia);
         // As the engine's dynamic bodies: never put to sleep.
         if (mass > 0) body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(body);
@@ -169,9 +172,8 @@ void BM_StepTwoHundredBoxes(benchmark::State& state) {
         engine_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     BareScene bare;
-    const double bare_seconds = seconds_for(state.iterations(), [&] {
-        bare.world.stepSimulation(static_cast<float>(kFrameMs * 0.001), 4, 0.016666668f);
-    });
+    const double bare_seconds = seconds_for(
+        state.iterations(), [&] { bare.world.stepSimulation(static_cast<float>(kFrameMs * 0.001), 4, 0.016666668f); });
     state.counters["time_ratio_to_bare"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0;
 }
 BENCHMARK(BM_StepTwoHundredBoxes)->Unit(benchmark::kMicrosecond);

@@ -43,7 +43,8 @@ void read_parts(Reader& in, ae::ARPhysicsCollisionShape& shape) {
         uint32_t index_count = 0;
         uint8_t index_size = 0;
         uint8_t translate = 0;
-        if (!in.take(&vertex_count, 4) || !in.take(&index_count, 4) || !in.take(&index_size, 1) || !in.take(&translate, 1)) {
+        if (!in.take(&vertex_count, 4) || !in.take(&index_count, 4) || !in.take(&index_size, 1) ||
+            !in.take(&translate, 1)) {
             return;
         }
         auto part = std::make_unique<ae::PhysicsMeshPart>();
@@ -82,7 +83,8 @@ float walk_triangles(const btStridingMeshInterface* mesh) {
                 if (index_type == PHY_UCHAR) index = corner[k];
                 if (index_type == PHY_SHORT) index = reinterpret_cast<const uint16_t*>(corner)[k];
                 if (index_type == PHY_INTEGER) index = reinterpret_cast<const uint32_t*>(corner)[k];
-                const float* p = reinterpret_cast<const float*>(vertex_base + static_cast<size_t>(index) * vertex_stride);
+                const float* p =
+                    reinterpret_cast<const float*>(vertex_base + static_cast<size_t>(index) * vertex_stride);
                 sum += p[0] + p[1] + p[2];
             }
         }

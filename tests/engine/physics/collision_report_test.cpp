@@ -77,7 +77,8 @@ TEST_F(CollisionReportTest, TheListenersBodyComesFirst) {
         b.setUserPointer(&name_b);
         ae::ARCollisionListenerForLua listener(c.listener, 3);
         // Points on A at x = 1, on B at x = 2, so the lists show which body went first.
-        listener.on_collision(&a, &b, {btVector3(1, 0, 0), btVector3(1, 1, 0)}, {btVector3(2, 0, 0), btVector3(2, 1, 0)});
+        listener.on_collision(&a, &b, {btVector3(1, 0, 0), btVector3(1, 1, 0)},
+                              {btVector3(2, 0, 0), btVector3(2, 1, 0)});
         ASSERT_EQ(host.collisions.size(), 1u);
         const ae::test::CollisionCall& call = host.collisions[0];
         EXPECT_EQ(call.name, c.first);

@@ -145,7 +145,11 @@ TEST(CollisionShapeTest, PartsThatDisagreeWithThemselvesAreSkipped) {
     };
     const Case cases[] = {
         {"index at the vertex count", [](PhysicsMeshPart& p) { p.indices[2] = 4; }},
-        {"index far past the vertices", [](PhysicsMeshPart& p) { p.indices[4] = 0xff; p.indices[5] = 0x7f; }},
+        {"index far past the vertices",
+         [](PhysicsMeshPart& p) {
+             p.indices[4] = 0xff;
+             p.indices[5] = 0x7f;
+         }},
         {"position not a number", [](PhysicsMeshPart& p) { p.vertices[4] = std::nanf(""); }},
         {"position infinite", [](PhysicsMeshPart& p) { p.vertices[0] = std::numeric_limits<float>::infinity(); }},
         {"index block shorter than its count", [](PhysicsMeshPart& p) { p.indices.resize(4); }},

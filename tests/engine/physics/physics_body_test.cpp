@@ -31,7 +31,7 @@ TEST_F(PhysicsBodyTest, MassFollowsThePhysicsType) {
         float mass;
     };
     const Case cases[] = {
-        {ae::DYNAMIC, 0.0f, 1.0f}, {ae::DYNAMIC, -3.0f, 1.0f}, {ae::DYNAMIC, 2.5f, 2.5f},
+        {ae::DYNAMIC, 0.0f, 1.0f},   {ae::DYNAMIC, -3.0f, 1.0f}, {ae::DYNAMIC, 2.5f, 2.5f},
         {ae::KINEMATIC, 5.0f, 0.0f}, {ae::STATIC, 5.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -102,8 +102,8 @@ TEST_F(PhysicsBodyTest, KeysReadStoredValuesBeforeTheBulletBodyAndLiveOnesAfter)
 // A kinematic body's pose comes from its entity; the box resting on it must be carried up.
 TEST_F(PhysicsBodyTest, ABoxRidesAKinematicPlatformUp) {
     make_world();
-    ae::Entity* platform = add_body("platform", glm::vec3(0.0f, -0.5f, 0.0f),
-                                    box_settings("kinematic", ARVec3(4.0f, 1.0f, 4.0f)));
+    ae::Entity* platform =
+        add_body("platform", glm::vec3(0.0f, -0.5f, 0.0f), box_settings("kinematic", ARVec3(4.0f, 1.0f, 4.0f)));
     ae::Entity* box = add_body("box", glm::vec3(0.0f, 0.5f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1)));
     run_frames(30);
     const float start = box->get_world_matrix()[3].y;
@@ -127,12 +127,14 @@ TEST_F(PhysicsBodyTest, NonFiniteValuesAreRefusedByKey) {
         float (*get)(ae::ARPhysicsBody&);
     };
     const Case cases[] = {
-        {"mass", [](ae::ARPhysicsBody& b, float v) { b.set_mass(v); }, [](ae::ARPhysicsBody& b) { return b.get_mass(); }},
+        {"mass", [](ae::ARPhysicsBody& b, float v) { b.set_mass(v); },
+         [](ae::ARPhysicsBody& b) { return b.get_mass(); }},
         {"friction", [](ae::ARPhysicsBody& b, float v) { b.set_friction(v); },
          [](ae::ARPhysicsBody& b) { return b.get_friction(); }},
         {"restitution", [](ae::ARPhysicsBody& b, float v) { b.set_restitution(v); },
          [](ae::ARPhysicsBody& b) { return b.get_restitution(); }},
-        {"linear_sleeping_threshold", [](ae::ARPhysicsBody& b, float v) { b.set_property_float("linear_sleeping_threshold", v); },
+        {"linear_sleeping_threshold",
+         [](ae::ARPhysicsBody& b, float v) { b.set_property_float("linear_sleeping_threshold", v); },
          [](ae::ARPhysicsBody& b) { return b.get_property_float("linear_sleeping_threshold"); }},
     };
     for (const Case& c : cases) {
@@ -173,7 +175,8 @@ TEST_F(PhysicsBodyTest, HugeMassesAndImpulsesRunWithoutPoisoningEntities) {
     add_ground();
     ae::Entity* light = add_body("light", glm::vec3(0.0f, 0.5f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1), 1.0f));
     ae::Entity* heavy = add_body("heavy", glm::vec3(0.0f, 1.6f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1), 1e30f));
-    ae::Entity* thrown = add_body("thrown", glm::vec3(3.0f, 0.5f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1), 1.0f));
+    ae::Entity* thrown =
+        add_body("thrown", glm::vec3(3.0f, 0.5f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1), 1.0f));
     body_of(thrown)->set_property_vec3("impluse", ARVec3(0.0f, 1e30f, 0.0f));
     run_frames(60);
     for (ae::Entity* entity : {light, heavy, thrown}) {

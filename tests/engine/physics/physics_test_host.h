@@ -51,7 +51,9 @@ public:
     Scene* get_current_scene() override { return nullptr; }
     void invoke_script_function(int, int) override {}
     std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override { return world; }
-    void invoke_kept_function(int function_id, int argument) override { kept_calls.emplace_back(function_id, argument); }
+    void invoke_kept_function(int function_id, int argument) override {
+        kept_calls.emplace_back(function_id, argument);
+    }
     void invoke_collision_handler(int function_id, const std::string& name, const std::string& other_name,
                                   const ArrayData& points, const ArrayData& other_points, int count) override {
         collisions.push_back({function_id, name, other_name, vec3_items(points), vec3_items(other_points), count});

@@ -31,84 +31,82 @@ btQuaternion to_bt_rotation(const ARQuat& q) {
 
 }  // namespace
 
+// A vector key is stored in `member` and, when given, handed on by `apply`; it reads Bullet's value
+// through `live` while a rigid body exists. Other keys bring their own set and get.
 struct ARPhysicsBody::KeyEntry {
     const char* key;
     uint64_t hash;
     const std::type_info& type;
+    ARVec3 ARPhysicsBody::*member;
+    void (ARPhysicsBody::*apply)();
+    const btVector3& (btRigidBody::*live)() const;
     void (*set)(ARPhysicsBody& body, const void* value);
     void (*get)(ARPhysicsBody& body, void* out);
 };
 
 const std::vector<ARPhysicsBody::KeyEntry>& ARPhysicsBody::_keys() {
     using B = ARPhysicsBody;
+    using R = btRigidBody;
+    auto vector_key = [](const char* key, ARVec3 B::*member, void (B::*apply)(), const btVector3& (R::*live)() const) {
+        return KeyEntry{key, fnv1a_64(key), typeid(ARVec3), member, apply, live, nullptr, nullptr};
+    };
+    auto own_key = [](const char* key, const std::type_info& type, void (*set)(B&, const void*),
+                      void (*get)(B&, void*)) {
+        return KeyEntry{key, fnv1a_64(key), type, nullptr, nullptr, nullptr, set, get};
+    };
     static const std::vector<KeyEntry> keys = {
-        {"force", fnv1a_64("force"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_force, "force", nullptr); },
-         [](B& b, void* out) { *static_cast<ARVec3*>(out) = b._force; }},
-        {"impluse", fnv1a_64("impluse"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_impulse, "impluse", &B::apply_impulse); },
-         [](B& b, void* out) { *static_cast<ARVec3*>(out) = b._impulse; }},
-        {"torque", fnv1a_64("torque"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_torque, "torque", nullptr); },
-         [](B& b, void* out) { *static_cast<ARVec3*>(out) = b._torque; }},
-        {"torque_impluse", fnv1a_64("torque_impluse"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_torque_impulse, "torque_impluse", &B::apply_torque_impulse); },
-         [](B& b, void* out) { *static_cast<ARVec3*>(out) = b._torque_impulse; }},
-        {"linear_velocity", fnv1a_64("linear_velocity"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_linear_velocity, "linear_velocity", &B::set_linear_velocity); },
-         [](B& b, void* out) { _read_vector(b, out, b._linear_velocity, &btRigidBody::getLinearVelocity); }},
-        {"angular_velocity", fnv1a_64("angular_velocity"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_angular_velocity, "angular_velocity", &B::set_angular_velocity); },
-         [](B& b, void* out) { _read_vector(b, out, b._angular_velocity, &btRigidBody::getAngularVelocity); }},
-        {"linear_factor", fnv1a_64("linear_factor"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_linear_factor, "linear_factor", &B::set_linear_factor); },
-         [](B& b, void* out) { _read_vector(b, out, b._linear_factor, &btRigidBody::getLinearFactor); }},
-        {"angular_factor", fnv1a_64("angular_factor"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_angular_factor, "angular_factor", &B::set_angular_factor); },
-         [](B& b, void* out) { _read_vector(b, out, b._angular_factor, &btRigidBody::getAngularFactor); }},
-        {"gravity", fnv1a_64("gravity"), typeid(ARVec3), [](B& b, const void* v) { _store_vector(b, v, &B::_gravity, "gravity", &B::set_gravity); },
-         [](B& b, void* out) { _read_vector(b, out, b._gravity, &btRigidBody::getGravity); }},
-        {"world_transform", fnv1a_64("world_transform"), typeid(ARMat44), [](B&, const void*) {},
-         [](B& b, void* out) {
-             btRigidBody* body = b.get_rigid_body();
-             if (!body || !body->getMotionState()) {
-                 *static_cast<ARMat44*>(out) = ARMat44();
-                 return;
-             }
-             const glm::mat4 m = glm::translate(glm::mat4(1.0f), b.get_motion_position()) * glm::mat4_cast(b.get_motion_rotation());
-             *static_cast<ARMat44*>(out) = ARMat44(m);
-         }},
-        {"linear_sleeping_threshold", fnv1a_64("linear_sleeping_threshold"), typeid(float),
-         [](B& b, const void* v) {
-             if (!accept_finite(*static_cast<const float*>(v), "linear_sleeping_threshold")) return;
-             b._linear_sleeping_threshold = *static_cast<const float*>(v);
-             b.set_sleeping_thresholds();
-         },
-         [](B& b, void* out) { *static_cast<float*>(out) = b._linear_sleeping_threshold; }},
-        {"angular_sleeping_threshold", fnv1a_64("angular_sleeping_threshold"), typeid(float),
-         [](B& b, const void* v) {
-             if (!accept_finite(*static_cast<const float*>(v), "angular_sleeping_threshold")) return;
-             b._angular_sleeping_threshold = *static_cast<const float*>(v);
-             b.set_sleeping_thresholds();
-         },
-         [](B& b, void* out) { *static_cast<float*>(out) = b._angular_sleeping_threshold; }},
+        vector_key("force", &B::_force, nullptr, nullptr),
+        vector_key("impluse", &B::_impulse, &B::apply_impulse, nullptr),
+        vector_key("torque", &B::_torque, nullptr, nullptr),
+        vector_key("torque_impluse", &B::_torque_impulse, &B::apply_torque_impulse, nullptr),
+        vector_key("linear_velocity", &B::_linear_velocity, &B::set_linear_velocity, &R::getLinearVelocity),
+        vector_key("angular_velocity", &B::_angular_velocity, &B::set_angular_velocity, &R::getAngularVelocity),
+        vector_key("linear_factor", &B::_linear_factor, &B::set_linear_factor, &R::getLinearFactor),
+        vector_key("angular_factor", &B::_angular_factor, &B::set_angular_factor, &R::getAngularFactor),
+        vector_key("gravity", &B::_gravity, &B::set_gravity, &R::getGravity),
+        own_key(
+            "world_transform", typeid(ARMat44), [](B&, const void*) {},
+            [](B& b, void* out) {
+                btRigidBody* body = b.get_rigid_body();
+                glm::mat4 pose(0.0f);
+                if (body && body->getMotionState()) {
+                    pose = glm::translate(glm::mat4(1.0f), b.get_motion_position()) *
+                           glm::mat4_cast(b.get_motion_rotation());
+                }
+                *static_cast<ARMat44*>(out) = ARMat44(pose);
+            }),
+        own_key(
+            "linear_sleeping_threshold", typeid(float),
+            [](B& b, const void* v) {
+                b._store_threshold(v, b._linear_sleeping_threshold, "linear_sleeping_threshold");
+            },
+            [](B& b, void* out) { *static_cast<float*>(out) = b._linear_sleeping_threshold; }),
+        own_key(
+            "angular_sleeping_threshold", typeid(float),
+            [](B& b, const void* v) {
+                b._store_threshold(v, b._angular_sleeping_threshold, "angular_sleeping_threshold");
+            },
+            [](B& b, void* out) { *static_cast<float*>(out) = b._angular_sleeping_threshold; }),
         // Before a rigid body exists these read the pose the body will be made with.
-        {"bt_world_position", fnv1a_64("bt_world_position"), typeid(ARVec3), [](B&, const void*) {},
-         [](B& b, void* out) {
-             *static_cast<ARVec3*>(out) = b.get_rigid_body() ? ARVec3(b.get_motion_position()) : b._position;
-         }},
-        {"bt_world_rotation_quat", fnv1a_64("bt_world_rotation_quat"), typeid(ARQuat), [](B&, const void*) {},
-         [](B& b, void* out) {
-             *static_cast<ARQuat*>(out) = b.get_rigid_body() ? ARQuat(b.get_motion_rotation()) : b._rotation;
-         }},
+        own_key(
+            "bt_world_position", typeid(ARVec3), [](B&, const void*) {},
+            [](B& b, void* out) {
+                *static_cast<ARVec3*>(out) = b.get_rigid_body() ? ARVec3(b.get_motion_position()) : b._position;
+            }),
+        own_key(
+            "bt_world_rotation_quat", typeid(ARQuat), [](B&, const void*) {},
+            [](B& b, void* out) {
+                *static_cast<ARQuat*>(out) = b.get_rigid_body() ? ARQuat(b.get_motion_rotation()) : b._rotation;
+            }),
     };
     return keys;
 }
 
-void ARPhysicsBody::_store_vector(ARPhysicsBody& body, const void* value, ARVec3 ARPhysicsBody::*member,
-                                  const char* key, void (ARPhysicsBody::*apply)()) {
-    const ARVec3& v = *static_cast<const ARVec3*>(value);
+void ARPhysicsBody::_store_threshold(const void* value, float& threshold, const char* key) {
+    const float v = *static_cast<const float*>(value);
     if (!accept_finite(v, key)) return;
-    body.*member = v;
-    if (apply) (body.*apply)();
-}
-
-void ARPhysicsBody::_read_vector(ARPhysicsBody& body, void* out, const ARVec3& stored,
-                                 const btVector3& (btRigidBody::*live)() const) {
-    btRigidBody* rigid = body.get_rigid_body();
-    *static_cast<ARVec3*>(out) = rigid ? to_ar((rigid->*live)()) : stored;
+    threshold = v;
+    set_sleeping_thresholds();
 }
 
 const ARPhysicsBody::KeyEntry* ARPhysicsBody::_find_key(const std::string& key) {
@@ -128,11 +126,27 @@ void ARPhysicsBody::declare_properties() {
 }
 
 void ARPhysicsBody::on_set_property(const std::string& key, const std::string&, const std::string&, const void* value) {
-    if (const KeyEntry* entry = _find_key(key)) entry->set(*this, value);
+    const KeyEntry* entry = _find_key(key);
+    if (!entry) return;
+    if (entry->set) {
+        entry->set(*this, value);
+        return;
+    }
+    const ARVec3& v = *static_cast<const ARVec3*>(value);
+    if (!accept_finite(v, entry->key)) return;
+    this->*entry->member = v;
+    if (entry->apply) (this->*entry->apply)();
 }
 
 void ARPhysicsBody::on_get_property(const std::string& key, const std::string&, const std::string&, void* out) {
-    if (const KeyEntry* entry = _find_key(key)) entry->get(*this, out);
+    const KeyEntry* entry = _find_key(key);
+    if (!entry) return;
+    if (entry->get) {
+        entry->get(*this, out);
+        return;
+    }
+    btRigidBody* body = get_rigid_body();
+    *static_cast<ARVec3*>(out) = body && entry->live ? to_ar((body->*entry->live)()) : this->*entry->member;
 }
 
 void ARPhysicsBody::release() {
@@ -248,8 +262,8 @@ void ARPhysicsBody::set_kinematic_transform(const glm::mat4& entity_world) {
     // A matrix without a rotation to read (scaled to zero, or not finite) leaves the body where
     // it was rather than handing Bullet a NaN.
     if (!rotation_of(entity_world, rotation)) return;
-    const glm::vec3 position = is_mesh() ? glm::vec3(entity_world[3])
-                                         : glm::vec3(entity_world * glm::vec4(_center_offset.to_glm(), 1.0f));
+    const glm::vec3 position =
+        is_mesh() ? glm::vec3(entity_world[3]) : glm::vec3(entity_world * glm::vec4(_center_offset.to_glm(), 1.0f));
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
     const btTransform transform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
                                 btVector3(position.x, position.y, position.z));

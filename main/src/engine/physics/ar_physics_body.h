@@ -27,8 +27,7 @@ public:
 
     void on_set_property(const std::string& key, const std::string& group, const std::string& name,
                          const void* value) override;
-    void on_get_property(const std::string& key, const std::string& group, const std::string& name,
-                         void* out) override;
+    void on_get_property(const std::string& key, const std::string& group, const std::string& name, void* out) override;
     void declare_properties() override;
 
     // Out of the world it knows, Bullet objects and listener freed; the shape stays, so the body
@@ -108,12 +107,8 @@ private:
     // The one table of the body's keys: type, set and get.
     static const std::vector<KeyEntry>& _keys();
     static const KeyEntry* _find_key(const std::string& key);
-    // Refuses a value that is not finite, else stores it and runs `apply` when given.
-    static void _store_vector(ARPhysicsBody& body, const void* value, ARVec3 ARPhysicsBody::*member, const char* key,
-                              void (ARPhysicsBody::*apply)());
-    // Bullet's live value while a rigid body exists, the stored one before.
-    static void _read_vector(ARPhysicsBody& body, void* out, const ARVec3& stored,
-                             const btVector3& (btRigidBody::*live)() const);
+    // Refuses a value that is not finite; else stores it and hands both thresholds on.
+    void _store_threshold(const void* value, float& threshold, const char* key);
 
     bool _in_world() const { return get_rigid_body() && get_state() == IN_WORLD; }
     // Acts on the rigid body while it is in the world; otherwise raises the pending flag.

@@ -229,11 +229,13 @@ void ARPhysicsCollisionShape::set_local_scaling(float x, float y, float z) {
     const btVector3& current = _bt_shape->getLocalScaling();
     // A change of 0.01 counts, though 1.01 as a float lies a hair closer to 1 than that.
     constexpr float k_step = 0.01f - 1e-6f;
-    if (std::fabs(x - current.x()) < k_step && std::fabs(y - current.y()) < k_step && std::fabs(z - current.z()) < k_step) {
+    if (std::fabs(x - current.x()) < k_step && std::fabs(y - current.y()) < k_step &&
+        std::fabs(z - current.z()) < k_step) {
         return;
     }
     _bt_shape->setLocalScaling(btVector3(x, y, z));
-    if (_bt_shape->getShapeType() == GIMPACT_SHAPE_PROXYTYPE) static_cast<btGImpactShapeInterface*>(_bt_shape)->updateBound();
+    if (_bt_shape->getShapeType() == GIMPACT_SHAPE_PROXYTYPE)
+        static_cast<btGImpactShapeInterface*>(_bt_shape)->updateBound();
 }
 
 }  // namespace ae

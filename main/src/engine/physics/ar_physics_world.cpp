@@ -81,7 +81,8 @@ void ARPhysicsWorld::declare_properties() {
     declare_property("gravity", typeid(ARVec3));
 }
 
-void ARPhysicsWorld::on_set_property(const std::string& key, const std::string&, const std::string&, const void* value) {
+void ARPhysicsWorld::on_set_property(const std::string& key, const std::string&, const std::string&,
+                                     const void* value) {
     switch (fnv1a_64(key)) {
         case fnv1a_64("enable_more_contact_test"):
             _more_contact_test = *static_cast<const bool*>(value);
@@ -150,7 +151,8 @@ void ARPhysicsWorld::step_simulation(float milliseconds) {
     const std::vector<PhysicsComponent*> components = _components;
     const unsigned listed_as = _components_version;
     auto still_listed = [this, listed_as](PhysicsComponent* c) {
-        return _components_version == listed_as || std::find(_components.begin(), _components.end(), c) != _components.end();
+        return _components_version == listed_as ||
+               std::find(_components.begin(), _components.end(), c) != _components.end();
     };
     for (PhysicsComponent* component : components) {
         if (still_listed(component)) component->sync_before_step();
@@ -261,7 +263,8 @@ void ARPhysicsWorld::add_body(ARPhysicsBody* body) {
     if (!_bt_world || !body) return;
     btCollisionObject* object = body->get_bt_object();
     if (!object) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] body %s has no Bullet object to add\n", body->get_name().c_str());
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] body %s has no Bullet object to add\n",
+               body->get_name().c_str());
         return;
     }
     // Bullet keeps one broadphase entry an object; a second add would leave a stale one behind.

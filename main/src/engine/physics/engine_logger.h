@@ -7,7 +7,7 @@
 
 #include "engine/log/log.h"
 
-#define AE_ENGINE_LOGGER(fmt, ...)                                                                 \
-    __android_log_print(ANDROID_LOG_ERROR, "EngineLogger", "(%.*s:%d:) " fmt,                      \
-                        ae::detail::source_stem_length(__FILE__), ae::detail::source_base_name(__FILE__), \
-                        __LINE__, ##__VA_ARGS__)
+#define AE_ENGINE_LOGGER(fmt, ...)                                                                                  \
+    __android_log_print(ANDROID_LOG_ERROR, "EngineLogger", "(%.*s:%d:) " fmt,                                       \
+                        ae::detail::source_stem_length(__FILE__), ae::detail::source_base_name(__FILE__), __LINE__, \
+                        ##__VA_ARGS__)

@@ -85,9 +85,7 @@ void PhysicsComponent::on_removed() {
     _body->release();
 }
 
-bool PhysicsComponent::is_active() const {
-    return get_entity()->is_visible_in_hierarchy() || _exist_when_invisible;
-}
+bool PhysicsComponent::is_active() const { return get_entity()->is_visible_in_hierarchy() || _exist_when_invisible; }
 
 bool PhysicsComponent::is_simulating() const {
     return _body && _body->get_state() == IN_WORLD && is_active() && enabled;
@@ -97,7 +95,8 @@ void PhysicsComponent::configure(const MapData& settings, int callback_id) {
     if (!_body) _body = std::make_unique<ARPhysicsBody>();
     Entity* entity = get_entity();
     if (_body->get_state() != NONE) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] the physics body of %s has been created!\n", entity->get_name().c_str());
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] the physics body of %s has been created!\n",
+               entity->get_name().c_str());
         return;
     }
     const float mass = settings.get_float_or("mass", 1.0f);
@@ -107,7 +106,8 @@ void PhysicsComponent::configure(const MapData& settings, int callback_id) {
     const std::string shape_type = settings.get_string("shape_type");
     _exist_when_invisible = settings.get_int_or("exist_when_invisible", 0) != 0;
     if (physics_type.empty() || shape_type.empty()) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] create body failed: physics_type or shape_type is not explicit\n");
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT,
+               "[physics] create body failed: physics_type or shape_type is not explicit\n");
     }
     _added_callback_id = callback_id;
     // An unknown name means the first entry of each list, as an empty one does.
