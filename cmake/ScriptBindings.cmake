@@ -21,9 +21,12 @@ function(ae_tolua_module out)
     WORKING_DIRECTORY ${pkg_dir}
     COMMENT "Generating script bindings ${ARG_NAME}"
     VERBATIM)
-  # Glue code, large and mostly generated: not worth the optimiser's time in test builds.
-  set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O0>")
+  # Glue code, large and mostly generated: not worth the optimiser's time in test builds. A module
+  # that returns another module's class by value gets that class's collector without using it.
+  set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O0>;-Wno-unused-function")
   set(${out} ${output} PARENT_SCOPE)
 endfunction()
 
 ae_tolua_module(AE_GENERATED_SOURCES NAME ae_core PKG ${CMAKE_SOURCE_DIR}/main/src/engine/bindings/ae_core.pkg)
+ae_tolua_module(ae_scene_bindings NAME ae_scene PKG ${CMAKE_SOURCE_DIR}/main/src/engine/bindings/ae_scene.pkg)
+list(APPEND AE_GENERATED_SOURCES ${ae_scene_bindings})

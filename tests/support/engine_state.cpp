@@ -14,6 +14,7 @@
 #include "engine/context/context_dispatcher.h"
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
+#include "engine/log/constants.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/warpper/ar_music_player.h"
@@ -44,6 +45,7 @@ void reset_engine_state() {
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);
+    Constants::compatible_version = Constants::version;
     set_engine_preview_size(720, 1280);
     set_wall_clock_source(nullptr);
     restart_clock();

@@ -7,6 +7,7 @@
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/log/log.h"
 #include "engine/physics/ar_physics_world.h"
+#include "engine/system/world/camera_component.h"
 #include "engine/warpper/application_fillers.h"
 
 namespace ae {
@@ -54,6 +55,16 @@ void ARScene::send_interaction_config() const {
         data.put_int(key, found == _interaction.end() ? 0 : found->second);
     }
     ArBridge::get_instance()->send_message(AR_MSG_INTERACTION_SWITCHES, data);
+}
+
+ARNode* ARScene::node_with_name(const std::string& name) {
+    Entity* entity = find_entity_by_name(name);
+    if (!entity && name == "camera_entity") entity = find_first_camera_entity(PROJECTION_PERSPECTIVE);
+    if (!entity) {
+        print_log(LEVEL_ERROR, MODULE_DEFAULT, "could not find a node named:%s\n", name.c_str());
+        return nullptr;
+    }
+    return _nodes.node_for(entity);
 }
 
 int ARScene::get_guidance_handler(GuidanceState state) const {

@@ -10,6 +10,7 @@
 
 #include "engine/input/input_controller.h"
 #include "engine/system/world/scene.h"
+#include "engine/warpper/scene_nodes.h"
 
 namespace ae {
 
@@ -63,6 +64,10 @@ public:
 
     InputController* get_input_controller() { return &_input_controller; }
 
+    // The script node of the named entity; "camera_entity" falls back to the first enabled
+    // perspective camera's entity. Logs and gives null when there is no such entity.
+    ARNode* node_with_name(const std::string& name);
+
     // The per-frame steps the 3D engine runs on the current scene besides the world scene's
     // passes, with the frame's milliseconds.
     void update(int n) { _last_update_step = n; }
@@ -91,6 +96,7 @@ private:
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller;
+    SceneNodes _nodes;
     int _last_update_step = -1;
     int _last_post_update_step = -1;
     std::shared_ptr<ARPhysicsWorld> _physics_world;

@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/resource/mesh.h"
 #include "engine/system/world/billboard.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
-#include "engine/system/world/mesh_render_component.h"
+#include "support/box_mesh.h"
+#include "support/engine_state.h"
+#include "support/test_support.h"
 #include "world_test_host.h"
 
 namespace {
@@ -22,21 +23,7 @@ void expect_near(const glm::vec3& actual, const glm::vec3& expected) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "component " << i;
 }
 
-class QueriesTest : public ae::test::WorldTest {
-protected:
-    // A mesh whose positions span `low`..`high`, drawn by `entity`.
-    void give_mesh(Entity& entity, const glm::vec3& low, const glm::vec3& high) {
-        _positions.push_back(std::make_unique<std::vector<float>>(
-            std::vector<float>{low.x, low.y, low.z, high.x, high.y, high.z}));
-        auto mesh = std::make_shared<ae::Mesh>("box");
-        mesh->set_data("box", _positions.back()->data(), 2, sizeof(float) * 3, nullptr, 0, ae::VERTEX_P, 4,
-                       ae::k_gl_static_draw, ae::k_gl_static_draw, 0, false);
-        static_cast<ae::MeshRenderComponent*>(entity.add_component(ae::COMPONENT_MESH_RENDER))->set_mesh(mesh, true);
-    }
-
-private:
-    std::vector<std::unique_ptr<std::vector<float>>> _positions;
-};
+class QueriesTest : public ae::test::WorldTest {};
 
 TEST_F(QueriesTest, MeshBoxesFollowTheWorldMatrix) {
     struct Case {
@@ -54,7 +41,7 @@ TEST_F(QueriesTest, MeshBoxesFollowTheWorldMatrix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Entity entity("model");
-        give_mesh(entity, {-1, -1, -1}, {1, 1, 1});
+        ae::test::give_box_mesh(entity, {-1, -1, -1}, {1, 1, 1});
         entity.set_world_matrix(c.world);
         const ae::EntityBox& box = entity.calculate_bounds(false);
         expect_near(box.center, c.center);
@@ -68,13 +55,13 @@ TEST_F(QueriesTest, MeshBoxesFollowTheWorldMatrix) {
 
 TEST_F(QueriesTest, CamerasAndLightsBelowAModelDoNotWidenItsBox) {
     Entity model("model");
-    give_mesh(model, {0, 0, 0}, {1, 1, 1});
+    ae::test::give_box_mesh(model, {0, 0, 0}, {1, 1, 1});
     auto* light = new Entity("light");
     light->ignore_parent = true;
-    give_mesh(*light, {10, 10, 10}, {11, 11, 11});
+    ae::test::give_box_mesh(*light, {10, 10, 10}, {11, 11, 11});
     model.ensure_binding()->add_child(light);
     auto* part = new Entity("part");
-    give_mesh(*part, {-1, 0, 0}, {0, 1, 1});
+    ae::test::give_box_mesh(*part, {-1, 0, 0}, {0, 1, 1});
     model.ensure_binding()->add_child(part);
 
     const ae::EntityBox box = model.calculate_bounds(true);
@@ -140,6 +127,25 @@ TEST_F(QueriesTest, InteractionValuesAreKeptByEntityName) {
     EXPECT_EQ(glm::vec3(axis[0], axis[1], axis[2]), glm::vec3(0, 0, 1));
 }
 
+TEST_F(QueriesTest, InteractionRecordsOfUnknownKeysAndHandlerKeys) {
+    ae::EntityInteractionInfo* registry = ae::EntityInteractionInfo::get_instance();
+    const float value = 9;
+    registry->set_value("made", "no_such_key", &value);
+    float radius = 7;
+    registry->get_value("made", "touch_zone_radius", &radius);
+    EXPECT_EQ(radius, 0.0f) << "a key outside the five still makes an all-zero record";
+    radius = 7;
+    registry->get_value("never_set", "touch_zone_radius", &radius);
+    EXPECT_EQ(radius, 7.0f);
+
+    ae::InteractionInfo record;
+    ae::test::enable_all_log_levels();
+    ae::test::LogCapture log;
+    record.set_property_int("handler/click", 5);
+    EXPECT_TRUE(log.lines().empty()) << "declared as int, so the typed set passes";
+    EXPECT_EQ(record.get_property_int("handler/click"), 0) << "but nothing is kept";
+}
+
 glm::mat4 view_from(const glm::vec3& camera) { return glm::translate(glm::mat4(1.0f), -camera); }
 
 TEST_F(QueriesTest, BillboardRotations) {
@@ -179,7 +185,7 @@ TEST_F(QueriesTest, BillboardRotations) {
 
 TEST_F(QueriesTest, OrientedBoxCornersOfAnEntity) {
     Entity entity("box");
-    give_mesh(entity, {-1, -2, -3}, {1, 2, 3});
+    ae::test::give_box_mesh(entity, {-1, -2, -3}, {1, 2, 3});
     entity.set_world_matrix(glm::translate(glm::mat4(1.0f), {10, 0, 0}));
     float corners[24];
     ae::OBB::from_entity(&entity, corners);

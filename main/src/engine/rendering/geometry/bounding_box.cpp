@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/input/ray.h"
 #include "engine/rendering/geometry/frustum.h"
 
 namespace ae {
@@ -57,5 +58,7 @@ bool BoundingBox::in_frustum(const Frustum& frustum) const {
     }
     return true;
 }
+
+float BoundingBox::intersect_ray(const Ray& ray) const { return ray.intersects_bounds(get_center(), (max - min) * 0.5f); }
 
 }  // namespace ae

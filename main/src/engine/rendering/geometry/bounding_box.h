@@ -10,6 +10,7 @@ namespace ae {
 
 class Frustum;
 class Plane;
+class Ray;
 
 class BoundingBox {
 public:
@@ -43,6 +44,8 @@ public:
     float classify(const Plane& plane) const;
     // False when the box lies wholly behind one of the frustum's planes.
     bool in_frustum(const Frustum& frustum) const;
+    // The ray's entry distance into the box; negative (-1 for a miss) when there is none ahead.
+    float intersect_ray(const Ray& ray) const;
     bool is_degenerate() const { return min == max; }
 };
 
