@@ -57,6 +57,10 @@ TEST_F(PhysicsWorldTest, GravitySetLaterReachesRigidAndSoftWorlds) {
     world.set_property_vec3("gravity", ARVec3(0.0f, NAN, 0.0f));
     EXPECT_TRUE(log.contains("gravity refused"));
     EXPECT_FLOAT_EQ(world.get_bt_world()->getGravity().y(), -3.0f);
+    const float step = world.get_last_time_step();
+    world.step_simulation(NAN);
+    world.step_simulation(-5.0f);
+    EXPECT_EQ(world.get_last_time_step(), step) << "an interval that is no time does not enter the window";
     world.set_property_int("max_simulation_step", 100000);
     EXPECT_TRUE(log.contains("max_simulation_step 100000 refused"));
     EXPECT_EQ(world.get_max_simulation_step(), 4);
@@ -106,6 +110,9 @@ TEST_F(PhysicsWorldTest, ConstraintsNeedARigidBodyAndASliderAnAxis) {
     ae::Entity* box = add_body("box", glm::vec3(0.0f), box_settings("dynamic", ARVec3(1, 1, 1)));
     EXPECT_EQ(world.add_slider_constraint(body_of(box), ARVec3(), ARVec3(), ARVec2(-1, 1)), -1);
     EXPECT_TRUE(log.contains("zero axis"));
+    EXPECT_EQ(world.add_point_constraint(body_of(box), ARVec3(NAN, 0, 0)), -1);
+    EXPECT_EQ(world.add_hinge_constraint(body_of(box), ARVec3(), ARVec3(0, 1, 0), ARVec2(-INFINITY, 1)), -1);
+    EXPECT_TRUE(log.contains("a vector is not finite"));
     EXPECT_EQ(world.get_constraint_count(), 0u);
 }
 
