@@ -33,6 +33,12 @@ struct CollisionCall {
     int count;
 };
 
+inline void expect_vec3(const ARVec3& actual, const ARVec3& expected, float tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 inline std::vector<ARVec3> vec3_items(const ArrayData& list) {
     std::vector<ARVec3> items;
     for (int i = 0; i < list.get_size(); ++i) items.push_back(list.get_vec3(i));
