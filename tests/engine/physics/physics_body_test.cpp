@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/base/math/ar_mat44.h"
 #include "physics_test_host.h"
-#include "support/test_support.h"
 
 namespace {
 
