@@ -116,8 +116,8 @@ void AREngine::update() {
             const FrameStep step = frame_step_from_delta(d);
             call_if_set(steps.update, scene, step.milliseconds);
             world_scene->pass_update(step.rate);
-            call_if_set(steps.physics_step, scene, static_cast<float>(d));
-            call_if_set(steps.physics_post_step, scene);
+            call_if_set(steps.step_physics, scene, static_cast<float>(d));
+            call_if_set(steps.draw_physics_debug, scene);
             world_scene->pass_render(step.rate);
             world_scene->pass_late(step.rate);
             call_if_set(steps.post_update, scene, step.milliseconds);
