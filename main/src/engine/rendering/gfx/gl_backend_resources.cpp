@@ -384,7 +384,9 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
         for (uint8_t p = 1; p < sizeof(k_predefined_names) / sizeof(k_predefined_names[0]); ++p) {
             if (base == k_predefined_names[p]) predefined = Predefined(p);
         }
-        program.uniforms.push_back({location, type, size, base, predefined});
+        const bool shadow =
+            type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW;
+        program.uniforms.push_back({location, type, size, base, predefined, shadow});
     }
     if (_feedback_shaders[vertex]) {
         GLsizei size = 0;
