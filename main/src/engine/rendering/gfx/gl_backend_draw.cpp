@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/rendering/gfx/gl_backend.h"
+#include "engine/rendering/gfx/texture_format.h"
 
 namespace gfx::detail {
 
@@ -170,6 +171,11 @@ void GlBackend::bind_textures(const Program& program, const Draw& draw) {
         const bool shadow = reads_as_shadow(program, binding.sampler);
         if (shadow && !compares) flags |= SAMPLER_COMPARE_LEQUAL;
         if (!shadow && compares) flags &= ~SAMPLER_COMPARE_MASK;
+        // Without comparison GL ES 3.0 filters depth only with the nearest texel; any other
+        // filter leaves the texture incomplete.
+        if (!shadow && is_depth_format(texture.desc.format)) {
+            flags |= SAMPLER_MIN_POINT | SAMPLER_MAG_POINT | SAMPLER_MIP_POINT;
+        }
         const bool as_own = binding.flags == SAMPLER_FROM_TEXTURE && flags == own;
         glBindSampler(stage, as_own ? 0 : sampler_object(flags, texture.desc.mips > 1));
     }
