@@ -166,6 +166,10 @@ private:
         GLint size;
         std::string name;
         Predefined predefined;
+        // For a sampler: the unit it reads when the draw binds it no texture, one of its own
+        // above the layer's stages, so that samplers of other types never meet on one unit
+        // (GL refuses such a draw). -1 for other uniforms.
+        GLint idle_unit;
         // A shadow sampler (sampler2DShadow ...) compares; any other sampler reads plain values.
         bool shadow;
         // The uniform handle of that name as last looked up, valid while `generation` matches.
@@ -227,6 +231,7 @@ private:
     bool _feedback_shaders[k_max_handles] = {};
     Program _programs[k_max_handles];
     std::unordered_map<uint64_t, GLuint> _samplers;
+    GLint _texture_units = 0;  // combined texture image units of the context
     GLuint _vertex_array = 0;
     GLuint _transient_buffer = 0;
     std::vector<GLint> _enabled_locations;

@@ -210,18 +210,21 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
             case Predefined::None: break;
         }
         const uint16_t handle = uniform_handle(uniform);
-        if (handle == k_invalid_handle) continue;
-        const Uniform& value = _uniforms[handle];
-        const float* values = uniform_values(handle, draw.sequence);
-        if (value.type == UniformType::Sampler) {
-            for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
+        if (uniform.idle_unit >= 0) {
+            GLint unit = uniform.idle_unit;
+            for (uint8_t stage = 0; stage < k_max_texture_stages && handle != k_invalid_handle; ++stage) {
                 if (draw.textures[stage].sampler == handle && draw.textures[stage].texture != k_invalid_handle) {
-                    glUniform1i(uniform.location, stage);
+                    unit = stage;
                     break;
                 }
             }
+            glUniform1i(uniform.location, unit);
             continue;
         }
+        if (handle == k_invalid_handle) continue;
+        const Uniform& value = _uniforms[handle];
+        if (value.type == UniformType::Sampler) continue;
+        const float* values = uniform_values(handle, draw.sequence);
         // Never more elements than were created, whatever size the shader declares.
         const GLsizei count = std::min<GLsizei>(uniform.size, value.num);
         if (value.type == UniformType::Mat4) {
