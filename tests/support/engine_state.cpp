@@ -41,6 +41,7 @@ void reset_engine_state() {
     resources->set_template_path("");
     resources->set_extra_path("");
     resources->set_platform("");
+    resources->set_engine_resource_path("");
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);
