@@ -57,9 +57,10 @@ inline void expect_near(const Pixel& actual, const Pixel& expected, int toleranc
     }
 }
 
-// Four corners of an axis-aligned square in the z plane, facing +z, with the bones of each vertex.
+// Four corners of an axis-aligned square in the z plane, with the normal and bones of each vertex.
 struct Square {
     float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f, z = 0.0f;
+    std::array<float, 3> normal = {0, 0, 1};
     std::array<uint8_t, 4> bones = {0, 0, 0, 0};
     std::array<float, 4> weights = {1, 0, 0, 0};
 };
@@ -191,7 +192,7 @@ protected:
         for (int corner = 0; corner < 4; ++corner) {
             const bool right = corner & 1, top = corner & 2;
             Vertex vertex = {{right ? square.x1 : square.x0, top ? square.y1 : square.y0, square.z},
-                             {0, 0, 1},
+                             {square.normal[0], square.normal[1], square.normal[2]},
                              {1, 0, 0, 1},
                              {right ? 1.0f : 0.0f, top ? 1.0f : 0.0f},
                              {},
