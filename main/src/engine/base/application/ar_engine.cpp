@@ -142,7 +142,7 @@ void AREngine::reset() {
     targets->cached_values.fill(0.0f);
     release_render_targets(*targets);
     _cull_face = false;
-    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_cache();
+    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_resources();
     if (_context) {
         _context->render_queue->clear();
         _context->scene_renderer->reset();

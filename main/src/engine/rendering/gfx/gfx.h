@@ -68,6 +68,8 @@ const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);
 // Refers to the caller's bytes without copying; `release` is called once the layer is done.
 const Memory* make_ref(const void* data, uint32_t size, ReleaseFn release = nullptr, void* user = nullptr);
+// Gives back a block that no call took (its release callback runs); null does nothing.
+void release(const Memory* mem);
 
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags = BUFFER_NONE);
 IndexBufferHandle create_index_buffer(const Memory* mem, uint16_t flags = BUFFER_NONE);
@@ -119,7 +121,9 @@ void set_uniform(UniformHandle handle, const void* value, uint16_t num = 1);
 
 // A shader blob; a blob that cannot be read gives the invalid handle and a log line.
 ShaderHandle create_shader(const Memory* mem);
-// The shaders must be a vertex and a fragment shader with the same interface hash.
+// The shaders must be a vertex and a fragment shader with the same interface hash. With
+// `destroy_shaders` a made program takes both shaders (they go with it); a refused one leaves them
+// to the caller.
 ProgramHandle create_program(ShaderHandle vertex, ShaderHandle fragment, bool destroy_shaders = false);
 
 void destroy(VertexBufferHandle handle);

@@ -186,9 +186,15 @@ bool ShaderDatabase::has_programs() const {
 
 bool ShaderDatabase::add_program_from_files(const char* name, const char* vertex_file, const char* fragment_file) {
     if (!name) return false;
-    const gfx::ProgramHandle handle =
-        gfx::create_program(load_shader_file(vertex_file), load_shader_file(fragment_file), true);
-    if (!gfx::is_valid(handle)) return false;
+    const gfx::ShaderHandle vertex = load_shader_file(vertex_file);
+    const gfx::ShaderHandle fragment = load_shader_file(fragment_file);
+    const gfx::ProgramHandle handle = gfx::create_program(vertex, fragment, true);
+    if (!gfx::is_valid(handle)) {
+        // A refused program leaves its shaders to the caller; nothing else would destroy them.
+        gfx::destroy(vertex);
+        gfx::destroy(fragment);
+        return false;
+    }
     std::lock_guard<std::mutex> lock(_mutex);
     Program& program = _programs[HashedName(name)];
     program.handles.push_back(handle);
