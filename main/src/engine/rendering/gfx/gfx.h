@@ -163,7 +163,9 @@ void set_index_buffer(DynamicIndexBufferHandle handle, uint32_t first = 0, uint3
 // vertex, and rasterises nothing. Only stage 0 with Access::Write exists.
 void set_compute_vertex_buffer(uint8_t stage, VertexBufferHandle handle, Access::Enum access);
 void set_compute_vertex_buffer(uint8_t stage, DynamicVertexBufferHandle handle, Access::Enum access);
-// `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags.
+// `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags. Whatever compare mode the
+// flags carry, the program's sampler decides it: a shadow sampler (sampler2DShadow ...) compares,
+// less-or-equal unless the flags name another test, and any other sampler reads without comparison.
 void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = SAMPLER_FROM_TEXTURE);
 // Queues the draw set up since the last submit; an invalid program only marks the view used.
 void submit(ViewId view, ProgramHandle program);

@@ -170,6 +170,8 @@ private:
         // above the layer's stages, so that samplers of other types never meet on one unit
         // (GL refuses such a draw). -1 for other uniforms.
         GLint idle_unit;
+        // A shadow sampler (sampler2DShadow ...) compares; any other sampler reads plain values.
+        bool shadow;
         // The uniform handle of that name as last looked up, valid while `generation` matches.
         mutable uint16_t handle = k_invalid_handle;
         mutable uint32_t generation = 0;
@@ -209,7 +211,11 @@ private:
     const float* uniform_values(uint16_t idx, uint32_t sequence) const;
     void set_uniforms(const Program& program, const View& view, const Draw& draw);
     bool bind_streams(const Program& program, const Draw& draw, uint32_t& vertex_count);
-    void bind_textures(const Draw& draw);
+    // The uniform handle the program's uniform of that name stands for now.
+    uint16_t uniform_handle(const ProgramUniform& uniform) const;
+    // Whether the program reads the sampler uniform `sampler` through a shadow sampler.
+    bool reads_as_shadow(const Program& program, uint16_t sampler) const;
+    void bind_textures(const Program& program, const Draw& draw);
     GLuint sampler_object(uint32_t flags, bool mips);
 
     Texture _textures[k_max_handles];

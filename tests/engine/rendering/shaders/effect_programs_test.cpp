@@ -1,0 +1,140 @@
+// Every variant of the effect programs of the built-in database links, reads only what the
+// database registers, and draws over a magenta target with all of its textures white.
+#include <map>
+
+#include "builtin_program_fixture.h"
+
+namespace ae::test {
+namespace {
+
+constexpr GLenum k_sampler_external = 0x8D66;
+
+// The effect programs and the group whose choice tells their variants apart (none: one variant).
+struct EffectProgram {
+    const char* name;
+    const char* switch_group;
+};
+
+const EffectProgram k_effect_programs[] = {
+    {"flow_water", "NYXA_REFRACT"},   {"seg_portrait", nullptr},  {"skybox", nullptr},
+    {"video", "NYXA_OES_TEXTURE"},     {"seg_skybox", "NYXA_SEGMENT_FILTER"},
+    {"threshold", nullptr},           {"off_sceen_guidance", nullptr}, {"downsample", nullptr},
+    {"draw_lines", nullptr},          {"full_screen", nullptr},   {"bloom_combine", nullptr},
+    {"camera", nullptr},              {"seg_plane", nullptr},     {"navi_mesh", nullptr},
+    {"upsample", nullptr},            {"imgui", nullptr},         {"particle", nullptr},
+    {"plane", nullptr},               {"webview", nullptr},       {"vertex_anim_water", "NYXA_REFRACT"},
+    {"seg_video", "NYXA_OES_TEXTURE"},
+};
+
+class EffectProgramsTest : public BuiltinProgramTest {
+protected:
+    // A white texture of each kind the programs sample.
+    void make_white_textures() {
+        white_2d = solid_texture({255, 255, 255, 255});
+        white_cube = cube({{{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                            {255, 255, 255, 255}, {255, 255, 255, 255}}});
+        white_external = external(2, 2, rgba_fill(4, {255, 255, 255, 255}));
+    }
+    // The program's samplers as GL reports them: name and GL type.
+    std::map<std::string, GLenum> samplers_of(gfx::ProgramHandle handle) {
+        std::map<std::string, GLenum> samplers;
+        on_gl([&] {
+            const GLuint id = GLuint(gfx::get_internal(handle));
+            GLint count = 0;
+            glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+            for (GLint i = 0; i < count; ++i) {
+                char name[128];
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveUniform(id, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+                if (is_sampler_type(type)) samplers[name] = type;
+            }
+        });
+        return samplers;
+    }
+
+    gfx::TextureHandle white_2d;
+    gfx::TextureHandle white_cube;
+    gfx::TextureHandle white_external;
+};
+
+TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
+    make_white_textures();
+    // The baked water's positions: the screen triangle's corners, one texel a vertex.
+    const std::vector<float> corners = {-1, 0, 0, 1, 1, 0, 0, 1, 1, 2, 0, 1};
+    const gfx::TextureHandle water_positions =
+        texture(3, 1, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(corners.data()),
+                                           reinterpret_cast<const uint8_t*>(corners.data() + corners.size())),
+                gfx::TextureFormat::RGBA32F);
+    std::vector<FullVertex> water_triangle = screen_triangle();
+    for (size_t i = 0; i < water_triangle.size(); ++i) {
+        water_triangle[i].texcoord[0] = (float(i) + 0.5f) / 3.0f;
+        water_triangle[i].texcoord[1] = 0.5f;
+    }
+    const gfx::VertexBufferHandle water_vertices = vertices(water_triangle);
+    // Particles: the corner offset (a_tangent) is 0, so the triangle is drawn where it stands.
+    const gfx::VertexBufferHandle particle_vertices = vertices(screen_triangle({0, 0, 0, 0}));
+
+    // What a program needs beyond white textures to cover the centre.
+    const std::map<std::string, std::function<void()>> extras = {
+        {"imgui", [&] { uniform("u_projmtx", std::vector<float>(k_full_screen_projection, k_full_screen_projection + 16)); }},
+        {"upsample", [&] { uniform("u_intensity", {1, 0, 0, 0}); }},
+        {"seg_portrait", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
+        {"seg_skybox", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
+        {"flow_water", [&] {
+             uniform("u_river_color", {0.3f, 0.4f, 0.45f, 1});
+             uniform("u_cameraPosition", {0.5f, 0.5f, 2, 1});
+         }},
+        {"vertex_anim_water", [&] {
+             bind("s_vertexPos", water_positions);
+             uniform("u_vertex_anim_config", {1, 1, 0, 0});
+             uniform("u_cameraPosition", {0.5f, 0.5f, 2, 1});
+         }},
+    };
+    const std::map<std::string, gfx::VertexBufferHandle> geometry = {{"vertex_anim_water", water_vertices},
+                                                                      {"particle", particle_vertices}};
+
+    int variants = 0;
+    for (const EffectProgram& effect : k_effect_programs) {
+        const std::vector<const char*> choices = effect.switch_group ? std::vector<const char*>{"NYXA_DISABLED", "NYXA_ENABLED"}
+                                                                     : std::vector<const char*>{nullptr};
+        for (const char* choice : choices) {
+            SCOPED_TRACE(std::string(effect.name) + (choice ? std::string(" ") + choice : ""));
+            ++variants;
+            ShaderDefineChoices defines;
+            if (choice) defines[effect.switch_group] = choice;
+            const gfx::ProgramHandle handle = program(effect.name, defines);
+            ASSERT_TRUE(gfx::is_valid(handle));
+            frame();
+            GLenum error = GL_NO_ERROR;
+            on_gl([&] { error = glGetError(); });
+            EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+            on_gl([&] { EXPECT_NE(gfx::get_internal(handle), 0u) << "not linked"; });
+            EXPECT_EQ(interface_faults(handle), std::vector<std::string>{});
+
+            const std::map<std::string, GLenum> samplers = samplers_of(handle);
+            auto extra = extras.find(effect.name);
+            auto own_geometry = geometry.find(effect.name);
+            draw(
+                handle,
+                [&] {
+                    for (const auto& sampler : samplers) {
+                        bind(sampler.first.c_str(), sampler.second == GL_SAMPLER_CUBE         ? white_cube
+                                                    : sampler.second == k_sampler_external ? white_external
+                                                                                           : white_2d);
+                    }
+                    if (extra != extras.end()) extra->second();
+                },
+                k_write_colour, own_geometry != geometry.end() ? own_geometry->second : gfx::VertexBufferHandle{});
+            const std::array<int, 4> centre = pixel_at(drawn(), k_size / 2, k_size / 2);
+            EXPECT_NE((std::array<int, 4>{centre[0], centre[1], centre[2], 0}), (std::array<int, 4>{255, 0, 255, 0}))
+                << "the centre stayed magenta";
+            on_gl([&] { error = glGetError(); });
+            EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+        }
+    }
+    EXPECT_EQ(variants, 26);
+}
+
+}  // namespace
+}  // namespace ae::test
