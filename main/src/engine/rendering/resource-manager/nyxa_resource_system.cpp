@@ -217,6 +217,24 @@ GpuTextureRef NyxaResourceSystem::find_texture(const HashedName& key) const {
     return lookup(_textures, _tables_mutex, key_of(key.text.c_str(), key));
 }
 
+GpuTextureRef NyxaResourceSystem::wrap_texture(gfx::TextureHandle handle, const HashedName& key_in, uint32_t width,
+                                               uint32_t height) {
+    if (!gfx::is_valid(handle)) return nullptr;
+    const HashedName key = key_of(key_in.text.c_str(), key_in);
+    GpuTextureRef replaced;
+    std::lock_guard<std::mutex> lock(_tables_mutex);
+    GpuTextureRef& slot = _textures[key];
+    if (is_live(slot) && slot->handle.idx == handle.idx && slot->width == width && slot->height == height) return slot;
+    // The deleter forgets the handle first, so the entry's last reference leaves it to its owner.
+    GpuTextureRef wrapped(new GpuTexture(width, height, 0, handle), [](GpuTexture* texture) {
+        texture->handle = gfx::TextureHandle();
+        delete texture;
+    });
+    replaced = std::move(slot);  // goes after the lock, declared before it
+    slot = wrapped;
+    return wrapped;
+}
+
 bool NyxaResourceSystem::add_shared_texture(const HashedName& key, gfx::TextureHandle handle, uint32_t width,
                                             uint32_t height) {
     if (!gfx::is_valid(handle)) return false;

@@ -58,6 +58,11 @@ public:
     // True when a live texture was removed; a dead entry stays.
     bool remove_texture(const TextureSource& source, const HashedName& key = {});
     GpuTextureRef find_texture(const HashedName& key) const;
+    // Names a texture that another owner keeps (a render pass's colour texture, owned by its
+    // frame buffer): the entry never destroys it. A live entry of the same handle and size is
+    // given back; anything else under the key is replaced, so that a pass rebuilt with a new
+    // texture is found under its name at once. Null, touching nothing, for an invalid handle.
+    GpuTextureRef wrap_texture(gfx::TextureHandle handle, const HashedName& key, uint32_t width, uint32_t height);
 
     // Takes the handle: false, and the texture destroyed at once, when the key holds a live
     // texture already; false, touching nothing, for an invalid handle.
