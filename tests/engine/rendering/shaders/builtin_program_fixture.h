@@ -1,213 +1,285 @@
-// Draws with the built-in database's programs on the render worker: a 64x64 RGBA8 target cleared
-// to magenta on view 0, the screen-covering triangle under the full-screen projection, textures
-// bound at their samplers' stages and uniforms set by name, as the renderer's passes do.
+// The built-in shader database read on the render-device layer, with a 64×64 colour and depth
+// target on view 2 (view 1 is free for a shadow map drawn first), squares of mesh vertices and
+// helpers that set uniforms and textures by their database names. The views see x and y from
+// -1 to 1 (2 units on 64 pixels) and look down -z: nearer is larger z.
 #pragma once
 
-#include <GLES3/gl3.h>
-
 #include <array>
-#include <functional>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/rendering/gfx/gfx_fixture.h"
 #include "engine/rendering/resource-manager/shader_database.h"
-#include "support/external_image.h"
 #include "support/shader_program_checks.h"
 
 namespace ae::test {
 
 constexpr int k_size = 64;
+constexpr gfx::ViewId k_shadow_view = 1;
+constexpr gfx::ViewId k_main_view = 2;
 constexpr uint32_t k_magenta = 0xff00ffff;
-constexpr uint64_t k_write_colour = gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A;
 
-// x and y from 0 to 1, y 0 at the top, depth 0 to 100 (column-major).
-constexpr float k_full_screen_projection[16] = {2, 0, 0, 0, 0, -2, 0, 0, 0, 0, -0.02f, 0, -1, 1, -1, 1};
+using Matrix = std::array<float, 16>;
+constexpr Matrix k_identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// Orthographic, near +1 and far -1.
+constexpr Matrix k_flip_z = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
 
-// Every attribute the effect programs read: position, texture coordinate, normal, tangent,
-// colour, bitangent.
-struct FullVertex {
-    float position[3];
-    float texcoord[2];
-    float normal[3];
-    float tangent[4];
-    float colour[4];
-    float bitangent[4];
-};
+inline Matrix translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
-inline gfx::VertexLayout full_layout() {
-    gfx::VertexLayout layout;
-    layout.begin()
-        .add(gfx::Attrib::Position, 3, gfx::AttribType::Float)
-        .add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float)
-        .add(gfx::Attrib::Normal, 3, gfx::AttribType::Float)
-        .add(gfx::Attrib::Tangent, 4, gfx::AttribType::Float)
-        .add(gfx::Attrib::Color0, 4, gfx::AttribType::Float)
-        .add(gfx::Attrib::Bitangent, 4, gfx::AttribType::Float)
-        .end();
-    return layout;
-}
+using Pixel = std::array<uint8_t, 4>;
 
-// The screen-covering triangle of the full-screen passes, texture coordinates 0 to 1 across the
-// view with v 1 at the top (the layer's origin is bottom-left), facing +z, coloured white.
-inline std::vector<FullVertex> screen_triangle(std::array<float, 4> tangent = {1, 0, 0, 1}) {
-    std::vector<FullVertex> vertices = {
-        {{-1, 0, 0}, {-1, 1}, {0, 0, 1}, {}, {1, 1, 1, 1}, {}},
-        {{1, 0, 0}, {1, 1}, {0, 0, 1}, {}, {1, 1, 1, 1}, {}},
-        {{1, 2, 0}, {1, -1}, {0, 0, 1}, {}, {1, 1, 1, 1}, {}},
-    };
-    for (FullVertex& vertex : vertices) std::copy(tangent.begin(), tangent.end(), vertex.tangent);
-    return vertices;
-}
-
-// RGBA bytes of a read-back (row 0 at the bottom).
-inline std::array<int, 4> pixel_at(const std::vector<uint8_t>& pixels, int x, int y, int width = k_size) {
-    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+// Pixel (x, y) of a 64×64 read-back, y counted from the bottom row.
+inline Pixel pixel_at(const std::vector<uint8_t>& pixels, int x, int y) {
+    const size_t at = (size_t(y) * k_size + size_t(x)) * 4;
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
-inline ::testing::AssertionResult rgb_near(const std::array<int, 4>& got, std::array<int, 3> expected, int tolerance = 1) {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(got[size_t(c)] - expected[size_t(c)]) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ") expected ("
-                                                 << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
-        }
+inline bool is_magenta(const Pixel& pixel) { return pixel == Pixel{255, 0, 255, 255}; }
+
+// First and last column of row y that is not magenta; {-1, -1} for none.
+inline std::pair<int, int> covered_span(const std::vector<uint8_t>& pixels, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < k_size; ++x) {
+        if (is_magenta(pixel_at(pixels, x, y))) continue;
+        if (first < 0) first = x;
+        last = x;
     }
-    return ::testing::AssertionSuccess();
+    return {first, last};
 }
 
-// `count` RGBA pixels of one colour.
-inline std::vector<uint8_t> rgba_fill(int count, std::array<uint8_t, 4> colour) {
-    return solid(count, colour[0], colour[1], colour[2], colour[3]);
+inline void expect_near(const Pixel& actual, const Pixel& expected, int tolerance, const std::string& what = "") {
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(int(actual[c]), int(expected[c]), tolerance) << what << " channel " << c;
+    }
 }
+
+// Four corners of an axis-aligned square in the z plane, with the normal and bones of each vertex.
+struct Square {
+    float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f, z = 0.0f;
+    std::array<float, 3> normal = {0, 0, 1};
+    std::array<uint8_t, 4> bones = {0, 0, 0, 0};
+    std::array<float, 4> weights = {1, 0, 0, 0};
+};
+
+// One mesh draw: the program's variant, the square, morph-target streams and the matrices.
+struct MeshDraw {
+    std::string program = "mesh";
+    std::map<std::string, std::string> choices;
+    Square square;
+    std::vector<gfx::VertexBufferHandle> morph_targets;
+    // Bound for this draw alone: each submit takes the textures set before it.
+    std::vector<std::pair<const char*, gfx::TextureHandle>> textures;
+    Matrix model = k_identity;
+    Matrix node = k_identity;
+    uint64_t state = gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_WRITE_Z | gfx::STATE_DEPTH_TEST_LESS;
+    gfx::ViewId view = k_main_view;
+};
 
 class BuiltinProgramTest : public GfxTest {
 protected:
     void SetUp() override {
         GfxTest::SetUp();
-        database = std::make_unique<ShaderDatabase>();
-        ASSERT_TRUE(database->read_builtin());
-        target(k_size, k_size);
-        gfx::set_view_clear(0, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta);
-        gfx::set_view_transform(0, nullptr, k_full_screen_projection);
-        screen = vertices(screen_triangle());
+        db = std::make_unique<ShaderDatabase>();
+        ASSERT_TRUE(db->read_builtin());
+        colour = gfx::create_texture_2d(k_size, k_size, false, 1, gfx::TextureFormat::RGBA8, gfx::TEXTURE_RT | 0x140);
+        gfx::TextureHandle attachments[2] = {
+            colour, gfx::create_texture_2d(k_size, k_size, false, 1, gfx::TextureFormat::D24, gfx::TEXTURE_RT)};
+        gfx::set_view_frame_buffer(k_main_view, gfx::create_frame_buffer(2, attachments, true));
+        gfx::set_view_rect(k_main_view, 0, 0, k_size, k_size);
+        gfx::set_view_clear(k_main_view, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta, 1.0f);
+        gfx::set_view_transform(k_main_view, k_identity.data(), k_flip_z.data());
+        gfx::set_view_mode(k_main_view, gfx::ViewMode::Sequential);
     }
     void TearDown() override {
-        database.reset();
-        on_gl([this] {
-            external_images.clear();
-            if (!gl_textures.empty()) glDeleteTextures(GLsizei(gl_textures.size()), gl_textures.data());
-        });
+        db.reset();
+        frame();
         GfxTest::TearDown();
     }
 
-    gfx::ProgramHandle program(const char* name, const ShaderDefineChoices& choices = {}) {
-        return database->get_program(name, choices);
+    static ShaderDefineChoices choices_of(const std::map<std::string, std::string>& choices) {
+        ShaderDefineChoices hashed;
+        for (const auto& choice : choices) hashed[HashedName(choice.first.c_str())] = HashedName(choice.second.c_str());
+        return hashed;
     }
-    gfx::VertexBufferHandle vertices(const std::vector<FullVertex>& list) {
-        return gfx::create_vertex_buffer(gfx::copy(list.data(), uint32_t(list.size() * sizeof(FullVertex))), full_layout());
-    }
-    // Point sampled and clamped unless told otherwise.
-    gfx::TextureHandle texture(int width, int height, const std::vector<uint8_t>& bytes,
-                               gfx::TextureFormat::Enum format = gfx::TextureFormat::RGBA8, uint64_t flags = 0x14A) {
-        return gfx::create_texture_2d(uint16_t(width), uint16_t(height), false, 1, format, flags,
-                                      gfx::copy(bytes.data(), uint32_t(bytes.size())));
-    }
-    gfx::TextureHandle solid_texture(std::array<uint8_t, 4> colour) { return texture(2, 2, rgba_fill(4, colour)); }
-    // Faces +X, -X, +Y, -Y, +Z, -Z, each 2x2 of one colour.
-    gfx::TextureHandle cube(const std::array<std::array<uint8_t, 4>, 6>& faces) {
-        std::vector<uint8_t> bytes;
-        for (const auto& face : faces) {
-            const std::vector<uint8_t> side = rgba_fill(4, face);
-            bytes.insert(bytes.end(), side.begin(), side.end());
-        }
-        return gfx::create_texture_cube(2, false, 1, gfx::TextureFormat::RGBA8, 0x14A,
-                                        gfx::copy(bytes.data(), uint32_t(bytes.size())));
-    }
-    // An external texture holding `rgba`, made from an EGLImage of a 2D texture; the layer's
-    // handle samples it from the next frame.
-    gfx::TextureHandle external(int width, int height, const std::vector<uint8_t>& rgba) {
-        GLuint name = 0;
-        on_gl([&] {
-            GLuint source = 0;
-            glGenTextures(1, &source);
-            gl_textures.push_back(source);
-            glBindTexture(GL_TEXTURE_2D, source);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            external_images.push_back(std::make_unique<ExternalImage>(source));
-            name = external_images.back()->name();
-            if (name) {
-                glBindTexture(GL_TEXTURE_EXTERNAL_OES, name);
-                glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-                glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-                glBindTexture(GL_TEXTURE_EXTERNAL_OES, 0);
-            }
-        });
-        EXPECT_NE(name, 0u) << "no external texture: EGL image extensions missing";
-        gfx::TextureHandle handle = gfx::create_texture_2d(1, 1, false, 1, gfx::TextureFormat::RGBA8);
-        gfx::override_internal(handle, name, true);
-        return handle;
+    gfx::ProgramHandle program(const std::string& name, const std::map<std::string, std::string>& choices = {}) {
+        return db->get_program(HashedName(name.c_str()), choices_of(choices));
     }
 
-    // Render thread, between the draw's set-up calls.
-    void bind(const char* sampler, gfx::TextureHandle handle) {
-        const uint32_t found = database->find_sampler(sampler);
-        ASSERT_NE(found & 0xFFFF, ShaderDatabase::k_no_sampler) << sampler;
-        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, handle);
-    }
+    // Render thread. `values` holds whole elements of the registered type.
     void uniform(const char* name, const std::vector<float>& values) {
-        const ShaderUniform found = database->find_uniform(name);
+        const ShaderUniform found = db->find_uniform(HashedName(name));
         ASSERT_TRUE(gfx::is_valid(found.handle)) << name;
-        const uint16_t floats = gfx::uniform_element_floats(found.type);
-        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / floats));
+        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / gfx::uniform_element_floats(found.type)));
+    }
+    // Render thread.
+    void bind(const char* sampler, gfx::TextureHandle texture) {
+        const uint32_t found = db->find_sampler(HashedName(sampler));
+        ASSERT_NE(found & 0xFFFF, 0xFFFFu) << sampler;
+        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, texture);
     }
 
-    // Submits one draw on view 0 after `setup` (textures, uniforms) on the render thread.
-    void draw(gfx::ProgramHandle handle, const std::function<void()>& setup = [] {}, uint64_t state = k_write_colour,
-              gfx::VertexBufferHandle buffer = {}) {
+    // A material as a test starts from: white, matte, no metal, every texture off; the camera
+    // on +z; the shadow uniform of a 64-texel map with one tap; no lights. Render thread.
+    void default_uniforms() {
+        uniform("u_base_color", {1, 1, 1, 1});
+        uniform("u_tex_flip", {0, 0, 1, 1});
+        uniform("u_tex_used", std::vector<float>(12, 0.0f));
+        uniform("u_metallicRoughness", {1, 0, 0, 0});
+        uniform("u_clearCoat", {0, 0, 0, 0});
+        uniform("u_sheenColor", {0, 0, 0, 0});
+        uniform("u_subsurfaceColor", {0, 0, 0, 0});
+        uniform("u_map_intensity", {0, 0, 0, 0});
+        uniform("u_global_material", {0, 0, 0, 0});
+        uniform("u_cameraPosition", {0, 0, 5, 1});
+        uniform("u_rimlight_color", {0, 0, 0, 0});
+        uniform("u_shadow_uniform", {-0.005f, float(k_size), 0, 1});
+        uniform("u_shadow_cast", std::vector<float>(k_flip_z.begin(), k_flip_z.end()));
+        uniform("u_bones_per_vertex", {1, 0, 0, 0});
+        uniform("u_morphTargetCount", {0, 0, 0, 0});
+        uniform("u_morphTargetInfluences", std::vector<float>(16, 0.0f));
+        lights({}, 0);
+    }
+    // Directional lights towards +z (onto the squares' faces) of these intensities; `claimed` is
+    // the count uploaded. Render thread.
+    void lights(const std::vector<float>& intensities, int claimed, const std::array<float, 3>& towards = {0, 0, 1}) {
+        std::vector<float> values;
+        for (float intensity : intensities) values.insert(values.end(), {towards[0], towards[1], towards[2], 0, 1, 1, 1, intensity});
+        uniform("u_lightCount", {0, float(claimed), 0, 0});
+        uniform("u_lightCountExtra", {0, 0, 0, 0});
+        if (!values.empty()) uniform("u_lightDir", values);
+    }
+    // Every bone the identity; bone `moved` translated. Render thread.
+    void bones(int count, int moved = -1, std::array<float, 3> by = {0, 0, 0}) {
+        std::vector<float> rows[3];
+        for (int bone = 0; bone < count; ++bone) {
+            for (int row = 0; row < 3; ++row) {
+                std::vector<float> values(4, 0.0f);
+                values[size_t(row)] = 1.0f;
+                if (bone == moved) values[3] = by[size_t(row)];
+                rows[row].insert(rows[row].end(), values.begin(), values.end());
+            }
+        }
+        uniform("u_skinMatRow1", rows[0]);
+        uniform("u_skinMatRow2", rows[1]);
+        uniform("u_skinMatRow3", rows[2]);
+    }
+
+    // Position, normal, tangent, texture coordinate, bone indices and weights.
+    static gfx::VertexLayout mesh_layout() {
+        gfx::VertexLayout layout;
+        layout.begin()
+            .add(gfx::Attrib::Position, 3, gfx::AttribType::Float)
+            .add(gfx::Attrib::Normal, 3, gfx::AttribType::Float)
+            .add(gfx::Attrib::Tangent, 4, gfx::AttribType::Float)
+            .add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float)
+            .add(gfx::Attrib::Indices, 4, gfx::AttribType::Uint8)
+            .add(gfx::Attrib::Weight, 4, gfx::AttribType::Float)
+            .end();
+        return layout;
+    }
+    gfx::VertexBufferHandle square_buffer(const Square& square) {
+        struct Vertex {
+            float position[3], normal[3], tangent[4], texcoord[2];
+            uint8_t bones[4];
+            float weights[4];
+        };
+        static_assert(sizeof(Vertex) == 68, "packed as the layout says");
+        std::vector<Vertex> vertices;
+        for (int corner = 0; corner < 4; ++corner) {
+            const bool right = corner & 1, top = corner & 2;
+            Vertex vertex = {{right ? square.x1 : square.x0, top ? square.y1 : square.y0, square.z},
+                             {square.normal[0], square.normal[1], square.normal[2]},
+                             {1, 0, 0, 1},
+                             {right ? 1.0f : 0.0f, top ? 1.0f : 0.0f},
+                             {},
+                             {}};
+            std::memcpy(vertex.bones, square.bones.data(), 4);
+            std::memcpy(vertex.weights, square.weights.data(), 16);
+            vertices.push_back(vertex);
+        }
+        return gfx::create_vertex_buffer(gfx::copy(vertices.data(), uint32_t(vertices.size() * sizeof(Vertex))), mesh_layout());
+    }
+    // Four vertices of one morph target, each moved by `delta`.
+    static gfx::VertexBufferHandle morph_target(int target, const std::array<float, 3>& delta) {
+        gfx::VertexLayout layout;
+        layout.begin().add(gfx::Attrib::Enum(gfx::Attrib::MorphTarget0 + target), 3, gfx::AttribType::Float).end();
+        std::vector<float> values;
+        for (int corner = 0; corner < 4; ++corner) values.insert(values.end(), delta.begin(), delta.end());
+        return gfx::create_vertex_buffer(gfx::copy(values.data(), uint32_t(values.size() * 4)), layout);
+    }
+
+    // Render thread.
+    void submit(const MeshDraw& draw) {
+        static const uint16_t k_indices[] = {0, 1, 2, 2, 1, 3};
+        if (!gfx::is_valid(_indices)) _indices = gfx::create_index_buffer(gfx::copy(k_indices, sizeof(k_indices)));
+        gfx::set_vertex_buffer(0, square_buffer(draw.square));
+        for (size_t i = 0; i < draw.morph_targets.size(); ++i) gfx::set_vertex_buffer(uint8_t(1 + i), draw.morph_targets[i]);
+        gfx::set_index_buffer(_indices);
+        float matrices[32];
+        std::copy(draw.model.begin(), draw.model.end(), matrices);
+        std::copy(draw.node.begin(), draw.node.end(), matrices + 16);
+        gfx::set_transform(matrices, 2);
+        gfx::set_state(draw.state);
+        for (const auto& texture : draw.textures) bind(texture.first, texture.second);
+        gfx::submit(draw.view, program(draw.program, draw.choices));
+    }
+    // Draws and reads the main target back.
+    std::vector<uint8_t> draw_and_read(const std::vector<MeshDraw>& draws, const std::function<void()>& setup) {
         on_gl([&] {
             setup();
-            gfx::set_vertex_buffer(0, gfx::is_valid(buffer) ? buffer : screen);
-            gfx::set_state(state);
-            gfx::submit(0, handle);
+            for (const MeshDraw& draw : draws) submit(draw);
+            gfx::frame();
         });
-    }
-    // Runs the frame and reads the target back, row 0 at the bottom.
-    std::vector<uint8_t> drawn() {
-        frame();
         return read_colour(k_size, k_size);
     }
-    // The pixel where texture coordinate (u, v) of the screen triangle lands.
-    static std::array<int, 2> at_texcoord(float u, float v) { return {int(u * k_size), int(v * k_size)}; }
 
-    // Faults of the linked program against the database's tables (see shader_program_checks.h).
-    std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
-        std::vector<std::string> faults;
-        on_gl([&] {
-            faults = program_interface_faults(
-                GLuint(gfx::get_internal(handle)),
-                [&](const std::string& name, RegisteredUniform& found) {
-                    const ShaderUniform registered = database->find_uniform(name.c_str());
-                    found = {registered.type, registered.count};
-                    return gfx::is_valid(registered.handle);
-                },
-                [&](const std::string& name, uint8_t& stage) {
-                    const uint32_t registered = database->find_sampler(name.c_str());
-                    stage = uint8_t(registered >> 16);
-                    return (registered & 0xFFFF) != ShaderDatabase::k_no_sampler;
-                });
-        });
-        return faults;
+    // A 1×1 texture of one colour.
+    static gfx::TextureHandle solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint8_t texel[4] = {r, g, b, a};
+        return gfx::create_texture_2d(1, 1, false, 1, gfx::TextureFormat::RGBA8, 0x14A, gfx::copy(texel, 4));
+    }
+    static gfx::TextureHandle solid_cube(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint8_t texel[24] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+        return gfx::create_texture_cube(1, false, 1, gfx::TextureFormat::RGBA8, 0x14A, gfx::copy(texel, 24));
+    }
+    // A depth map as the light's shadow target: compared less-or-equal, clamped, drawn by the
+    // shadow view and cleared to 1 there.
+    gfx::TextureHandle shadow_map() {
+        gfx::TextureHandle map = gfx::create_texture_2d(k_size, k_size, false, 1, gfx::TextureFormat::D32, 0x2150a);
+        gfx::set_view_frame_buffer(k_shadow_view, gfx::create_frame_buffer(1, &map, false));
+        gfx::set_view_rect(k_shadow_view, 0, 0, k_size, k_size);
+        gfx::set_view_clear(k_shadow_view, gfx::CLEAR_DEPTH, 0, 1.0f);
+        gfx::set_view_transform(k_shadow_view, k_identity.data(), k_flip_z.data());
+        gfx::set_view_mode(k_shadow_view, gfx::ViewMode::Sequential);
+        return map;
     }
 
-    std::unique_ptr<ShaderDatabase> database;
-    gfx::VertexBufferHandle screen;
-    std::vector<std::unique_ptr<ExternalImage>> external_images;
-    std::vector<GLuint> gl_textures;
+    // What program_interface_faults finds in the program's GL object. Render thread, after the
+    // frame that made it.
+    std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
+        FindUniform find_uniform = [&](const std::string& name, RegisteredUniform& found) {
+            const ShaderUniform registered = db->find_uniform(HashedName(name.c_str()));
+            found = {registered.type, registered.count};
+            return gfx::is_valid(registered.handle);
+        };
+        FindSampler find_sampler = [&](const std::string& name, uint8_t& stage) {
+            const uint32_t registered = db->find_sampler(HashedName(name.c_str()));
+            stage = uint8_t(registered >> 16);
+            return (registered & 0xFFFF) != 0xFFFF;
+        };
+        // The morph feedback entries upload their weights through a handle of their own.
+        return program_interface_faults(GLuint(gfx::get_internal(handle)), find_uniform, find_sampler,
+                                        {{"u_morphTargetWeights", {gfx::UniformType::Vec4, 4}}});
+    }
+
+    std::unique_ptr<ShaderDatabase> db;
+
+private:
+    gfx::IndexBufferHandle _indices;
 };
 
 }  // namespace ae::test

@@ -7,6 +7,10 @@ uniform vec4 u_shadow_uniform;
 in vec4 v_shadow_position;
 
 float shadow_visibility() {
+    // A mesh that receives no shadow draws with this code while shadows are on but gets no map,
+    // and the empty unit would compare as wholly shadowed. Drivers report such a unit as 0 × 0 or
+    // 1 × 1; a one-texel map could not carry a shadow either.
+    if (textureSize(s_shadowMap, 0).x <= 1) return 1.0;
     vec3 p = v_shadow_position.xyz / v_shadow_position.w * 0.5 + 0.5;
     // Outside the light's box nothing was drawn that could cast.
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
