@@ -1,21 +1,28 @@
-// The effect programs drawn as the renderer's passes draw them: the screen-covering triangle
-// under the full-screen projection on the main view's magenta target, textures of every kind the
-// programs sample (external ones made from an EGLImage), and one draw per frame.
+// The effect programs of the built-in database drawn as the renderer's passes draw them: the
+// screen-covering triangle under the full-screen projection on a 64x64 RGBA8 target cleared to
+// magenta, textures of every kind the programs sample (external ones made from an EGLImage) and
+// uniforms set by their database names, one draw per frame.
 #pragma once
 
 #include <GLES3/gl3.h>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "builtin_program_fixture.h"
+#include "engine/rendering/gfx/gfx_fixture.h"
+#include "engine/rendering/resource-manager/shader_database.h"
 #include "support/external_image.h"
+#include "support/shader_program_checks.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 
+constexpr int k_size = 64;
+constexpr gfx::ViewId k_main_view = 0;
+constexpr uint32_t k_magenta = 0xff00ffff;
 constexpr uint64_t k_write_colour = gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A;
 
 // x and y from 0 to 1, y 0 at the top, depth 0 to 100 (column-major).
@@ -57,6 +64,14 @@ inline std::vector<FullVertex> screen_triangle(std::array<float, 4> tangent = {1
     return vertices;
 }
 
+using Pixel = std::array<uint8_t, 4>;
+
+// Pixel (x, y) of a 64x64 read-back, y counted from the bottom row.
+inline Pixel pixel_at(const std::vector<uint8_t>& pixels, int x, int y) {
+    const size_t at = (size_t(y) * k_size + size_t(x)) * 4;
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
 inline ::testing::AssertionResult rgb_near(const Pixel& got, std::array<int, 3> expected, int tolerance = 1) {
     for (size_t c = 0; c < 3; ++c) {
         if (std::abs(int(got[c]) - expected[c]) > tolerance) {
@@ -82,24 +97,68 @@ inline std::vector<uint8_t> position_picture() {
     return picture;
 }
 
-class EffectProgramTest : public BuiltinProgramTest {
+class EffectProgramTest : public GfxTest {
 protected:
     void SetUp() override {
-        BuiltinProgramTest::SetUp();
+        GfxTest::SetUp();
+        db = std::make_unique<ShaderDatabase>();
+        ASSERT_TRUE(db->read_builtin());
+        target(k_size, k_size, gfx::TextureFormat::RGBA8, k_main_view);
+        gfx::set_view_clear(k_main_view, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta);
         gfx::set_view_transform(k_main_view, nullptr, k_full_screen_projection);
         screen = vertices(screen_triangle());
     }
     void TearDown() override {
+        db.reset();
         // The layer neither owns nor deletes the GL textures behind external handles.
         on_gl([this] {
             external_images.clear();
             if (!gl_textures.empty()) glDeleteTextures(GLsizei(gl_textures.size()), gl_textures.data());
         });
-        BuiltinProgramTest::TearDown();
+        GfxTest::TearDown();
+    }
+
+    gfx::ProgramHandle program(const std::string& name, const std::map<std::string, std::string>& choices = {}) {
+        ShaderDefineChoices hashed;
+        for (const auto& choice : choices) hashed[HashedName(choice.first.c_str())] = HashedName(choice.second.c_str());
+        return db->get_program(HashedName(name.c_str()), hashed);
+    }
+    // Render thread. `values` holds whole elements of the registered type.
+    void uniform(const char* name, const std::vector<float>& values) {
+        const ShaderUniform found = db->find_uniform(HashedName(name));
+        ASSERT_TRUE(gfx::is_valid(found.handle)) << name;
+        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / gfx::uniform_element_floats(found.type)));
+    }
+    // Render thread.
+    void bind(const char* sampler, gfx::TextureHandle texture) {
+        const uint32_t found = db->find_sampler(HashedName(sampler));
+        ASSERT_NE(found & 0xFFFF, ShaderDatabase::k_no_sampler) << sampler;
+        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, texture);
+    }
+    // What program_interface_faults finds in the program's GL object. Render thread, after the
+    // frame that made it.
+    std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
+        return program_interface_faults(
+            GLuint(gfx::get_internal(handle)),
+            [&](const std::string& name, RegisteredUniform& found) {
+                const ShaderUniform registered = db->find_uniform(HashedName(name.c_str()));
+                found = {registered.type, registered.count};
+                return gfx::is_valid(registered.handle);
+            },
+            [&](const std::string& name, uint8_t& stage) {
+                const uint32_t registered = db->find_sampler(HashedName(name.c_str()));
+                stage = uint8_t(registered >> 16);
+                return (registered & 0xFFFF) != ShaderDatabase::k_no_sampler;
+            });
     }
 
     gfx::VertexBufferHandle vertices(const std::vector<FullVertex>& list) {
         return gfx::create_vertex_buffer(gfx::copy(list.data(), uint32_t(list.size() * sizeof(FullVertex))), full_layout());
+    }
+    // A 1x1 texture of one colour.
+    static gfx::TextureHandle solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint8_t texel[4] = {r, g, b, a};
+        return gfx::create_texture_2d(1, 1, false, 1, gfx::TextureFormat::RGBA8, 0x14A, gfx::copy(texel, 4));
     }
     // Point sampled and clamped unless told otherwise.
     gfx::TextureHandle texture(int width, int height, const std::vector<uint8_t>& bytes,
@@ -163,9 +222,10 @@ protected:
     // The pixel where texture coordinate (u, v) of the screen triangle lands.
     static std::array<int, 2> at_texcoord(float u, float v) { return {int(u * k_size), int(v * k_size)}; }
 
+    std::unique_ptr<ShaderDatabase> db;
     gfx::VertexBufferHandle screen;
     std::vector<std::unique_ptr<ExternalImage>> external_images;
     std::vector<GLuint> gl_textures;
 };
 
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -4,7 +4,7 @@
 
 #include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 constexpr GLenum k_sampler_external = 0x8D66;
@@ -136,4 +136,4 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

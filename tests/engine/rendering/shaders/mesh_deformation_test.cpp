@@ -1,8 +1,8 @@
 // Bones, morph targets and the node matrix move the squares of every program that deforms, by
 // whole pixels: 2 units span the 64-pixel target, so 0.25 units are 8 pixels.
-#include "builtin_program_fixture.h"
+#include "mesh_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::mesh_programs {
 namespace {
 
 constexpr int k_row = 32;
@@ -19,10 +19,10 @@ const Deforming k_deforming[] = {
     {"mojo_rgba", false, nullptr},      {"occlusion", false, nullptr},    {"shadow_simple", false, nullptr},
 };
 
-class MeshDeformationTest : public BuiltinProgramTest {
+class MeshDeformationTest : public MeshProgramTest {
 protected:
     void SetUp() override {
-        BuiltinProgramTest::SetUp();
+        MeshProgramTest::SetUp();
         white = solid_texture(255, 255, 255, 255);
     }
     // The covered columns of the middle row.
@@ -138,4 +138,4 @@ TEST_F(MeshDeformationTest, SeventyBoneMeshOutlineAndShadowFollowBoneSixtyNine) 
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::mesh_programs

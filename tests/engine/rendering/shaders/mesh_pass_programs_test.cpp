@@ -1,11 +1,11 @@
 // The programs of the passes around the mesh shading: outline, occluder, camera warp, the
 // camera-relit texture and the morph feedback blend.
-#include "builtin_program_fixture.h"
+#include "mesh_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::mesh_programs {
 namespace {
 
-class MeshPassProgramTest : public BuiltinProgramTest {
+class MeshPassProgramTest : public MeshProgramTest {
 protected:
     // A 64×64 camera picture whose every pixel differs: (4x, 4y, 128 + x, 255).
     static std::vector<uint8_t> camera_texels() {
@@ -154,4 +154,4 @@ TEST_F(MeshPassProgramTest, FeedbackBlendsFifteenTargetsIntoThePositions) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::mesh_programs

@@ -2,9 +2,9 @@
 // only uniforms and samplers the layer or the database feed, and draws something.
 #include <functional>
 
-#include "builtin_program_fixture.h"
+#include "mesh_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::mesh_programs {
 namespace {
 
 struct Group {
@@ -54,7 +54,7 @@ std::string describe(const std::string& program, const std::map<std::string, std
     return text;
 }
 
-class MeshProgramVariantTest : public BuiltinProgramTest {};
+class MeshProgramVariantTest : public MeshProgramTest {};
 
 TEST_F(MeshProgramVariantTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
     const gfx::TextureHandle white = solid_texture(255, 255, 255, 255);
@@ -140,4 +140,4 @@ void main() {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::mesh_programs

@@ -2,9 +2,9 @@
 // arrays, normal map and shadow map.
 #include <cmath>
 
-#include "builtin_program_fixture.h"
+#include "mesh_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::mesh_programs {
 namespace {
 
 const std::map<std::string, std::string> k_unlit = {{"NYXA_MESH_LIGHTING", "NYXA_LIGHTING_NONE"}};
@@ -15,7 +15,7 @@ std::map<std::string, std::string> with(std::map<std::string, std::string> choic
     return choices;
 }
 
-class MeshShadingTest : public BuiltinProgramTest {
+class MeshShadingTest : public MeshProgramTest {
 protected:
     // The centre pixel of the square drawn with these choices after `setup`.
     Pixel centre(const std::map<std::string, std::string>& choices, const std::function<void()>& setup) {
@@ -149,4 +149,4 @@ TEST_F(MeshShadingTest, FadeScalesAlphaAndRimLightBrightensTheEdgeOnly) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::mesh_programs

@@ -5,7 +5,7 @@
 
 #include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 // The non-magenta pixels of a read-back: their bounds and count.
@@ -156,4 +156,4 @@ TEST_F(ParticleProgramTest, PointsOfSizeNineCoverNineByNinePixelsWithTheSpriteCo
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -4,7 +4,7 @@
 
 #include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 using ScreenPassTest = EffectProgramTest;
@@ -173,4 +173,4 @@ TEST_F(ScreenPassTest, OffScreenGuidanceIsAWhiteWedge) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -7,7 +7,7 @@
 
 #include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 using SkyProgramsTest = EffectProgramTest;
@@ -134,4 +134,4 @@ TEST_F(SkyProgramsTest, SegmentationSmoothsTheMaskEdgeOverThreeByThreeTexels) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

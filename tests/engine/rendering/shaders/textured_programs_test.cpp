@@ -4,7 +4,7 @@
 
 #include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 using TexturedProgramsTest = EffectProgramTest;
@@ -80,4 +80,4 @@ TEST_F(TexturedProgramsTest, DrawLinesDrawsALineInItsVertexColour) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

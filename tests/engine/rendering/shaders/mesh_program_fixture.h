@@ -1,4 +1,4 @@
-// The built-in shader database read on the render-device layer, with a 64×64 colour and depth
+// The built-in shader database, for the mesh-side programs, read on the render-device layer, with a 64×64 colour and depth
 // target on view 2 (view 1 is free for a shadow map drawn first), squares of mesh vertices and
 // helpers that set uniforms and textures by their database names. The views see x and y from
 // -1 to 1 (2 units on 64 pixels) and look down -z: nearer is larger z.
@@ -16,7 +16,7 @@
 #include "engine/rendering/resource-manager/shader_database.h"
 #include "support/shader_program_checks.h"
 
-namespace ae::test {
+namespace ae::test::mesh_programs {
 
 constexpr int k_size = 64;
 constexpr gfx::ViewId k_shadow_view = 1;
@@ -79,7 +79,7 @@ struct MeshDraw {
     gfx::ViewId view = k_main_view;
 };
 
-class BuiltinProgramTest : public GfxTest {
+class MeshProgramTest : public GfxTest {
 protected:
     void SetUp() override {
         GfxTest::SetUp();
@@ -282,4 +282,4 @@ private:
     gfx::IndexBufferHandle _indices;
 };
 
-}  // namespace ae::test
+}  // namespace ae::test::mesh_programs
