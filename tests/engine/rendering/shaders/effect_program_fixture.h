@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/rendering/gfx/gfx_fixture.h"
-#include "engine/rendering/resource-manager/shader_database.h"
+#include "builtin_database_fixture.h"
 #include "support/external_image.h"
-#include "support/shader_program_checks.h"
 
 namespace ae::test::effect_programs {
 
@@ -97,59 +95,22 @@ inline std::vector<uint8_t> position_picture() {
     return picture;
 }
 
-class EffectProgramTest : public GfxTest {
+class EffectProgramTest : public BuiltinDatabaseTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
-        db = std::make_unique<ShaderDatabase>();
-        ASSERT_TRUE(db->read_builtin());
+        BuiltinDatabaseTest::SetUp();
         target(k_size, k_size, gfx::TextureFormat::RGBA8, k_main_view);
         gfx::set_view_clear(k_main_view, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta);
         gfx::set_view_transform(k_main_view, nullptr, k_full_screen_projection);
         screen = vertices(screen_triangle());
     }
     void TearDown() override {
-        db.reset();
         // The layer neither owns nor deletes the GL textures behind external handles.
         on_gl([this] {
             external_images.clear();
             if (!gl_textures.empty()) glDeleteTextures(GLsizei(gl_textures.size()), gl_textures.data());
         });
-        GfxTest::TearDown();
-    }
-
-    gfx::ProgramHandle program(const std::string& name, const std::map<std::string, std::string>& choices = {}) {
-        ShaderDefineChoices hashed;
-        for (const auto& choice : choices) hashed[HashedName(choice.first.c_str())] = HashedName(choice.second.c_str());
-        return db->get_program(HashedName(name.c_str()), hashed);
-    }
-    // Render thread. `values` holds whole elements of the registered type.
-    void uniform(const char* name, const std::vector<float>& values) {
-        const ShaderUniform found = db->find_uniform(HashedName(name));
-        ASSERT_TRUE(gfx::is_valid(found.handle)) << name;
-        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / gfx::uniform_element_floats(found.type)));
-    }
-    // Render thread.
-    void bind(const char* sampler, gfx::TextureHandle texture) {
-        const uint32_t found = db->find_sampler(HashedName(sampler));
-        ASSERT_NE(found & 0xFFFF, ShaderDatabase::k_no_sampler) << sampler;
-        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, texture);
-    }
-    // What program_interface_faults finds in the program's GL object. Render thread, after the
-    // frame that made it.
-    std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
-        return program_interface_faults(
-            GLuint(gfx::get_internal(handle)),
-            [&](const std::string& name, RegisteredUniform& found) {
-                const ShaderUniform registered = db->find_uniform(HashedName(name.c_str()));
-                found = {registered.type, registered.count};
-                return gfx::is_valid(registered.handle);
-            },
-            [&](const std::string& name, uint8_t& stage) {
-                const uint32_t registered = db->find_sampler(HashedName(name.c_str()));
-                stage = uint8_t(registered >> 16);
-                return (registered & 0xFFFF) != ShaderDatabase::k_no_sampler;
-            });
+        BuiltinDatabaseTest::TearDown();
     }
 
     gfx::VertexBufferHandle vertices(const std::vector<FullVertex>& list) {
@@ -222,7 +183,6 @@ protected:
     // The pixel where texture coordinate (u, v) of the screen triangle lands.
     static std::array<int, 2> at_texcoord(float u, float v) { return {int(u * k_size), int(v * k_size)}; }
 
-    std::unique_ptr<ShaderDatabase> db;
     gfx::VertexBufferHandle screen;
     std::vector<std::unique_ptr<ExternalImage>> external_images;
     std::vector<GLuint> gl_textures;
