@@ -13,6 +13,19 @@ protected:
     void SetUp() override {
         EffectProgramTest::SetUp();
         black_sky = cube({{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}});
+        white_normals = solid_texture(255, 255, 255, 255);
+    }
+    // A black sky and the camera above the view. Render thread.
+    void surroundings() {
+        bind("s_cubeskybox", black_sky);
+        uniform("u_cameraPosition", {0.5f, 0.5f, 5, 1});
+    }
+    // The baked water's frames with normals all (1, 1, 1), and its configuration. Render thread.
+    void baked(gfx::TextureHandle frames, const std::vector<float>& config) {
+        bind("s_vertexPos", frames);
+        bind("s_vertexNormal", white_normals);
+        uniform("u_vertex_anim_config", config);
+        surroundings();
     }
     // The baked water: one column per corner of the screen triangle, one row per frame, each
     // frame's corners moved by its offset (x, y, z).
@@ -39,6 +52,7 @@ protected:
     }
 
     gfx::TextureHandle black_sky;
+    gfx::TextureHandle white_normals;
 };
 
 TEST_F(WaterProgramsTest, RiverRefractionShowsTheLivePictureTintedByTheRiverColour) {
@@ -54,11 +68,10 @@ TEST_F(WaterProgramsTest, RiverRefractionShowsTheLivePictureTintedByTheRiverColo
         draw(program("flow_water", {{"NYXA_REFRACT", c.refract}}), [&] {
             bind("s_texNormal", flat_normals);
             bind("s_flowMap", still_flow);
-            bind("s_cubeskybox", black_sky);
             bind("s_realTimeColorTexture", live);
             uniform("u_river_color", {1, 1, 1, 1});
             uniform("u_river_period", {0, 2, 0.2f, 1});
-            uniform("u_cameraPosition", {0.5f, 0.5f, 5, 1});
+            surroundings();
         });
         const Pixel centre = pixel_at(drawn(), 32, 32);
         EXPECT_GT(centre[1], 200);
@@ -73,7 +86,6 @@ TEST_F(WaterProgramsTest, RiverRefractionShowsTheLivePictureTintedByTheRiverColo
 TEST_F(WaterProgramsTest, BakedWaterTakesItsCornersFromTheFrameRowProgressSelects) {
     // Row 0 covers the view; row 1 lies off to the right.
     const gfx::TextureHandle frames = baked_frames({{0, 0, 0}, {3, 0, 0}});
-    const gfx::TextureHandle white_normals = solid_texture(255, 255, 255, 255);
     struct Case {
         float progress;
         float rate;
@@ -84,13 +96,7 @@ TEST_F(WaterProgramsTest, BakedWaterTakesItsCornersFromTheFrameRowProgressSelect
         SCOPED_TRACE(std::to_string(c.progress) + " x " + std::to_string(c.rate));
         draw(
             program("vertex_anim_water"),
-            [&] {
-                bind("s_vertexPos", frames);
-                bind("s_vertexNormal", white_normals);
-                bind("s_cubeskybox", black_sky);
-                uniform("u_vertex_anim_config", {1, c.rate, c.progress, 0});
-                uniform("u_cameraPosition", {0.5f, 0.5f, 5, 1});
-            },
+            [&] { baked(frames, {1, c.rate, c.progress, 0}); },
             k_write_colour, baked_triangle(0.25f));
         EXPECT_EQ(!rgb_near(pixel_at(drawn(), 32, 32), {255, 0, 255}, 0), c.covered);
     }
@@ -100,7 +106,6 @@ TEST_F(WaterProgramsTest, BakedWaterTakesItsCornersFromTheFrameRowProgressSelect
 TEST_F(WaterProgramsTest, BakedWaterRefractsOnlyWhatLiesBehindIt) {
     // The water at z = -50 lies at depth 0.5 under the full-screen projection.
     const gfx::TextureHandle frames = baked_frames({{0, 0, -50}});
-    const gfx::TextureHandle white_normals = solid_texture(255, 255, 255, 255);
     // Red left of column 32, green from it on; the normals shift reads about a pixel right.
     std::vector<uint8_t> halves;
     for (int y = 0; y < k_size; ++y) {
@@ -120,13 +125,9 @@ TEST_F(WaterProgramsTest, BakedWaterRefractsOnlyWhatLiesBehindIt) {
         draw(
             program("vertex_anim_water", {{"NYXA_REFRACT", "NYXA_ENABLED"}}),
             [&] {
-                bind("s_vertexPos", frames);
-                bind("s_vertexNormal", white_normals);
-                bind("s_cubeskybox", black_sky);
+                baked(frames, {1, 1, 0, 0});
                 bind("s_realTimeColorTexture", live);
                 bind("s_realTimeDepthTexture", live_depth);
-                uniform("u_vertex_anim_config", {1, 1, 0, 0});
-                uniform("u_cameraPosition", {0.5f, 0.5f, 5, 1});
             },
             k_write_colour, baked_triangle(0.5f));
         const Pixel edge = pixel_at(drawn(), 31, 32);
