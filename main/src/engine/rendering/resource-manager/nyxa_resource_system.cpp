@@ -18,7 +18,14 @@ const HashedName k_user_database("UserCustomShaderDB");
 // Point sampling of one texel.
 constexpr uint32_t k_builtin_flags = gfx::SAMPLER_MIN_POINT | gfx::SAMPLER_MAG_POINT;
 
-HashedName key_of(const char* name, const HashedName& key) { return resolve_hashed_name(name, key); }
+// The tables compare hashes only: a set key is copied without its text, which lookups would only
+// copy for nothing.
+HashedName key_of(const char* name, const HashedName& key) {
+    if (!key.is_set()) return HashedName(name);
+    HashedName hash_only;
+    hash_only.hash = key.hash;
+    return hash_only;
+}
 
 std::string resolve_path(const TextureSource& source) {
     return source.absolute ? std::string(source.path) : ResourceManager::get_instance()->get_resource_path(source.path);
