@@ -9,11 +9,6 @@ namespace packer {
 
 namespace {
 
-// Stand-in pair of a program whose sources have not been written: it links and draws nothing.
-constexpr const char* k_discarding_vs = "in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
-constexpr const char* k_discarding_fs =
-    "precision mediump float;\nout vec4 o_color;\nvoid main() { o_color = vec4(0.0); discard; }\n";
-
 bool fail(std::string& error, const std::string& why) {
     error = why;
     return false;
@@ -29,10 +24,7 @@ struct ProgramSources {
 bool load_program(const std::string& dir, const std::string& name, ProgramSources& sources, std::string& error) {
     const bool has_vs = exists(dir + "/" + name + ".vs");
     const bool has_fs = exists(dir + "/" + name + ".fs");
-    if (!has_vs && !has_fs) {
-        sources = ProgramSources{k_discarding_vs, k_discarding_fs};
-        return true;
-    }
+    if (!has_vs && !has_fs) return fail(error, "program \"" + name + "\" has no .vs and .fs");
     if (has_vs != has_fs) return fail(error, "program \"" + name + "\" has only one of its .vs and .fs");
     return load_source(dir, name + ".vs", sources.vertex, error) && load_source(dir, name + ".fs", sources.fragment, error);
 }

@@ -7,7 +7,7 @@
 // with `#include "name.glsl"` lines for shared code of the same folder. Each variant's text is
 // `#version 300 es`, one `#define <NAME> <k>` per define name of the manifest (NYXA_DISABLED 0,
 // NYXA_ENABLED 1, the others from 2 in order of first appearance), one `#define <GROUP> <CHOICE>`
-// per group of the program, then the body. A program with neither file gets a discarding pair.
+// per group of the program, then the body. Every program of the manifest must have both files.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ std::vector<uint8_t> shader_blob(bool vertex, uint32_t hash, const std::string& 
 uint32_t interface_hash(const std::map<std::string, std::string>& vertex_outputs);
 
 // The database bytes for `manifest_path` with the sources of `source_dir`; false with the reason in
-// `error` when a source is missing its other stage, a fragment input has no vertex output of its
+// `error` when a program lacks a stage, a fragment input has no vertex output of its
 // name and type, a blob reaches 64 KiB or the manifest is wrong.
 bool pack_database(const std::string& manifest_path, const std::string& source_dir, std::vector<uint8_t>& out,
                    std::string& error);

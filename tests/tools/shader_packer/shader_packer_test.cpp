@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace ae::test {
 namespace {
 
 // Two programs: "lit" with one group of two defines and sources that share an include (which
-// includes itself), and "later" without sources.
+// includes itself), and "later", which draws nothing.
 void write_fixture(const TempDir& dir, const std::string& programs_json = {}) {
     dir.write_file("programs.json", programs_json.empty() ? R"({
   "tag": "0x01020304",
@@ -29,6 +30,8 @@ void write_fixture(const TempDir& dir, const std::string& programs_json = {}) {
     dir.write_file("lit.fs",
                    "#include \"common.glsl\"\nprecision mediump float;\nin vec2 v_uv;\nout vec4 o;\n"
                    "void main() { o = vec4(v_uv, 0.0, 1.0); }\n");
+    dir.write_file("later.vs", "in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n");
+    dir.write_file("later.fs", "precision mediump float;\nout vec4 o_color;\nvoid main() { discard; }\n");
 }
 
 class Bytes {
@@ -79,7 +82,7 @@ TEST(ShaderPacker, PacksTheFixtureIntoTheBytesWrittenByHand) {
     expected.blob('F', lit_hash, numbers + "#define LIT_MODE LIT_SOFT\n" + fs);
     expected.blob('V', empty_hash, numbers + "in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n");
     expected.blob('F', empty_hash,
-                  numbers + "precision mediump float;\nout vec4 o_color;\nvoid main() { o_color = vec4(0.0); discard; }\n");
+                  numbers + "precision mediump float;\nout vec4 o_color;\nvoid main() { discard; }\n");
     expected.u32(3).u32(0).u32(1).text("lit").u32(8).u32(2).text("LIT_MODE");
     expected.u32(13).text("NYXA_DISABLED").u32(8).text("LIT_SOFT");
     expected.u32(5).u32(4).u32(0).text("later");
@@ -94,6 +97,7 @@ TEST(ShaderPacker, FailsTheBuildOnSourcesThatCannotWork) {
         std::string file;
         std::string content;
         const char* reason;
+        std::vector<std::string> removed = {};  // files of the fixture taken away
     };
     const Case cases[] = {
         {"a fragment input without a vertex output", "lit.fs",
@@ -104,7 +108,9 @@ TEST(ShaderPacker, FailsTheBuildOnSourcesThatCannotWork) {
          "fragment input vec3 v_uv has no vertex output"},
         {"a blob of 64 KiB", "common.glsl", "#define COMMON 0.5\n// " + std::string(65536, 'x') + "\n",
          "where a database holds less than 64 KiB"},
-        {"only a vertex shader", "later.vs", "void main() {}\n", "has only one of its .vs and .fs"},
+        {"only a vertex shader", "later.vs", "void main() {}\n", "has only one of its .vs and .fs", {"later.fs"}},
+        {"a program without sources", "common.glsl", "#define COMMON 0.5\n", "\"later\" has no .vs and .fs",
+         {"later.vs", "later.fs"}},
         {"an include outside the folder", "common.glsl", "#include \"../elsewhere.glsl\"\n", "not a file of the shader folder"},
         {"a missing include", "common.glsl", "#include \"none.glsl\"\n", "cannot read"},
         {"a program that moves the next one's shaders", "programs.json",
@@ -124,6 +130,7 @@ TEST(ShaderPacker, FailsTheBuildOnSourcesThatCannotWork) {
         TempDir dir;
         write_fixture(dir);
         dir.write_file(c.file, c.content);
+        for (const std::string& file : c.removed) std::remove((dir.path() + "/" + file).c_str());
         std::vector<uint8_t> packed;
         std::string error;
         EXPECT_FALSE(packer::pack_database(dir.path() + "/programs.json", dir.path(), packed, error));

@@ -2,9 +2,9 @@
 // database registers, and draws over a magenta target with all of its textures white.
 #include <map>
 
-#include "builtin_program_fixture.h"
+#include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 constexpr GLenum k_sampler_external = 0x8D66;
@@ -26,11 +26,11 @@ const EffectProgram k_effect_programs[] = {
     {"seg_video", "NYXA_OES_TEXTURE"},
 };
 
-class EffectProgramsTest : public BuiltinProgramTest {
+class EffectProgramsTest : public EffectProgramTest {
 protected:
     // A white texture of each kind the programs sample.
     void make_white_textures() {
-        white_2d = solid_texture({255, 255, 255, 255});
+        white_2d = solid_texture(255, 255, 255, 255);
         white_cube = cube({{{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
                             {255, 255, 255, 255}, {255, 255, 255, 255}}});
         white_external = external(2, 2, rgba_fill(4, {255, 255, 255, 255}));
@@ -101,7 +101,7 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
         for (const char* choice : choices) {
             SCOPED_TRACE(std::string(effect.name) + (choice ? std::string(" ") + choice : ""));
             ++variants;
-            ShaderDefineChoices defines;
+            std::map<std::string, std::string> defines;
             if (choice) defines[effect.switch_group] = choice;
             const gfx::ProgramHandle handle = program(effect.name, defines);
             ASSERT_TRUE(gfx::is_valid(handle));
@@ -110,7 +110,7 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
             on_gl([&] { error = glGetError(); });
             EXPECT_EQ(error, GLenum(GL_NO_ERROR));
             on_gl([&] { EXPECT_NE(gfx::get_internal(handle), 0u) << "not linked"; });
-            EXPECT_EQ(interface_faults(handle), std::vector<std::string>{});
+            on_gl([&] { EXPECT_EQ(interface_faults(handle), std::vector<std::string>{}); });
 
             const std::map<std::string, GLenum> samplers = samplers_of(handle);
             auto extra = extras.find(effect.name);
@@ -126,9 +126,8 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
                     if (extra != extras.end()) extra->second();
                 },
                 k_write_colour, own_geometry != geometry.end() ? own_geometry->second : gfx::VertexBufferHandle{});
-            const std::array<int, 4> centre = pixel_at(drawn(), k_size / 2, k_size / 2);
-            EXPECT_NE((std::array<int, 4>{centre[0], centre[1], centre[2], 0}), (std::array<int, 4>{255, 0, 255, 0}))
-                << "the centre stayed magenta";
+            const Pixel centre = pixel_at(drawn(), k_size / 2, k_size / 2);
+            EXPECT_FALSE(rgb_near(centre, {255, 0, 255}, 0)) << "the centre stayed magenta";
             on_gl([&] { error = glGetError(); });
             EXPECT_EQ(error, GLenum(GL_NO_ERROR));
         }
@@ -137,4 +136,4 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

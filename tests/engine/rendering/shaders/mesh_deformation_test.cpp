@@ -137,5 +137,16 @@ TEST_F(MeshDeformationTest, SeventyBoneMeshOutlineAndShadowFollowBoneSixtyNine) 
     }
 }
 
+// Bone indices come from model files: one past the 80 bones reads the last bone, not memory
+// after the array.
+TEST_F(MeshDeformationTest, BoneIndexPastTheArrayReadsTheLastBone) {
+    MeshDraw draw;
+    draw.program = "mesh";
+    const std::pair<int, int> rest = span(draw, [] {});
+    draw.choices = {{"NYXA_MESH_TYPE", "NYXA_MESH_SKIN"}};
+    draw.square.bones = {200, 0, 0, 0};
+    EXPECT_EQ(span(draw, [&] { bones(80, 79, {0.25f, 0, 0}); }), std::make_pair(rest.first + 8, rest.second + 8));
+}
+
 }  // namespace
 }  // namespace ae::test::mesh_programs

@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/rendering/gfx/gfx_fixture.h"
-#include "engine/rendering/resource-manager/shader_database.h"
-#include "support/shader_program_checks.h"
+#include "builtin_database_fixture.h"
 
 namespace ae::test::mesh_programs {
 
@@ -79,12 +77,10 @@ struct MeshDraw {
     gfx::ViewId view = k_main_view;
 };
 
-class MeshProgramTest : public GfxTest {
+class MeshProgramTest : public BuiltinDatabaseTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
-        db = std::make_unique<ShaderDatabase>();
-        ASSERT_TRUE(db->read_builtin());
+        BuiltinDatabaseTest::SetUp();
         colour = gfx::create_texture_2d(k_size, k_size, false, 1, gfx::TextureFormat::RGBA8, gfx::TEXTURE_RT | 0x140);
         gfx::TextureHandle attachments[2] = {
             colour, gfx::create_texture_2d(k_size, k_size, false, 1, gfx::TextureFormat::D24, gfx::TEXTURE_RT)};
@@ -94,34 +90,6 @@ protected:
         gfx::set_view_transform(k_main_view, k_identity.data(), k_flip_z.data());
         gfx::set_view_mode(k_main_view, gfx::ViewMode::Sequential);
     }
-    void TearDown() override {
-        db.reset();
-        frame();
-        GfxTest::TearDown();
-    }
-
-    static ShaderDefineChoices choices_of(const std::map<std::string, std::string>& choices) {
-        ShaderDefineChoices hashed;
-        for (const auto& choice : choices) hashed[HashedName(choice.first.c_str())] = HashedName(choice.second.c_str());
-        return hashed;
-    }
-    gfx::ProgramHandle program(const std::string& name, const std::map<std::string, std::string>& choices = {}) {
-        return db->get_program(HashedName(name.c_str()), choices_of(choices));
-    }
-
-    // Render thread. `values` holds whole elements of the registered type.
-    void uniform(const char* name, const std::vector<float>& values) {
-        const ShaderUniform found = db->find_uniform(HashedName(name));
-        ASSERT_TRUE(gfx::is_valid(found.handle)) << name;
-        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / gfx::uniform_element_floats(found.type)));
-    }
-    // Render thread.
-    void bind(const char* sampler, gfx::TextureHandle texture) {
-        const uint32_t found = db->find_sampler(HashedName(sampler));
-        ASSERT_NE(found & 0xFFFF, 0xFFFFu) << sampler;
-        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, texture);
-    }
-
     // A material as a test starts from: white, matte, no metal, every texture off; the camera
     // on +z; the shadow uniform of a 64-texel map with one tap; no lights. Render thread.
     void default_uniforms() {
@@ -258,25 +226,11 @@ protected:
         return map;
     }
 
-    // What program_interface_faults finds in the program's GL object. Render thread, after the
-    // frame that made it.
+    // The morph feedback entries upload their weights through a handle of their own. Render
+    // thread, after the frame that made the program.
     std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
-        FindUniform find_uniform = [&](const std::string& name, RegisteredUniform& found) {
-            const ShaderUniform registered = db->find_uniform(HashedName(name.c_str()));
-            found = {registered.type, registered.count};
-            return gfx::is_valid(registered.handle);
-        };
-        FindSampler find_sampler = [&](const std::string& name, uint8_t& stage) {
-            const uint32_t registered = db->find_sampler(HashedName(name.c_str()));
-            stage = uint8_t(registered >> 16);
-            return (registered & 0xFFFF) != 0xFFFF;
-        };
-        // The morph feedback entries upload their weights through a handle of their own.
-        return program_interface_faults(GLuint(gfx::get_internal(handle)), find_uniform, find_sampler,
-                                        {{"u_morphTargetWeights", {gfx::UniformType::Vec4, 4}}});
+        return BuiltinDatabaseTest::interface_faults(handle, {{"u_morphTargetWeights", {gfx::UniformType::Vec4, 4}}});
     }
-
-    std::unique_ptr<ShaderDatabase> db;
 
 private:
     gfx::IndexBufferHandle _indices;

@@ -122,8 +122,23 @@ TEST_F(MeshShadingTest, ShadowVariantWithoutAMapIsLitInFull) {
 // The light arrays hold 6 directional lights: a count claiming more draws those 6.
 TEST_F(MeshShadingTest, DirectionalCountAboveTheArrayDrawsAsTheLightsItHolds) {
     const std::vector<float> eight(8, 0.05f);
-    const Pixel six = centre(k_pbr, [&] { lights(std::vector<float>(eight.begin(), eight.begin() + 6), 6); });
-    const Pixel claimed = centre(k_pbr, [&] { lights(eight, 8); });
+    // Every other light array full of bright lights that their counts leave out, so that a read
+    // past the directional array finds light wherever it lands.
+    auto others = [&] {
+        for (const char* name : {"u_lightAmbient", "u_lightPoint", "u_lightSpot", "u_lightHemiSphere", "u_spHarmonics"}) {
+            std::vector<float> bright;
+            for (int i = 0; i < 15; ++i) bright.insert(bright.end(), {0, 0, 1, 1});
+            uniform(name, bright);
+        }
+    };
+    const Pixel six = centre(k_pbr, [&] {
+        others();
+        lights(std::vector<float>(eight.begin(), eight.begin() + 6), 6);
+    });
+    const Pixel claimed = centre(k_pbr, [&] {
+        others();
+        lights(eight, 8);
+    });
     const Pixel five = centre(k_pbr, [&] { lights(std::vector<float>(eight.begin(), eight.begin() + 5), 5); });
     ASSERT_GT(six[0], five[0]);
     expect_near(claimed, six, 0, "eight claimed");

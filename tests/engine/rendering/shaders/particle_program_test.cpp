@@ -3,9 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "builtin_program_fixture.h"
+#include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
 // The non-magenta pixels of a read-back: their bounds and count.
@@ -19,7 +19,7 @@ Covered covered(const std::vector<uint8_t>& pixels) {
     Covered area;
     for (int y = 0; y < k_size; ++y) {
         for (int x = 0; x < k_size; ++x) {
-            const std::array<int, 4> p = pixel_at(pixels, x, y);
+            const Pixel p = pixel_at(pixels, x, y);
             if (p[0] == 255 && p[1] == 0 && p[2] == 255) continue;
             area.min_x = std::min(area.min_x, x);
             area.max_x = std::max(area.max_x, x);
@@ -49,10 +49,10 @@ std::vector<FullVertex> particle_quad(glm::vec3 position, float hx, float hy, fl
     return quad;
 }
 
-class ParticleProgramTest : public BuiltinProgramTest {
+class ParticleProgramTest : public EffectProgramTest {
 protected:
     void SetUp() override {
-        BuiltinProgramTest::SetUp();
+        EffectProgramTest::SetUp();
         const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
         quad_indices = gfx::create_index_buffer(gfx::copy(indices, sizeof(indices)));
         // Atlas texel (0, 0), the frame's (umin, vmin) corner, marked red.
@@ -63,7 +63,7 @@ protected:
                                         const glm::mat4& model = glm::mat4(1), uint64_t primitive = 0) {
         const glm::mat4 view = glm::lookAt(camera, glm::vec3(0), glm::vec3(0, 1, 0));
         const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
-        gfx::set_view_transform(0, glm::value_ptr(view), glm::value_ptr(projection));
+        gfx::set_view_transform(k_main_view, glm::value_ptr(view), glm::value_ptr(projection));
         const glm::vec3 in_model = glm::vec3(glm::inverse(model) * glm::vec4(camera, 1));
         draw(
             program("particle"),
@@ -156,4 +156,4 @@ TEST_F(ParticleProgramTest, PointsOfSizeNineCoverNineByNinePixelsWithTheSpriteCo
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

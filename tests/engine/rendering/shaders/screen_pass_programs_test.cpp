@@ -2,12 +2,12 @@
 // and combine, the copy, and the off-screen guidance wedge.
 #include <cstring>
 
-#include "builtin_program_fixture.h"
+#include "effect_program_fixture.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 namespace {
 
-using ScreenPassTest = BuiltinProgramTest;
+using ScreenPassTest = EffectProgramTest;
 
 std::vector<uint8_t> bytes_of(const std::vector<float>& values) {
     std::vector<uint8_t> bytes(values.size() * sizeof(float));
@@ -60,7 +60,7 @@ TEST_F(ScreenPassTest, ThresholdKeepsWhatExceedsItScaledByTheBrightestChannel) {
     const gfx::ProgramHandle threshold = program("threshold");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threshold);
-        const gfx::TextureHandle picture = solid_texture(c.colour);
+        const gfx::TextureHandle picture = solid_texture(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
         draw(threshold, [&] {
             bind("s_tex", picture);
             uniform("u_threshold", {c.threshold, 0, 0, 0});
@@ -73,7 +73,7 @@ TEST_F(ScreenPassTest, ThresholdKeepsWhatExceedsItScaledByTheBrightestChannel) {
 // The glow chain's depth targets are D32 made for comparison (compare less-or-equal); the pass
 // must still read their depth: glow behind the scene's depth goes, glow in front stays.
 TEST_F(ScreenPassTest, ThresholdDropsGlowBehindTheReferenceDepthReadFromComparingTargets) {
-    const gfx::TextureHandle picture = solid_texture({204, 102, 51, 255});
+    const gfx::TextureHandle picture = solid_texture(204, 102, 51, 255);
     // Glow depth 0.6 on the left column of texels, 0.4 on the right; the scene's depth 0.5.
     const gfx::TextureHandle glow_depth =
         texture(2, 2, bytes_of({0.6f, 0.4f, 0.6f, 0.4f}), gfx::TextureFormat::D32, 0x2150A);
@@ -92,7 +92,7 @@ TEST_F(ScreenPassTest, ThresholdDropsGlowBehindTheReferenceDepthReadFromComparin
 }
 
 TEST_F(ScreenPassTest, DownsampleKeepsAUniformPictureAndUpsampleScalesByIntensity) {
-    const gfx::TextureHandle picture = solid_texture({200, 100, 50, 255});
+    const gfx::TextureHandle picture = solid_texture(200, 100, 50, 255);
     draw(program("downsample"), [&] {
         bind("s_tex", picture);
         uniform("u_pixelSize", {1.0f / 32, 1.0f / 32, 0, 0});
@@ -146,10 +146,7 @@ TEST_F(ScreenPassTest, DownsampleAndUpsampleWeighTheirTaps) {
 }
 
 TEST_F(ScreenPassTest, FullScreenCopiesExactly) {
-    std::vector<uint8_t> picture;
-    for (int y = 0; y < k_size; ++y) {
-        for (int x = 0; x < k_size; ++x) picture.insert(picture.end(), {uint8_t(x * 3), uint8_t(y * 5), 200, 255});
-    }
+    const std::vector<uint8_t> picture = position_picture();
     // Filtered linearly, as the scene's targets are: the copy hits texel centres.
     const gfx::TextureHandle source = texture(k_size, k_size, picture, gfx::TextureFormat::RGBA8, 0);
     draw(program("full_screen"), [&] { bind("s_input", source); });
@@ -157,8 +154,8 @@ TEST_F(ScreenPassTest, FullScreenCopiesExactly) {
 }
 
 TEST_F(ScreenPassTest, BloomCombineAddsTheLightPictureUnderAdditiveState) {
-    gfx::set_view_clear(0, gfx::CLEAR_COLOR, 0x0a141eff);
-    const gfx::TextureHandle light = solid_texture({100, 100, 100, 255});
+    gfx::set_view_clear(k_main_view, gfx::CLEAR_COLOR, 0x0a141eff);
+    const gfx::TextureHandle light = solid_texture(100, 100, 100, 255);
     draw(program("bloom_combine"), [&] { bind("s_light", light); }, 0x000000000222200Full);
     EXPECT_TRUE(rgb_near(pixel_at(drawn(), 32, 32), {110, 120, 130}, 0));
 }
@@ -176,4 +173,4 @@ TEST_F(ScreenPassTest, OffScreenGuidanceIsAWhiteWedge) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -3,12 +3,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "builtin_program_fixture.h"
+#include <map>
 
-namespace ae::test {
+#include "effect_program_fixture.h"
+
+namespace ae::test::effect_programs {
 namespace {
 
-using SkyProgramsTest = BuiltinProgramTest;
+using SkyProgramsTest = EffectProgramTest;
 
 using Rgba = std::array<uint8_t, 4>;
 
@@ -43,7 +45,7 @@ TEST_F(SkyProgramsTest, SkyboxShowsTheFaceAlongTheViewDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.looking);
         const glm::mat4 view = glm::lookAt(glm::vec3(0), c.forward, glm::vec3(0, 1, 0));
-        gfx::set_view_transform(0, glm::value_ptr(view), glm::value_ptr(projection));
+        gfx::set_view_transform(k_main_view, glm::value_ptr(view), glm::value_ptr(projection));
         draw(program("skybox"), [&] { bind("s_cubeskybox", sky); }, k_write_colour, box);
         const Rgba& expected = faces[size_t(c.face)];
         EXPECT_TRUE(rgb_near(pixel_at(drawn(), 32, 32), {expected[0], expected[1], expected[2]}, 0));
@@ -81,9 +83,9 @@ TEST_F(SkyProgramsTest, SegmentationShowsTheCameraWhereTheMaskIsHighAndTheBackdr
     };
     const gfx::TextureHandle sky = cube({{{0, 0, 200, 255}, {0, 0, 200, 255}, {0, 0, 200, 255}, {0, 0, 200, 255},
                                           {0, 0, 200, 255}, {0, 0, 200, 255}}});
-    const gfx::TextureHandle camera = solid_texture({0, 200, 0, 255});
-    const gfx::TextureHandle filter = solid_texture({255, 255, 128, 255});
-    const gfx::TextureHandle plane = solid_texture({200, 0, 0, 255});
+    const gfx::TextureHandle camera = solid_texture(0, 200, 0, 255);
+    const gfx::TextureHandle filter = solid_texture(255, 255, 128, 255);
+    const gfx::TextureHandle plane = solid_texture(200, 0, 0, 255);
     const gfx::TextureHandle video = external(2, 2, rgba_fill(4, {200, 0, 0, 255}));
     const gfx::TextureHandle mask = texture(8, 8, half_mask(), gfx::TextureFormat::R8);
     const std::array<int, 3> camera_seen = {0, 200, 0};
@@ -91,7 +93,7 @@ TEST_F(SkyProgramsTest, SegmentationShowsTheCameraWhereTheMaskIsHighAndTheBackdr
         // Turned half a turn, the mask's person moves to the right.
         for (float turn : {0.0f, 180.0f}) {
             SCOPED_TRACE(std::string(c.program) + " " + (c.choice ? c.choice : "") + " turned " + std::to_string(turn));
-            ShaderDefineChoices choices;
+            std::map<std::string, std::string> choices;
             if (c.group) choices[c.group] = c.choice;
             draw(program(c.program, choices), [&] {
                 bind("s_segmentMask", mask);
@@ -113,7 +115,7 @@ TEST_F(SkyProgramsTest, SegmentationShowsTheCameraWhereTheMaskIsHighAndTheBackdr
 TEST_F(SkyProgramsTest, SegmentationSmoothsTheMaskEdgeOverThreeByThreeTexels) {
     const gfx::TextureHandle sky = cube({{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255},
                                           {0, 0, 0, 255}, {0, 0, 0, 255}}});
-    const gfx::TextureHandle camera = solid_texture({255, 255, 255, 255});
+    const gfx::TextureHandle camera = solid_texture(255, 255, 255, 255);
     const gfx::TextureHandle mask = texture(8, 8, half_mask(), gfx::TextureFormat::R8);
     draw(program("seg_portrait"), [&] {
         bind("s_segmentMask", mask);
@@ -132,4 +134,4 @@ TEST_F(SkyProgramsTest, SegmentationSmoothsTheMaskEdgeOverThreeByThreeTexels) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -1,21 +1,13 @@
 // Programs that show a texture or vertex colours: video (2D and external), web view, plane,
 // navigation mesh, user interface and lines.
-#include "builtin_program_fixture.h"
+#include <map>
 
-namespace ae::test {
+#include "effect_program_fixture.h"
+
+namespace ae::test::effect_programs {
 namespace {
 
-class TexturedProgramsTest : public BuiltinProgramTest {
-protected:
-    // Each pixel's colour says where it is: (x * 3, y * 5, 200, 255), row 0 first.
-    static std::vector<uint8_t> position_picture() {
-        std::vector<uint8_t> picture;
-        for (int y = 0; y < k_size; ++y) {
-            for (int x = 0; x < k_size; ++x) picture.insert(picture.end(), {uint8_t(x * 3), uint8_t(y * 5), 200, 255});
-        }
-        return picture;
-    }
-};
+using TexturedProgramsTest = EffectProgramTest;
 
 TEST_F(TexturedProgramsTest, VideoWebViewAndPlaneShowTheirTexture) {
     struct Case {
@@ -28,7 +20,7 @@ TEST_F(TexturedProgramsTest, VideoWebViewAndPlaneShowTheirTexture) {
     const std::vector<uint8_t> picture = position_picture();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + (c.external ? " external" : " 2D"));
-        ShaderDefineChoices choices;
+        std::map<std::string, std::string> choices;
         if (c.oes_choice) choices["NYXA_OES_TEXTURE"] = c.oes_choice;
         const gfx::TextureHandle shown = c.external ? external(k_size, k_size, picture) : texture(k_size, k_size, picture);
         draw(program(c.program, choices), [&] { bind("s_texColor", shown); });
@@ -56,7 +48,7 @@ TEST_F(TexturedProgramsTest, ImguiMultipliesVertexColourByTheFontInPixelPosition
     for (const auto& corner : {std::array<float, 2>{16, 16}, {48, 16}, {16, 48}, {48, 16}, {48, 48}, {16, 48}}) {
         quad.push_back({{corner[0], corner[1], 0}, {0.5f, 0.5f}, {}, {}, {1, 0.5f, 0.25f, 1}, {}});
     }
-    const gfx::TextureHandle font = solid_texture({128, 255, 255, 255});
+    const gfx::TextureHandle font = solid_texture(128, 255, 255, 255);
     // Pixels from the top-left corner of the view.
     const std::vector<float> pixels_to_clip = {2.0f / k_size, 0, 0, 0, 0, -2.0f / k_size, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
     draw(
@@ -88,4 +80,4 @@ TEST_F(TexturedProgramsTest, DrawLinesDrawsALineInItsVertexColour) {
 }
 
 }  // namespace
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs

@@ -170,8 +170,6 @@ private:
         // above the layer's stages, so that samplers of other types never meet on one unit
         // (GL refuses such a draw). -1 for other uniforms.
         GLint idle_unit;
-        // A shadow sampler (sampler2DShadow ...) compares; any other sampler reads plain values.
-        bool shadow;
         // The uniform handle of that name as last looked up, valid while `generation` matches.
         mutable uint16_t handle = k_invalid_handle;
         mutable uint32_t generation = 0;
@@ -185,6 +183,9 @@ private:
         uint32_t feedback_stride = 0;  // bytes of v_transformFeedbackOut per vertex; 0 without it
         std::vector<ProgramAttrib> attribs;
         std::vector<ProgramUniform> uniforms;
+        // The uniforms (by index) that are shadow samplers (sampler2DShadow ...), which compare;
+        // any other sampler reads plain values. Mostly none, so a draw's check is short.
+        std::vector<uint16_t> shadow_samplers;
     };
 
     Buffer* vertex_stream(const StreamRef& ref);

@@ -149,8 +149,8 @@ uint16_t GlBackend::uniform_handle(const ProgramUniform& uniform) const {
 }
 
 bool GlBackend::reads_as_shadow(const Program& program, uint16_t sampler) const {
-    for (const ProgramUniform& uniform : program.uniforms) {
-        if (uniform.shadow && uniform_handle(uniform) == sampler) return true;
+    for (uint16_t index : program.shadow_samplers) {
+        if (uniform_handle(program.uniforms[index]) == sampler) return true;
     }
     return false;
 }

@@ -404,9 +404,10 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
         GLint idle_unit = -1;
         // Past the context's units the last one is shared; only then can types meet again.
         if (is_sampler(type)) idle_unit = std::min(next_idle_unit++, _texture_units - 1);
-        const bool shadow =
-            type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW;
-        program.uniforms.push_back({location, type, size, base, predefined, idle_unit, shadow});
+        if (type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW) {
+            program.shadow_samplers.push_back(uint16_t(program.uniforms.size()));
+        }
+        program.uniforms.push_back({location, type, size, base, predefined, idle_unit});
     }
     if (_feedback_shaders[vertex]) {
         GLsizei size = 0;

@@ -1,24 +1,25 @@
-// Draws with the built-in database's programs on the render worker: a 64x64 RGBA8 target cleared
-// to magenta on view 0, the screen-covering triangle under the full-screen projection, textures
-// bound at their samplers' stages and uniforms set by name, as the renderer's passes do.
+// The effect programs of the built-in database drawn as the renderer's passes draw them: the
+// screen-covering triangle under the full-screen projection on a 64x64 RGBA8 target cleared to
+// magenta, textures of every kind the programs sample (external ones made from an EGLImage) and
+// uniforms set by their database names, one draw per frame.
 #pragma once
 
 #include <GLES3/gl3.h>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/rendering/gfx/gfx_fixture.h"
-#include "engine/rendering/resource-manager/shader_database.h"
+#include "builtin_database_fixture.h"
 #include "support/external_image.h"
-#include "support/shader_program_checks.h"
 
-namespace ae::test {
+namespace ae::test::effect_programs {
 
 constexpr int k_size = 64;
+constexpr gfx::ViewId k_main_view = 0;
 constexpr uint32_t k_magenta = 0xff00ffff;
 constexpr uint64_t k_write_colour = gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A;
 
@@ -61,17 +62,20 @@ inline std::vector<FullVertex> screen_triangle(std::array<float, 4> tangent = {1
     return vertices;
 }
 
-// RGBA bytes of a read-back (row 0 at the bottom).
-inline std::array<int, 4> pixel_at(const std::vector<uint8_t>& pixels, int x, int y, int width = k_size) {
-    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+using Pixel = std::array<uint8_t, 4>;
+
+// Pixel (x, y) of a 64x64 read-back, y counted from the bottom row.
+inline Pixel pixel_at(const std::vector<uint8_t>& pixels, int x, int y) {
+    const size_t at = (size_t(y) * k_size + size_t(x)) * 4;
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
-inline ::testing::AssertionResult rgb_near(const std::array<int, 4>& got, std::array<int, 3> expected, int tolerance = 1) {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(got[size_t(c)] - expected[size_t(c)]) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ") expected ("
-                                                 << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
+inline ::testing::AssertionResult rgb_near(const Pixel& got, std::array<int, 3> expected, int tolerance = 1) {
+    for (size_t c = 0; c < 3; ++c) {
+        if (std::abs(int(got[c]) - expected[c]) > tolerance) {
+            return ::testing::AssertionFailure() << "got (" << int(got[0]) << ", " << int(got[1]) << ", " << int(got[2])
+                                                 << ") expected (" << expected[0] << ", " << expected[1] << ", "
+                                                 << expected[2] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -82,31 +86,40 @@ inline std::vector<uint8_t> rgba_fill(int count, std::array<uint8_t, 4> colour) 
     return solid(count, colour[0], colour[1], colour[2], colour[3]);
 }
 
-class BuiltinProgramTest : public GfxTest {
+// A target-sized picture whose every pixel says where it is: (x * 3, y * 5, 200, 255), row 0 first.
+inline std::vector<uint8_t> position_picture() {
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < k_size; ++y) {
+        for (int x = 0; x < k_size; ++x) picture.insert(picture.end(), {uint8_t(x * 3), uint8_t(y * 5), 200, 255});
+    }
+    return picture;
+}
+
+class EffectProgramTest : public BuiltinDatabaseTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
-        database = std::make_unique<ShaderDatabase>();
-        ASSERT_TRUE(database->read_builtin());
-        target(k_size, k_size);
-        gfx::set_view_clear(0, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta);
-        gfx::set_view_transform(0, nullptr, k_full_screen_projection);
+        BuiltinDatabaseTest::SetUp();
+        target(k_size, k_size, gfx::TextureFormat::RGBA8, k_main_view);
+        gfx::set_view_clear(k_main_view, gfx::CLEAR_COLOR | gfx::CLEAR_DEPTH, k_magenta);
+        gfx::set_view_transform(k_main_view, nullptr, k_full_screen_projection);
         screen = vertices(screen_triangle());
     }
     void TearDown() override {
-        database.reset();
+        // The layer neither owns nor deletes the GL textures behind external handles.
         on_gl([this] {
             external_images.clear();
             if (!gl_textures.empty()) glDeleteTextures(GLsizei(gl_textures.size()), gl_textures.data());
         });
-        GfxTest::TearDown();
+        BuiltinDatabaseTest::TearDown();
     }
 
-    gfx::ProgramHandle program(const char* name, const ShaderDefineChoices& choices = {}) {
-        return database->get_program(name, choices);
-    }
     gfx::VertexBufferHandle vertices(const std::vector<FullVertex>& list) {
         return gfx::create_vertex_buffer(gfx::copy(list.data(), uint32_t(list.size() * sizeof(FullVertex))), full_layout());
+    }
+    // A 1x1 texture of one colour.
+    static gfx::TextureHandle solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint8_t texel[4] = {r, g, b, a};
+        return gfx::create_texture_2d(1, 1, false, 1, gfx::TextureFormat::RGBA8, 0x14A, gfx::copy(texel, 4));
     }
     // Point sampled and clamped unless told otherwise.
     gfx::TextureHandle texture(int width, int height, const std::vector<uint8_t>& bytes,
@@ -114,7 +127,6 @@ protected:
         return gfx::create_texture_2d(uint16_t(width), uint16_t(height), false, 1, format, flags,
                                       gfx::copy(bytes.data(), uint32_t(bytes.size())));
     }
-    gfx::TextureHandle solid_texture(std::array<uint8_t, 4> colour) { return texture(2, 2, rgba_fill(4, colour)); }
     // Faces +X, -X, +Y, -Y, +Z, -Z, each 2x2 of one colour.
     gfx::TextureHandle cube(const std::array<std::array<uint8_t, 4>, 6>& faces) {
         std::vector<uint8_t> bytes;
@@ -153,27 +165,14 @@ protected:
         return handle;
     }
 
-    // Render thread, between the draw's set-up calls.
-    void bind(const char* sampler, gfx::TextureHandle handle) {
-        const uint32_t found = database->find_sampler(sampler);
-        ASSERT_NE(found & 0xFFFF, ShaderDatabase::k_no_sampler) << sampler;
-        gfx::set_texture(uint8_t(found >> 16), gfx::UniformHandle{uint16_t(found & 0xFFFF)}, handle);
-    }
-    void uniform(const char* name, const std::vector<float>& values) {
-        const ShaderUniform found = database->find_uniform(name);
-        ASSERT_TRUE(gfx::is_valid(found.handle)) << name;
-        const uint16_t floats = gfx::uniform_element_floats(found.type);
-        gfx::set_uniform(found.handle, values.data(), uint16_t(values.size() / floats));
-    }
-
-    // Submits one draw on view 0 after `setup` (textures, uniforms) on the render thread.
+    // Submits one draw on the main view after `setup` (textures, uniforms) on the render thread.
     void draw(gfx::ProgramHandle handle, const std::function<void()>& setup = [] {}, uint64_t state = k_write_colour,
               gfx::VertexBufferHandle buffer = {}) {
         on_gl([&] {
             setup();
             gfx::set_vertex_buffer(0, gfx::is_valid(buffer) ? buffer : screen);
             gfx::set_state(state);
-            gfx::submit(0, handle);
+            gfx::submit(k_main_view, handle);
         });
     }
     // Runs the frame and reads the target back, row 0 at the bottom.
@@ -184,30 +183,9 @@ protected:
     // The pixel where texture coordinate (u, v) of the screen triangle lands.
     static std::array<int, 2> at_texcoord(float u, float v) { return {int(u * k_size), int(v * k_size)}; }
 
-    // Faults of the linked program against the database's tables (see shader_program_checks.h).
-    std::vector<std::string> interface_faults(gfx::ProgramHandle handle) {
-        std::vector<std::string> faults;
-        on_gl([&] {
-            faults = program_interface_faults(
-                GLuint(gfx::get_internal(handle)),
-                [&](const std::string& name, RegisteredUniform& found) {
-                    const ShaderUniform registered = database->find_uniform(name.c_str());
-                    found = {registered.type, registered.count};
-                    return gfx::is_valid(registered.handle);
-                },
-                [&](const std::string& name, uint8_t& stage) {
-                    const uint32_t registered = database->find_sampler(name.c_str());
-                    stage = uint8_t(registered >> 16);
-                    return (registered & 0xFFFF) != ShaderDatabase::k_no_sampler;
-                });
-        });
-        return faults;
-    }
-
-    std::unique_ptr<ShaderDatabase> database;
     gfx::VertexBufferHandle screen;
     std::vector<std::unique_ptr<ExternalImage>> external_images;
     std::vector<GLuint> gl_textures;
 };
 
-}  // namespace ae::test
+}  // namespace ae::test::effect_programs
