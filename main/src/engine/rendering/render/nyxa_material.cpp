@@ -71,7 +71,7 @@ bool NyxaMaterial::shader_has_uniform(const std::string& uniform) const {
     return db && gfx::is_valid(db->find_uniform(uniform.c_str()).handle);
 }
 
-void NyxaMaterial::store_uniform(const ShaderDatabase* db, const std::string& uniform, uint16_t count,
+void NyxaMaterial::store_uniform(const ShaderDatabase* db, std::string_view uniform, uint16_t count,
                                  uint16_t vectors_per_element, const float* vectors) {
     if (!vectors || count == 0) return;
     const auto found = uniforms.find(uniform);
@@ -83,7 +83,8 @@ void NyxaMaterial::store_uniform(const ShaderDatabase* db, const std::string& un
         return;
     }
     if (!db) return;
-    const HashedName key(uniform.c_str());
+    const std::string text(uniform);
+    const HashedName key(text.c_str());
     if (!gfx::is_valid(db->find_uniform(key).handle)) return;
     const size_t added = size_t(count) * vectors_per_element;
     if (uniform_values.size() + added > k_max_uniform_vectors) return;
@@ -95,7 +96,7 @@ void NyxaMaterial::store_uniform(const ShaderDatabase* db, const std::string& un
     for (size_t v = 0; v < added; ++v) {
         uniform_values.push_back({vectors[v * 4], vectors[v * 4 + 1], vectors[v * 4 + 2], vectors[v * 4 + 3]});
     }
-    uniforms.emplace(uniform, entry);
+    uniforms.emplace(text, entry);
 }
 
 void NyxaMaterial::set_uniform(const std::string& uniform, uint16_t count, const float* vectors) {
@@ -201,7 +202,7 @@ gfx::ProgramHandle NyxaMaterial::get_program() const {
     return db ? db->get_program(program, defines) : gfx::ProgramHandle();
 }
 
-void NyxaMaterial::store_vec4(const ShaderDatabase* db, const std::string& uniform, float x, float y, float z,
+void NyxaMaterial::store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z,
                               float w) {
     const float vector[4] = {x, y, z, w};
     store_uniform(db, uniform, 1, 1, vector);

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,9 +158,9 @@ public:
 
 private:
     ShaderDatabaseRef database() const;
-    void store_uniform(const ShaderDatabase* db, const std::string& uniform, uint16_t count,
-                       uint16_t vectors_per_element, const float* vectors);
-    void store_vec4(const ShaderDatabase* db, const std::string& uniform, float x, float y, float z, float w);
+    void store_uniform(const ShaderDatabase* db, std::string_view uniform, uint16_t count, uint16_t vectors_per_element,
+                       const float* vectors);
+    void store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z, float w);
     void store_parameter_uniforms(const ShaderDatabase* db);
     void bind_textures(const ShaderDatabase& db);
 
@@ -167,7 +169,8 @@ private:
     std::vector<MaterialTextureSlot> textures;
     std::array<float, 12> texture_used{};
     std::vector<std::array<float, 4>> uniform_values;
-    std::map<std::string, MaterialUniform> uniforms;
+    // Found by a view of the name, so that storing the parameters every draw allocates nothing.
+    std::map<std::string, MaterialUniform, std::less<>> uniforms;
     int shading_model = 0;
     OwnName name;
 };
