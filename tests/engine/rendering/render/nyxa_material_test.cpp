@@ -11,6 +11,7 @@
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/preview_size.h"
 #include "engine_fixture.h"
+#include "support/test_support.h"
 
 namespace ae::test {
 namespace {
@@ -207,6 +208,15 @@ TEST_F(MaterialTest, UniformsKeepTheirRunsAndUpdatesStayInsideThem) {
     const float floats[2] = {0.5f, 0.25f};
     material.set_uniform_floats("u_spHarmonics", 2, floats);
     EXPECT_EQ(stored(material, "u_spHarmonics", 8), (std::vector<float>{0.5f, 0, 0, 0, 0.25f, 0, 0, 0}));
+
+    // A run that would pass the 16-bit vector indices is refused; the store stays as it was.
+    {
+        LogCapture log;
+        const std::vector<float> matrices(size_t(20000) * 16, 1.0f);
+        material.set_uniform_mat4("u_projmtx", 20000, matrices.data());
+        EXPECT_EQ(material.get_uniform("u_projmtx"), nullptr);
+        EXPECT_TRUE(log.contains("uniform u_projmtx of 80000 vectors"));
+    }
 
     // Names the database lacks are not stored.
     material.set_uniform("u_not_in_the_database", 1, time);

@@ -202,6 +202,13 @@ TEST_F(RenderTargetTest, PassTexturesFollowTheMainTargetThroughAHundredResizes) 
         RenderTarget* main = renderer.ensure_main_target(float(width) + 0.75f, float(height));
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->get_color_info().width, width);
+        if (i == 0) {
+            EXPECT_EQ(main->get_color_info().format, gfx::TextureFormat::RGBA8);
+            EXPECT_EQ(main->get_color_info().flags, 0x0002150Au);
+            EXPECT_EQ(main->get_depth_info().format, gfx::TextureFormat::D32);
+            EXPECT_EQ(main->get_depth_info().flags, 0x0002114Au);
+            EXPECT_EQ(pass->get_color_info().flags, 0x0000000Au);
+        }
         pass->set_source(main);
         const uint8_t shade = uint8_t(i * 2 + 1);
         on_gl([&] {

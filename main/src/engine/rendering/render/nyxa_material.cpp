@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/log/constants.h"
+#include "engine/log/log.h"
 #include "engine/rendering/render/nyxa_render_system.h"
 #include "engine/rendering/render/preview_size.h"
 #include "engine/rendering/resource-manager/nyxa_resource_system.h"
@@ -87,7 +88,11 @@ void NyxaMaterial::store_uniform(const ShaderDatabase* db, std::string_view unif
     const HashedName key(text.c_str());
     if (!gfx::is_valid(db->find_uniform(key).handle)) return;
     const size_t added = size_t(count) * vectors_per_element;
-    if (uniform_values.size() + added > k_max_uniform_vectors) return;
+    if (uniform_values.size() + added > k_max_uniform_vectors) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "material %s: uniform %s of %zu vectors would pass the %zu a material holds\n",
+               name.text.c_str(), text.c_str(), added, k_max_uniform_vectors);
+        return;
+    }
     MaterialUniform entry;
     entry.key = key;
     entry.count = count;

@@ -102,7 +102,8 @@ public:
 
     // Stores `count` elements of 4 floats each. A uniform stored before is overwritten in place,
     // at most as many elements as it was first stored with; a new one is kept only when the
-    // material's shader database knows the name.
+    // material's shader database knows the name, and while all of them fit in
+    // k_max_uniform_vectors (refused with a log line beyond).
     void set_uniform(const std::string& uniform, uint16_t count, const float* vectors);
     void set_uniform_vec4(const std::string& uniform, const float* vector) { set_uniform(uniform, 1, vector); }
     // Each value stored as (value, 0, 0, 0).
