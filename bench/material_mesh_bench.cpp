@@ -30,13 +30,13 @@ namespace {
 constexpr int k_draws_per_frame = 256;
 constexpr uint32_t k_vertices = 10000;
 
-const char* const k_free_uniforms[10] = {"u_time",       "u_cameraUp",    "u_navi_fade", "u_threshold", "u_intensity",
-                                         "u_pixelSize",  "u_growcolor",   "u_cameraSize", "u_maskRotate", "u_river_color"};
+const char* const k_free_uniforms[10] = {"u_time",      "u_cameraUp",  "u_navi_fade",  "u_threshold",  "u_intensity",
+                                         "u_pixelSize", "u_growcolor", "u_cameraSize", "u_maskRotate", "u_river_color"};
 const char* const k_samplers[3] = {"s_texColor", "s_texNormal", "s_occlusion"};
 // What `apply` stores for a default material, in its order.
-const char* const k_parameter_uniforms[11] = {"u_base_color",      "u_tex_flip",       "u_metallicRoughness",
-                                              "u_clearCoat",       "u_anisotropy",     "u_sheenColor",
-                                              "u_subsurfaceColor", "u_map_intensity",  "u_global_material",
+const char* const k_parameter_uniforms[11] = {"u_base_color",         "u_tex_flip",      "u_metallicRoughness",
+                                              "u_clearCoat",          "u_anisotropy",    "u_sheenColor",
+                                              "u_subsurfaceColor",    "u_map_intensity", "u_global_material",
                                               "u_blinnPhongSpecular", "u_blendType"};
 
 // The engine on the render worker with its databases loaded; gone with the object.
@@ -91,7 +91,8 @@ void BM_MaterialApply_RatioToLayer(benchmark::State& state) {
         }
         const gfx::ProgramHandle program = material.get_program();
         const float quad[] = {-1, -1, 0, 0, 0, 1, 0, 0, 1, -1, 0, 0, 0, 1, 1, 0, -1, 1, 0, 0, 0, 1, 0, 1};
-        const gfx::VertexBufferHandle buffer = gfx::create_vertex_buffer(gfx::copy(quad, sizeof(quad)), ae::nyxa_vertex_layout(3));
+        const gfx::VertexBufferHandle buffer =
+            gfx::create_vertex_buffer(gfx::copy(quad, sizeof(quad)), ae::nyxa_vertex_layout(3));
         gfx::set_view_rect(0, 0, 0, 64, 64);
         gfx::frame();
 

@@ -127,8 +127,8 @@ TEST_F(MaterialTest, AddedBlendsInTheShaderOverTheLastPictureAtThePreviewSize) {
     EXPECT_NE(state & gfx::STATE_DEPTH_TEST_LESS, 0u);
     // Source alpha, zero; one, one for alpha.
     EXPECT_EQ(state & gfx::STATE_BLEND_MASK,
-              gfx::state_blend_func_separate(gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_ZERO, gfx::STATE_BLEND_SRC_ALPHA,
-                                             gfx::STATE_BLEND_INV_SRC_ALPHA));
+              gfx::state_blend_func_separate(gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_ZERO,
+                                             gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_INV_SRC_ALPHA));
     ASSERT_EQ(material.defines.count("NYXA_BLEND"), 1u);
     EXPECT_EQ(material.defines.at("NYXA_BLEND"), HashedName("NYXA_ENABLED"));
     EXPECT_TRUE(material.has_texture("s_lastDrawTex"));

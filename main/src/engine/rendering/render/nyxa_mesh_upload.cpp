@@ -148,8 +148,8 @@ bool fill_nyxa_mesh(const std::shared_ptr<NyxaMesh>& mesh, const MeshBufferDesc&
 }
 
 bool fill_nyxa_mesh_raw(const std::shared_ptr<NyxaMesh>& mesh, void* vertices, uint32_t vertex_count,
-                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type, uint32_t mode,
-                        uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices) {
+                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type,
+                        uint32_t mode, uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices) {
     MeshBufferDesc desc;
     desc.vertices = vertices;
     desc.vertex_count = vertex_count;
