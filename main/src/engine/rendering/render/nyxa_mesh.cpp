@@ -51,8 +51,9 @@ gfx::VertexLayout nyxa_vertex_layout(uint32_t vertex_type) {
     layout.begin();
     for (const Entry& entry : k_layouts) {
         if (entry.type != vertex_type) continue;
-        for (int i = 0; i < 5 && entry.sizes[i]; ++i)
+        for (int i = 0; i < 5 && entry.sizes[i]; ++i) {
             layout.add(entry.attributes[i], entry.sizes[i], gfx::AttribType::Float);
+        }
     }
     layout.end();
     return layout;
