@@ -115,7 +115,9 @@ TEST_F(ParticleProgramTest, HorizontalAndVerticalBillboardsLieFlatAndStandUprigh
     // perspective: a quad standing upright shows cos 60 of the facing quad's height on the
     // screen, one lying flat sin 60 of it.
     const glm::vec3 camera(0, 16 * std::sin(glm::radians(60.0f)), 16 * std::cos(glm::radians(60.0f)));
-    auto drawn_as = [&](float type) { return covered(draw_particles(particle_quad(glm::vec3(0), 3, 3), {type, 1, 0, 0}, camera)); };
+    auto drawn_as = [&](float type) {
+        return covered(draw_particles(particle_quad(glm::vec3(0), 3, 3), {type, 1, 0, 0}, camera));
+    };
     const Covered facing = drawn_as(1);
     EXPECT_NEAR(facing.width(), facing.height(), 1);
     struct Case {
