@@ -27,7 +27,8 @@ const EffectProgram k_effect_programs[] = {
     {"flow_water", "NYXA_REFRACT",
      "a_position a_texcoord0 a_normal a_tangent u_cameraPosition u_lightDir u_river_color u_river_period s_texNormal "
      "s_flowMap s_cubeskybox s_realTimeColorTexture"},
-    {"seg_portrait", nullptr, "a_position u_cameraSize u_maskRotate u_global_material s_cubeskybox s_segmentMask s_cameraBackground"},
+    {"seg_portrait", nullptr,
+     "a_position u_cameraSize u_maskRotate u_global_material s_cubeskybox s_segmentMask s_cameraBackground"},
     {"skybox", nullptr, "a_position u_global_material s_cubeskybox"},
     {"video", "NYXA_OES_TEXTURE", "a_position a_texcoord0 s_texColor"},
     {"seg_skybox", "NYXA_SEGMENT_FILTER",
@@ -39,7 +40,8 @@ const EffectProgram k_effect_programs[] = {
     {"full_screen", nullptr, "a_position a_texcoord0 s_input"},
     {"bloom_combine", nullptr, "a_position a_texcoord0 s_light"},
     {"camera", nullptr, "a_position a_texcoord0 s_cameraImageY s_cameraImageCbCr"},
-    {"seg_plane", nullptr, "a_position a_texcoord0 u_maskRotate u_global_material s_texColor s_segmentMask s_cameraBackground"},
+    {"seg_plane", nullptr,
+     "a_position a_texcoord0 u_maskRotate u_global_material s_texColor s_segmentMask s_cameraBackground"},
     {"navi_mesh", nullptr, "a_position a_texcoord0 u_navi_fade u_time s_texColor"},
     {"upsample", nullptr, "a_position a_texcoord0 u_pixelSize u_intensity s_tex"},
     {"imgui", nullptr, "a_position a_texcoord0 a_color0 u_projmtx s_texfont"},
@@ -120,7 +122,7 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsTheNamesItsPassesFeedAndDraws) 
 
     // What a program needs beyond white textures to cover the centre.
     const std::map<std::string, std::function<void()>> extras = {
-        {"imgui", [&] { uniform("u_projmtx", std::vector<float>(k_full_screen_projection, k_full_screen_projection + 16)); }},
+        {"imgui", [&] { uniform("u_projmtx", {std::begin(k_full_screen_projection), std::end(k_full_screen_projection)}); }},
         {"upsample", [&] { uniform("u_intensity", {1, 0, 0, 0}); }},
         {"seg_portrait", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
         {"seg_skybox", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
@@ -139,8 +141,8 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsTheNamesItsPassesFeedAndDraws) 
 
     int variants = 0;
     for (const EffectProgram& effect : k_effect_programs) {
-        const std::vector<const char*> choices = effect.switch_group ? std::vector<const char*>{"NYXA_DISABLED", "NYXA_ENABLED"}
-                                                                     : std::vector<const char*>{nullptr};
+        const std::vector<const char*> choices =
+            effect.switch_group ? std::vector<const char*>{"NYXA_DISABLED", "NYXA_ENABLED"} : std::vector<const char*>{nullptr};
         for (const char* choice : choices) {
             SCOPED_TRACE(std::string(effect.name) + (choice ? std::string(" ") + choice : ""));
             ++variants;
