@@ -15,6 +15,8 @@
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/log/constants.h"
+#include "engine/rendering/render/render_system.h"
+#include "engine/rendering/render/shared_render_targets.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/warpper/ar_music_player.h"
@@ -32,6 +34,9 @@ void reset_engine_state() {
     AREngineConfigs::destroy_instance();
     EntityInteractionInfo::destroy_instance();
     ArBridge::destroy_instance();
+    // The render system releases the shared targets as it goes; without one they are released here.
+    RenderSystem::destroy_instance();
+    release_render_targets(*get_shared_render_targets());
     // The dispatcher's IO context shares the render context, so it goes before it.
     if (Context* render = Context::peek_instance()) render->purge();
     ContextDispatcher::release_instance();
@@ -42,6 +47,7 @@ void reset_engine_state() {
     resources->set_template_path("");
     resources->set_extra_path("");
     resources->set_platform("");
+    resources->set_engine_resource_path("");
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);

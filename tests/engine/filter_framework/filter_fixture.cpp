@@ -15,6 +15,7 @@
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/source.h"
 #include "engine/gl_objects/texture_object.h"
+#include "support/external_image.h"
 #include "support/gl_test_support.h"
 
 namespace ae::test {
@@ -67,30 +68,15 @@ std::vector<uint8_t> flipped(const std::vector<uint8_t>& rows, int width, int he
     return out;
 }
 
-ExternalTexture::ExternalTexture(TextureObject* source) {
-    auto create_image = reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
-    auto target_texture =
-        reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(eglGetProcAddress("glEGLImageTargetTexture2DOES"));
-    if (!create_image || !target_texture) return;
-    EGLImageKHR image =
-        create_image(eglGetCurrentDisplay(), eglGetCurrentContext(), EGL_GL_TEXTURE_2D_KHR,
-                     reinterpret_cast<EGLClientBuffer>(static_cast<uintptr_t>(source->get_texture())), nullptr);
-    if (image == EGL_NO_IMAGE_KHR) return;
-    _image = image;
-    glGenTextures(1, &_name);
-    glBindTexture(GL_TEXTURE_EXTERNAL_OES, _name);
-    target_texture(GL_TEXTURE_EXTERNAL_OES, image);
-    glBindTexture(GL_TEXTURE_EXTERNAL_OES, 0);
+ExternalTexture::ExternalTexture(TextureObject* source) : _image(new ExternalImage(source->get_texture())) {
+    if (!_image->name()) return;
     TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
     _texture = new TextureObject(0, 0, false, &attributes);
-    _texture->set_texture(_name, source->_width, source->_height, GL_TEXTURE_EXTERNAL_OES);
+    _texture->set_texture(_image->name(), source->_width, source->_height, GL_TEXTURE_EXTERNAL_OES);
 }
 
 ExternalTexture::~ExternalTexture() {
     if (_texture) _texture->release();
-    if (_name) glDeleteTextures(1, &_name);
-    auto destroy_image = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(eglGetProcAddress("eglDestroyImageKHR"));
-    if (_image && destroy_image) destroy_image(eglGetCurrentDisplay(), static_cast<EGLImageKHR>(_image));
 }
 
 void CaptureTarget::update(long long frame_pts) {

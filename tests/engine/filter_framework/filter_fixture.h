@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/filter_framework/rotation_mode.h"
@@ -16,6 +17,8 @@ class TextureObject;
 }
 
 namespace ae::test {
+
+class ExternalImage;
 
 // The render context of gl_test_support.h, with the GL driver kept loaded until exit. Mesa unloads
 // its driver at the last display termination, before the leak check runs; the driver's own
@@ -53,8 +56,7 @@ public:
     TextureObject* texture() const { return _texture; }
 
 private:
-    void* _image = nullptr;
-    unsigned _name = 0;
+    std::unique_ptr<ExternalImage> _image;
     TextureObject* _texture = nullptr;
 };
 

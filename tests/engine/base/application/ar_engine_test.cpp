@@ -102,10 +102,12 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
         targets->rebuild_flags = 0;
         targets->counter = 12;
         NyxaResourceSystem* resources = NyxaResourceSystem::get_instance();
-        resources->add_texture("lastDrawTex", 3);
-        resources->add_shared_texture("frame_0001.png", 4);
-        resources->load_shader_database("MainShaderDB");
-        resources->load_shader_database("UserCustomShaderDB");
+        // No render device here: the shared handle is a number the device never gave, and the
+        // databases hold programs that were never made.
+        resources->add_shared_texture("frame_0001.png", gfx::TextureHandle{4}, 1, 1);
+        const ae::ShaderDatabaseRef main_database = resources->get_database(nullptr, "MainShaderDB", false);
+        const ae::ShaderDatabaseRef user_database = resources->get_database(nullptr, "UserCustomShaderDB", false);
+        ASSERT_TRUE(user_database->has_programs());
         ae::set_camera_background_texture_id(7);
         ae::set_segmentation_mask_texture_id(8);
         const int flushes = engine.get_root()->get_flush_count();
@@ -119,10 +121,11 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
         // A reset empties the resource system's tables; a teardown deletes it with the engine.
         EXPECT_EQ(NyxaResourceSystem::get_instance(), c.context_kept ? resources : nullptr);
         if (c.context_kept) {
-            EXPECT_EQ(resources->find_texture("lastDrawTex"), NyxaResourceSystem::kInvalidHandle);
-            EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), NyxaResourceSystem::kInvalidHandle);
-            EXPECT_TRUE(resources->is_shader_database_loaded("MainShaderDB"));
-            EXPECT_FALSE(resources->is_shader_database_loaded("UserCustomShaderDB"));
+            EXPECT_EQ(resources->find_shared_texture("frame_0001.png"), nullptr);
+            EXPECT_EQ(resources->find_database("MainShaderDB"), main_database);
+            EXPECT_TRUE(main_database->has_programs());
+            EXPECT_EQ(resources->find_database("UserCustomShaderDB"), user_database);
+            EXPECT_FALSE(user_database->has_programs());
         }
         EXPECT_EQ(ae::get_camera_background_texture_id(), -1);
         EXPECT_EQ(ae::get_segmentation_mask_texture_id(), -1);

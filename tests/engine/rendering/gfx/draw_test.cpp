@@ -387,6 +387,40 @@ TEST_F(DrawTest, ModelViewAndProjectionPlaceTheDraw) {
     EXPECT_EQ(read_colour(4, 1), expected);
 }
 
+// A program's samplers of other types that this draw leaves without a texture must not share a
+// unit with the sampler it binds: GL refuses such a draw.
+TEST_F(DrawTest, SamplersLeftWithoutTextureDoNotStopTheDraw) {
+    target(16, 16);
+    SampledQuad quad = sampled_quad();
+    gfx::UniformHandle cube = gfx::create_uniform("s_cube", gfx::UniformType::Sampler);
+    gfx::UniformHandle shadow = gfx::create_uniform("s_shadow", gfx::UniformType::Sampler);
+    quad.program = make_program(R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D s_tex;
+uniform samplerCube s_cube;
+uniform highp sampler2DShadow s_shadow;
+uniform samplerCube s_unregistered;
+uniform vec4 u_gate;
+out vec4 o_color;
+void main() {
+    o_color = texture(s_tex, v_uv);
+    if (u_gate.x > 0.5) o_color += texture(s_cube, vec3(v_uv, 1.0)) + texture(s_unregistered, vec3(1.0))
+                                   + vec4(texture(s_shadow, vec3(v_uv, 0.5)));
+}
+)");
+    GLenum error = GL_NO_ERROR;
+    on_gl([&] {
+        submit_quad(quad);
+        gfx::frame();
+        error = glGetError();
+    });
+    EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+    expect_checker(read_colour(16, 16));
+    gfx::destroy(cube);
+    gfx::destroy(shadow);
+}
+
 TEST_F(DrawTest, RepeatedUniformNameSharesOneCountedHandle) {
     gfx::UniformHandle first = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 1);
     gfx::UniformHandle second = gfx::create_uniform("u_color", gfx::UniformType::Vec4, 3);

@@ -31,6 +31,20 @@ protected:
         });
     }
 
+    // A 4x4 D32 target made to be compared (compare less-or-equal), into which view 0 draws a
+    // quad at depth 0.5: a depth-only frame buffer.
+    gfx::TextureHandle depth_at_half() {
+        gfx::TextureHandle depth = gfx::create_texture_2d(4, 4, false, 1, gfx::TextureFormat::D32, 0x2150A);
+        gfx::FrameBufferHandle depth_fb = gfx::create_frame_buffer(1, &depth, false);
+        EXPECT_TRUE(gfx::is_valid(depth_fb));
+        gfx::set_view_frame_buffer(0, depth_fb);
+        gfx::set_view_rect(0, 0, 0, 4, 4);
+        gfx::set_view_clear(0, gfx::CLEAR_DEPTH, 0, 1.0f);
+        draw_quad(make_program("#version 300 es\nprecision highp float;\nvoid main() {}\n"), {},
+                  gfx::STATE_WRITE_Z | gfx::STATE_DEPTH_TEST_LESS, 0);
+        return depth;
+    }
+
     gfx::VertexBufferHandle _quad;
     gfx::UniformHandle _sampler;
 };
@@ -95,15 +109,7 @@ TEST_F(TextureTest, EveryFormatSamplesBackWhatWasUploaded) {
 }
 
 TEST_F(TextureTest, ShadowMapComparesLessOrEqualAgainstItsDepth) {
-    // View 0 draws a quad at depth 0.5 into a lone D32 texture: a depth-only frame buffer.
-    gfx::TextureHandle shadow = gfx::create_texture_2d(4, 4, false, 1, gfx::TextureFormat::D32, 0x2150A);
-    gfx::FrameBufferHandle shadow_fb = gfx::create_frame_buffer(1, &shadow, false);
-    ASSERT_TRUE(gfx::is_valid(shadow_fb));
-    gfx::set_view_frame_buffer(0, shadow_fb);
-    gfx::set_view_rect(0, 0, 0, 4, 4);
-    gfx::set_view_clear(0, gfx::CLEAR_DEPTH, 0, 1.0f);
-    draw_quad(make_program("#version 300 es\nprecision highp float;\nvoid main() {}\n"), {},
-              gfx::STATE_WRITE_Z | gfx::STATE_DEPTH_TEST_LESS, 0);
+    const gfx::TextureHandle shadow = depth_at_half();
     // View 1 compares references 0.4 (left pixel) and 0.6 (right pixel) against the map.
     target(2, 1, gfx::TextureFormat::RGBA8, 1);
     draw_quad(make_program(R"(#version 300 es
@@ -117,6 +123,54 @@ void main() { o_color = vec4(texture(s_tex, vec3(0.5, 0.5, v_uv.x < 0.5 ? 0.4 : 
     frame();
     const std::vector<uint8_t> pixels = read_colour(2, 1);
     EXPECT_EQ(pixels, (std::vector<uint8_t>{255, 255, 255, 255, 0, 0, 0, 0}));
+}
+
+// A depth target made to be compared (compare less-or-equal in its flags) read by one draw both
+// ways: its depth through a plain sampler and its comparison through a shadow sampler. The next
+// frame compares a texture made without comparison through the shadow sampler.
+TEST_F(TextureTest, DepthTargetReadsPlainThroughSampler2DAndComparesThroughShadowSampler) {
+    const gfx::TextureHandle depth = depth_at_half();
+    target(2, 1, gfx::TextureFormat::RGBA8, 1);
+    gfx::UniformHandle plain = gfx::create_uniform("s_plain", gfx::UniformType::Sampler);
+    gfx::UniformHandle shadow = gfx::create_uniform("s_shadow", gfx::UniformType::Sampler);
+    gfx::ProgramHandle both = make_program(R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform highp sampler2D s_plain;
+uniform highp sampler2DShadow s_shadow;
+out vec4 o_color;
+void main() {
+    float reference = v_uv.x < 0.5 ? 0.4 : 0.6;
+    o_color = vec4(texture(s_plain, vec2(0.5)).r, texture(s_shadow, vec3(0.5, 0.5, reference)), 0.0, 1.0);
+}
+)");
+    // Both stages take the texture's own flags: the program's samplers decide how it is read.
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, _quad);
+        gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_PT_TRISTRIP);
+        gfx::set_texture(1, plain, depth);
+        gfx::set_texture(2, shadow, depth);
+        gfx::submit(1, both);
+    });
+    frame();
+    EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{128, 255, 0, 255, 128, 0, 0, 255}));
+
+    // A plain texture through a shadow sampler compares less-or-equal: 0.4 and 0.6 against 0.5.
+    target(2, 1, gfx::TextureFormat::RGBA8, 1);
+    const float half = 0.5f;
+    std::vector<uint8_t> texels(4 * 4 * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::memcpy(&texels[i], &half, 4);
+    gfx::TextureHandle plain_depth = gfx::create_texture_2d(4, 4, false, 1, gfx::TextureFormat::D32, 0x140,
+                                                            gfx::copy(texels.data(), uint32_t(texels.size())));
+    on_gl([&] {
+        gfx::set_vertex_buffer(0, _quad);
+        gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_PT_TRISTRIP);
+        gfx::set_texture(1, plain, depth, 0x140);
+        gfx::set_texture(2, shadow, plain_depth);
+        gfx::submit(1, both);
+    });
+    frame();
+    EXPECT_EQ(read_colour(2, 1), (std::vector<uint8_t>{128, 255, 0, 255, 128, 0, 0, 255}));
 }
 
 // Six faces of solid colours, +X first; face i = (40i, 255 - 40i, i, 255).

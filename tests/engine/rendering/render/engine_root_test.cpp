@@ -69,7 +69,12 @@ TEST_F(EngineRootTest, DatabasesLoadOnTheIoThreadThenFramesRunAndTeardownLeavesN
     EXPECT_EQ(resolution.reset_flags, 32u);
     EXPECT_EQ(NyxaRenderSystem::get_instance()->get_width(), 32);
     ASSERT_NE(NyxaRenderSystem::get_instance()->get_shader_database(1), nullptr);
-    EXPECT_EQ(*NyxaRenderSystem::get_instance()->get_shader_database(3), "UserCustomShaderDB");
+    // The slot is taken modulo 2; the case's database starts empty.
+    EXPECT_EQ(NyxaRenderSystem::get_instance()->get_shader_database(3),
+              NyxaResourceSystem::get_instance()->find_database("UserCustomShaderDB"));
+    EXPECT_FALSE(NyxaRenderSystem::get_instance()->get_shader_database(1)->has_programs());
+    EXPECT_EQ(NyxaRenderSystem::get_instance()->get_shader_database(0),
+              NyxaResourceSystem::get_instance()->find_database("MainShaderDB"));
 
     on_gl([&] {
         GLuint buffer = 0;

@@ -4,7 +4,6 @@
 
 #include <capnp/message.h>
 
-#include <atomic>
 
 #include "engine/base/application/application.h"
 #include "engine/base/application/call_if_set.h"
@@ -17,6 +16,7 @@
 #include "engine/rendering/gfx/gfx.h"
 #include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/nyxa_engine.h"
+#include "engine/rendering/render/preview_size.h"
 #include "engine/rendering/render/render_queue.h"
 #include "engine/rendering/render/render_settings_message.h"
 #include "engine/rendering/render/render_system.h"
@@ -31,18 +31,10 @@
 
 namespace ae {
 
-namespace {
-// Written by the platform's size calls on its own thread, read by the render thread.
-std::atomic<int> s_preview_width{720};
-std::atomic<int> s_preview_height{1280};
-}  // namespace
-
-void set_engine_preview_size(int width, int height) {
-    s_preview_width.store(width);
-    s_preview_height.store(height);
-}
-int get_engine_preview_width() { return s_preview_width.load(); }
-int get_engine_preview_height() { return s_preview_height.load(); }
+// The renderer keeps the size: its blend modes read it every draw.
+void set_engine_preview_size(int width, int height) { set_preview_size(width, height); }
+int get_engine_preview_width() { return get_preview_width(); }
+int get_engine_preview_height() { return get_preview_height(); }
 
 AREngineContext::AREngineContext()
     : window(std::make_unique<Window>()),
@@ -142,7 +134,7 @@ void AREngine::reset() {
     targets->cached_values.fill(0.0f);
     release_render_targets(*targets);
     _cull_face = false;
-    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_cache();
+    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_resources();
     if (_context) {
         _context->render_queue->clear();
         _context->scene_renderer->reset();

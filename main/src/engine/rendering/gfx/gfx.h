@@ -68,6 +68,8 @@ const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);
 // Refers to the caller's bytes without copying; `release` is called once the layer is done.
 const Memory* make_ref(const void* data, uint32_t size, ReleaseFn release = nullptr, void* user = nullptr);
+// Gives back a block that no call took (its release callback runs); null does nothing.
+void release(const Memory* mem);
 
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags = BUFFER_NONE);
 IndexBufferHandle create_index_buffer(const Memory* mem, uint16_t flags = BUFFER_NONE);
@@ -119,7 +121,9 @@ void set_uniform(UniformHandle handle, const void* value, uint16_t num = 1);
 
 // A shader blob; a blob that cannot be read gives the invalid handle and a log line.
 ShaderHandle create_shader(const Memory* mem);
-// The shaders must be a vertex and a fragment shader with the same interface hash.
+// The shaders must be a vertex and a fragment shader with the same interface hash. With
+// `destroy_shaders` a made program takes both shaders (they go with it); a refused one leaves them
+// to the caller.
 ProgramHandle create_program(ShaderHandle vertex, ShaderHandle fragment, bool destroy_shaders = false);
 
 void destroy(VertexBufferHandle handle);
@@ -159,7 +163,9 @@ void set_index_buffer(DynamicIndexBufferHandle handle, uint32_t first = 0, uint3
 // vertex, and rasterises nothing. Only stage 0 with Access::Write exists.
 void set_compute_vertex_buffer(uint8_t stage, VertexBufferHandle handle, Access::Enum access);
 void set_compute_vertex_buffer(uint8_t stage, DynamicVertexBufferHandle handle, Access::Enum access);
-// `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags.
+// `flags` SAMPLER_FROM_TEXTURE keeps the texture's own sampler flags. Whatever compare mode the
+// flags carry, the program's sampler decides it: a shadow sampler (sampler2DShadow ...) compares,
+// less-or-equal unless the flags name another test, and any other sampler reads without comparison.
 void set_texture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = SAMPLER_FROM_TEXTURE);
 // Queues the draw set up since the last submit; an invalid program only marks the view used.
 void submit(ViewId view, ProgramHandle program);

@@ -166,6 +166,10 @@ private:
         GLint size;
         std::string name;
         Predefined predefined;
+        // For a sampler: the unit it reads when the draw binds it no texture, one of its own
+        // above the layer's stages, so that samplers of other types never meet on one unit
+        // (GL refuses such a draw). -1 for other uniforms.
+        GLint idle_unit;
         // The uniform handle of that name as last looked up, valid while `generation` matches.
         mutable uint16_t handle = k_invalid_handle;
         mutable uint32_t generation = 0;
@@ -179,6 +183,9 @@ private:
         uint32_t feedback_stride = 0;  // bytes of v_transformFeedbackOut per vertex; 0 without it
         std::vector<ProgramAttrib> attribs;
         std::vector<ProgramUniform> uniforms;
+        // The uniforms (by index) that are shadow samplers (sampler2DShadow ...), which compare;
+        // any other sampler reads plain values. Mostly none, so a draw's check is short.
+        std::vector<uint16_t> shadow_samplers;
     };
 
     Buffer* vertex_stream(const StreamRef& ref);
@@ -205,7 +212,11 @@ private:
     const float* uniform_values(uint16_t idx, uint32_t sequence) const;
     void set_uniforms(const Program& program, const View& view, const Draw& draw);
     bool bind_streams(const Program& program, const Draw& draw, uint32_t& vertex_count);
-    void bind_textures(const Draw& draw);
+    // The uniform handle the program's uniform of that name stands for now.
+    uint16_t uniform_handle(const ProgramUniform& uniform) const;
+    // Whether the program reads the sampler uniform `sampler` through a shadow sampler.
+    bool reads_as_shadow(const Program& program, uint16_t sampler) const;
+    void bind_textures(const Program& program, const Draw& draw);
     GLuint sampler_object(uint32_t flags, bool mips);
 
     Texture _textures[k_max_handles];
@@ -221,6 +232,7 @@ private:
     bool _feedback_shaders[k_max_handles] = {};
     Program _programs[k_max_handles];
     std::unordered_map<uint64_t, GLuint> _samplers;
+    GLint _texture_units = 0;  // combined texture image units of the context
     GLuint _vertex_array = 0;
     GLuint _transient_buffer = 0;
     std::vector<GLint> _enabled_locations;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/rendering/gfx/gl_backend.h"
+#include "engine/rendering/gfx/texture_format.h"
 
 namespace gfx::detail {
 
@@ -138,14 +139,45 @@ bool GlBackend::bind_streams(const Program& program, const Draw& draw, uint32_t&
     return vertex_count != UINT32_MAX;  // some stream was set
 }
 
-void GlBackend::bind_textures(const Draw& draw) {
+uint16_t GlBackend::uniform_handle(const ProgramUniform& uniform) const {
+    if (uniform.generation != _uniform_generation) {
+        auto found = _uniform_by_name.find(uniform.name);
+        uniform.handle = found == _uniform_by_name.end() ? k_invalid_handle : found->second;
+        uniform.generation = _uniform_generation;
+    }
+    return uniform.handle;
+}
+
+bool GlBackend::reads_as_shadow(const Program& program, uint16_t sampler) const {
+    for (uint16_t index : program.shadow_samplers) {
+        if (uniform_handle(program.uniforms[index]) == sampler) return true;
+    }
+    return false;
+}
+
+void GlBackend::bind_textures(const Program& program, const Draw& draw) {
     for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
         const TextureBinding& binding = draw.textures[stage];
         if (binding.texture == k_invalid_handle) continue;
         const Texture& texture = _textures[binding.texture];
         glActiveTexture(GL_TEXTURE0 + stage);
         glBindTexture(texture.desc.target ? texture.desc.target : GL_TEXTURE_2D, texture.id);
-        glBindSampler(stage, binding.flags == SAMPLER_FROM_TEXTURE ? 0 : sampler_object(binding.flags, texture.desc.mips > 1));
+        // GL ES leaves a plain sampler's read of a comparing texture undefined and a shadow
+        // sampler's read of a non-comparing one too, so the program's sampler decides: a depth
+        // target made to be compared can still be read as depth, in the same frame or draw.
+        const uint32_t own = texture.desc.flags;
+        uint32_t flags = binding.flags == SAMPLER_FROM_TEXTURE ? own : binding.flags;
+        const bool compares = (flags & SAMPLER_COMPARE_MASK) != 0;
+        const bool shadow = reads_as_shadow(program, binding.sampler);
+        if (shadow && !compares) flags |= SAMPLER_COMPARE_LEQUAL;
+        if (!shadow && compares) flags &= ~SAMPLER_COMPARE_MASK;
+        // Without comparison GL ES 3.0 filters depth only with the nearest texel; any other
+        // filter leaves the texture incomplete.
+        if (!shadow && is_depth_format(texture.desc.format)) {
+            flags |= SAMPLER_MIN_POINT | SAMPLER_MAG_POINT | SAMPLER_MIP_POINT;
+        }
+        const bool as_own = binding.flags == SAMPLER_FROM_TEXTURE && flags == own;
+        glBindSampler(stage, as_own ? 0 : sampler_object(flags, texture.desc.mips > 1));
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -177,24 +209,22 @@ void GlBackend::set_uniforms(const Program& program, const View& view, const Dra
             case Predefined::ViewProj: glUniformMatrix4fv(uniform.location, 1, GL_FALSE, view_proj); continue;
             case Predefined::None: break;
         }
-        if (uniform.generation != _uniform_generation) {
-            auto found = _uniform_by_name.find(uniform.name);
-            uniform.handle = found == _uniform_by_name.end() ? k_invalid_handle : found->second;
-            uniform.generation = _uniform_generation;
-        }
-        if (uniform.handle == k_invalid_handle) continue;
-        const uint16_t handle = uniform.handle;
-        const Uniform& value = _uniforms[handle];
-        const float* values = uniform_values(handle, draw.sequence);
-        if (value.type == UniformType::Sampler) {
-            for (uint8_t stage = 0; stage < k_max_texture_stages; ++stage) {
+        const uint16_t handle = uniform_handle(uniform);
+        if (uniform.idle_unit >= 0) {
+            GLint unit = uniform.idle_unit;
+            for (uint8_t stage = 0; stage < k_max_texture_stages && handle != k_invalid_handle; ++stage) {
                 if (draw.textures[stage].sampler == handle && draw.textures[stage].texture != k_invalid_handle) {
-                    glUniform1i(uniform.location, stage);
+                    unit = stage;
                     break;
                 }
             }
+            glUniform1i(uniform.location, unit);
             continue;
         }
+        if (handle == k_invalid_handle) continue;
+        const Uniform& value = _uniforms[handle];
+        if (value.type == UniformType::Sampler) continue;
+        const float* values = uniform_values(handle, draw.sequence);
         // Never more elements than were created, whatever size the shader declares.
         const GLsizei count = std::min<GLsizei>(uniform.size, value.num);
         if (value.type == UniformType::Mat4) {
@@ -302,7 +332,7 @@ void GlBackend::run_draws(const View* views, std::vector<Draw>& draws) {
             _applied_rgba = draw.blend_rgba;
             _state_known = true;
         }
-        bind_textures(draw);
+        bind_textures(program, draw);
         set_uniforms(program, view, draw);
         // Feedback writes each vertex once, in order, whatever primitive the state names.
         const GLenum mode = feedback ? GL_POINTS : primitive(draw.state);

@@ -1,4 +1,5 @@
 // GL objects behind the handles: textures, frame buffers, buffers, uniforms, shaders, programs.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/log/log.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr GLenum k_texture_external_oes = 0x8D65;
 constexpr GLenum k_clamp_to_border = 0x812D;
+constexpr GLenum k_sampler_external_oes = 0x8D66;
 
 GLint wrap_mode(uint32_t bits) {
     switch (bits & 3u) {
@@ -44,6 +46,19 @@ uint32_t varying_bytes(GLenum type) {
         case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_UNSIGNED_INT_VEC3: return 12;
         case GL_FLOAT_VEC4: case GL_INT_VEC4: case GL_UNSIGNED_INT_VEC4: return 16;
         default: return 0;
+    }
+}
+
+bool is_sampler(GLenum type) {
+    switch (type) {
+        case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE: case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_ARRAY_SHADOW: case GL_SAMPLER_CUBE_SHADOW:
+        case GL_INT_SAMPLER_2D: case GL_INT_SAMPLER_3D: case GL_INT_SAMPLER_CUBE: case GL_INT_SAMPLER_2D_ARRAY:
+        case GL_UNSIGNED_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_3D: case GL_UNSIGNED_INT_SAMPLER_CUBE:
+        case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY: case k_sampler_external_oes:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -81,6 +96,7 @@ bool GlBackend::init() {
     glBindBuffer(GL_ARRAY_BUFFER, _transient_buffer);
     glBufferData(GL_ARRAY_BUFFER, k_transient_vertex_bytes, nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &_texture_units);
     return glGetError() == GL_NO_ERROR && _vertex_array && _transient_buffer;
 }
 
@@ -371,6 +387,7 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
         if (attrib != Attrib::Count && location >= 0) program.attribs.push_back({location, attrib});
     }
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    GLint next_idle_unit = k_max_texture_stages;
     for (GLint i = 0; i < count; ++i) {
         GLint size = 0;
         GLenum type = 0;
@@ -384,7 +401,13 @@ void GlBackend::create_program(uint16_t idx, uint16_t vertex, uint16_t fragment)
         for (uint8_t p = 1; p < sizeof(k_predefined_names) / sizeof(k_predefined_names[0]); ++p) {
             if (base == k_predefined_names[p]) predefined = Predefined(p);
         }
-        program.uniforms.push_back({location, type, size, base, predefined});
+        GLint idle_unit = -1;
+        // Past the context's units the last one is shared; only then can types meet again.
+        if (is_sampler(type)) idle_unit = std::min(next_idle_unit++, _texture_units - 1);
+        if (type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW) {
+            program.shadow_samplers.push_back(uint16_t(program.uniforms.size()));
+        }
+        program.uniforms.push_back({location, type, size, base, predefined, idle_unit});
     }
     if (_feedback_shaders[vertex]) {
         GLsizei size = 0;

@@ -37,6 +37,8 @@ const Memory* copy(const void* data, uint32_t size) {
     return block;
 }
 
+void release(const Memory* mem) { detail::release_memory(mem); }
+
 const Memory* make_ref(const void* data, uint32_t size, ReleaseFn release, void* user) {
     // A header alone: the bytes stay the caller's.
     Block* block = new_block(0);

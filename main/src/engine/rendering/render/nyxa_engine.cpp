@@ -54,10 +54,9 @@ void NyxaEngine::flush_without_submit() {
 
 bool main_shader_db_loaded() {
     NyxaRenderSystem* render = NyxaRenderSystem::get_instance();
-    NyxaResourceSystem* resources = NyxaResourceSystem::get_instance();
-    if (!render || !resources || !render->is_device_ready()) return false;
-    ShaderDatabaseHandle main = render->get_shader_database(0);
-    return main && resources->is_shader_database_loaded(*main);
+    if (!render || !render->is_device_ready()) return false;
+    ShaderDatabaseRef main = render->get_shader_database(0);
+    return main && main->has_programs();
 }
 
 }  // namespace ae

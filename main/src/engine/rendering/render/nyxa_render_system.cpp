@@ -16,7 +16,7 @@ namespace ae {
 
 namespace {
 std::atomic<NyxaRenderSystem*> s_instance{nullptr};
-const char* const k_database_names[2] = {"MainShaderDB", "UserCustomShaderDB"};
+const HashedName k_database_names[2] = {"MainShaderDB", "UserCustomShaderDB"};
 }  // namespace
 
 NyxaRenderSystem::NyxaRenderSystem() : TExeNode(SystemType::Render) { s_instance.store(this); }
@@ -55,19 +55,19 @@ void NyxaRenderSystem::load_databases(NyxaRenderSystem* expected) {
     if (get_instance() != expected) return;
     NyxaResourceSystem* resources = NyxaResourceSystem::get_instance();
     if (!resources) return;
+    // The case's own database starts empty; the scene loader fills it.
     for (int slot = 0; slot < 2; ++slot) {
-        resources->load_shader_database(k_database_names[slot]);
-        expected->store_database(slot, std::make_shared<const std::string>(k_database_names[slot]));
+        expected->store_database(slot, resources->get_database(nullptr, k_database_names[slot], slot == 1));
     }
     gfx::flush_without_submit();
 }
 
-void NyxaRenderSystem::store_database(int slot, ShaderDatabaseHandle handle) {
+void NyxaRenderSystem::store_database(int slot, ShaderDatabaseRef database) {
     std::lock_guard<std::mutex> lock(_databases_mutex);
-    _databases[slot] = std::move(handle);
+    _databases[slot] = std::move(database);
 }
 
-ShaderDatabaseHandle NyxaRenderSystem::get_shader_database(int slot) const {
+ShaderDatabaseRef NyxaRenderSystem::get_shader_database(int slot) const {
     std::lock_guard<std::mutex> lock(_databases_mutex);
     return _databases[((slot % 2) + 2) % 2];
 }

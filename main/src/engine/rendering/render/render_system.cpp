@@ -6,11 +6,33 @@
 
 namespace ae {
 
-RenderSystem::~RenderSystem() { release_render_targets(*get_shared_render_targets()); }
+RenderSystem::RenderSystem() { reset_offscreen_framebuffer(); }
+
+RenderSystem::~RenderSystem() {
+    release_render_targets(*get_shared_render_targets());
+    release_offscreen_framebuffer();
+}
+
+void RenderSystem::set_matrices(const glm::mat4& world, const glm::mat4& view, const glm::mat4& projection) {
+    world_matrix = world;
+    view_matrix = view;
+    projection_matrix = projection;
+}
+
+void RenderSystem::release_offscreen_framebuffer() {
+    if (!_offscreen) return;
+    // No GL call for an empty record: the singleton may go at process exit, with no context
+    // current, and there is nothing to delete then.
+    if (_offscreen->framebuffer != OffscreenFramebuffer::k_none) {
+        const GLuint name = _offscreen->framebuffer;
+        glDeleteFramebuffers(1, &name);
+    }
+    _offscreen.reset();
+}
 
 void RenderSystem::reset_offscreen_framebuffer() {
-    if (_offscreen_framebuffer != 0) glDeleteFramebuffers(1, &_offscreen_framebuffer);
-    _offscreen_framebuffer = 0;
+    release_offscreen_framebuffer();
+    _offscreen = std::make_unique<OffscreenFramebuffer>();
 }
 
 }  // namespace ae

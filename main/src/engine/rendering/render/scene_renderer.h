@@ -3,8 +3,10 @@
 
 namespace ae {
 
+class RenderColorPass;
 class RenderQueue;
 class RenderSystem;
+class RenderTarget;
 
 class SceneRenderer {
 public:
@@ -25,6 +27,16 @@ public:
     void clear_gl_target(RenderQueue& queue);
     // Zero or unchanged sizes are ignored.
     void resize(int width, int height);
+
+    // Sides of the shared targets, in pixels; a camera's viewport outside them makes no target.
+    static constexpr float k_max_target_side = 8192.0f;
+    // The shared off-screen target (RGBA8 colour, D32 depth) at the main camera's viewport size,
+    // truncated; made on first use, rebuilt when the size changes. Null, with a log line, for a
+    // size below 1 or above k_max_target_side.
+    RenderTarget* ensure_main_target(float viewport_width, float viewport_height);
+    // The shared colour pass, made on first use; with `make_target` its target is made (or kept)
+    // at width × height. Null, with a log line, when the size is outside 1..k_max_target_side.
+    RenderColorPass* ensure_color_pass_target(bool make_target, int width, int height);
 
     int get_width() const { return _width; }
     int get_height() const { return _height; }

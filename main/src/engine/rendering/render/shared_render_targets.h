@@ -2,16 +2,25 @@
 // them to make their targets again. It outlives cases; the engine empties it between them so that
 // nothing of one case (its lights, its targets) reaches the first frame of the next.
 //
-// The render targets, materials and bloom chains the passes keep here are made by the passes
-// themselves, which are not built yet; only the values that exist without them are held.
+// The targets are made by the passes on first use (SceneRenderer::ensure_main_target and
+// ensure_color_pass_target) and destroyed between cases.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace ae {
 
+class RenderTarget;
+class RenderColorPass;
+
 struct SharedRenderTargets {
+    SharedRenderTargets();
+    ~SharedRenderTargets();
+    SharedRenderTargets(const SharedRenderTargets&) = delete;
+    SharedRenderTargets& operator=(const SharedRenderTargets&) = delete;
+
     // Every rebuild bit set: each target is made again before its next use.
     static constexpr uint32_t kRebuildAll = 0xFFFFFFFFu;
 
@@ -20,6 +29,9 @@ struct SharedRenderTargets {
     uint32_t rebuild_flags = 0;
     // Frames drawn into the current targets.
     uint32_t counter = 0;
+    // The off-screen target the scene is drawn into, following the main camera's viewport.
+    std::unique_ptr<RenderTarget> main_target;
+    std::unique_ptr<RenderColorPass> color_pass;
 };
 
 // The one record of the process; it exists from library load on.

@@ -7,4 +7,16 @@ ResourceManager* ResourceManager::get_instance() {
     return &instance;
 }
 
+void ResourceManager::set_engine_resource_path(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _engine_resource_path = path;
+    if (!path.empty() && path.back() != '/') _engine_resource_path += '/';
+}
+
+std::string ResourceManager::get_engine_file_path(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (name.empty() || name.front() == '/') return name;
+    return _engine_resource_path + name;
+}
+
 }  // namespace ae

@@ -2,6 +2,7 @@
 // resolved against (kept in ResourcePaths, which scripts reach without the 3D side).
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "engine/base/assets/resource_paths.h"
@@ -21,6 +22,12 @@ public:
     void set_platform(const std::string& platform) { _paths().set_platform(platform); }
     std::string get_platform() const { return _paths().get_platform(); }
     std::string get_resource_path(const std::string& name) const { return _paths().get_resource_path(name); }
+    // The folder of the engine's own resource files (shader databases among them), set by the
+    // platform at start-up; stored with one trailing "/" unless empty.
+    void set_engine_resource_path(const std::string& path);
+    // `name` inside the engine's resource folder; an absolute name, or any name while no folder is
+    // set, as it is.
+    std::string get_engine_file_path(const std::string& name) const;
 
     // Drops the cached resources that nothing holds any more, of every type. Nothing is cached
     // until the resource types exist, so there is nothing to drop yet.
@@ -29,6 +36,10 @@ public:
 private:
     ResourceManager() = default;
     static ResourcePaths& _paths() { return *ResourcePaths::get_instance(); }
+
+    // Set on the platform's thread, read by database loads on the IO thread.
+    mutable std::mutex _mutex;
+    std::string _engine_resource_path;
 };
 
 }  // namespace ae

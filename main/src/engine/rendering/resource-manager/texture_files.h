@@ -1,0 +1,29 @@
+// Image files as the renderer's textures read them, and the sampler flags of GL filter pairs.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rendering/gfx/image.h"
+
+namespace ae {
+
+// How callers name a texture file.
+struct TextureSource {
+    const char* path = nullptr;  // also the key's text when the key is unset
+    bool absolute = false;       // used as it is; otherwise resolved against the case's folder
+    bool reload = false;         // a texture already under the key is removed and loaded again
+};
+
+// The decoded file, or null: a file that cannot be opened or is empty logs one line, data the
+// image reader refuses gives null quietly. A path containing ".hdr" (as written, anywhere) is
+// converted to RGBA8; every other file keeps its own format.
+gfx::ImageContainer* load_image_container(const char* path);
+
+// Release callback for image data handed to the device by reference: frees the container given
+// as `user` once the device is done with its bytes.
+void release_image_container(void* data, void* user);
+
+// The device's sampler flags for a GL minification and magnification filter.
+uint32_t gl_filters_to_sampler_flags(uint32_t min_filter, uint32_t mag_filter);
+
+}  // namespace ae

@@ -1,0 +1,13 @@
+precision highp float;
+
+in vec3 a_position;
+in vec4 a_color0;
+
+uniform mat4 u_modelViewProj;
+
+out vec4 v_color0;
+
+void main() {
+    v_color0 = a_color0;
+    gl_Position = u_modelViewProj * vec4(a_position, 1.0);
+}

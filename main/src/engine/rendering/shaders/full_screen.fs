@@ -1,0 +1,2 @@
+#define SHOWN_TEXTURE s_input
+#include "show_texture.glsl"

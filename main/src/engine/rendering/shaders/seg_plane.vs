@@ -1,0 +1,1 @@
+#include "textured_vertex.glsl"

@@ -1,0 +1,1 @@
+#include "segmented_sky.glsl"
