@@ -1,6 +1,7 @@
 #include "bridge_helper_android.h"
 
 #include <string>
+#include <unordered_set>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,7 +26,7 @@ bool java_threw(JNIEnv* env, const char* method) {
     return true;
 }
 
-// Class of a Java value, in the order a map entry is tested; float arrays only count for maps.
+// Class of a Java value, in the order a map entry is tested; float arrays only count where allowed.
 int kind_of(JNIEnv* env, jobject value, bool allow_float_array) {
     if (!value) return DATA_NONE;
     const JavaClassCache& c = cache();
@@ -64,6 +65,8 @@ bool read_floats_of(JNIEnv* env, jobject value, jmethodID getter, float* out, in
     return read;
 }
 
+void read_map(JNIEnv* env, jobject map, MapData& target, bool keep_float_arrays);
+
 // Reads a Java value of a known kind and hands it to the sink, which stores it in a map or list.
 template <class Sink>
 void read_value(JNIEnv* env, jobject value, int kind, Sink& sink) {
@@ -81,8 +84,10 @@ void read_value(JNIEnv* env, jobject value, int kind, Sink& sink) {
     }
     case DATA_STRING: sink(java_string_to_utf8(env, static_cast<jstring>(value))); break;
     case DATA_MAP: {
+        // The nested map is stored as a copy, and a copy keeps no pointer entries: a float array
+        // block there would be lost, so a nested map takes none.
         MapData nested;
-        BridgeHelperAndroid::jhashmap_to_mapdata(env, value, nested);
+        read_map(env, value, nested, false);
         sink(nested);
         break;
     }
@@ -169,9 +174,8 @@ jobject value_to_java(JNIEnv* env, const DataValue& value) {
     }
 }
 
-}  // namespace
-
-void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData& target) {
+// The entries of a Java map; float arrays become pointer entries only when `keep_float_arrays`.
+void read_map(JNIEnv* env, jobject map, MapData& target, bool keep_float_arrays) {
     if (!map) return;
     const JavaClassCache& c = cache();
     jobject key_set = env->CallObjectMethod(map, c.hashmap_key_set);
@@ -179,6 +183,10 @@ void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData&
     auto keys = key_set ? static_cast<jobjectArray>(env->CallObjectMethod(key_set, c.set_to_array)) : nullptr;
     if (java_threw(env, "toArray")) keys = nullptr;
     jsize count = keys ? env->GetArrayLength(keys) : 0;
+    // Two Java keys can read as one (the text ends at a NUL; unpaired surrogates encode as '?'): the
+    // first keeps the entry, since a later one would replace it, and a float array block replaced
+    // so would be lost to whoever reads the map.
+    std::unordered_set<std::string> names;
     for (jsize i = 0; i < count; ++i) {
         jobject key = env->GetObjectArrayElement(keys, i);
         jobject value = key ? env->CallObjectMethod(map, c.hashmap_get, key) : nullptr;
@@ -186,8 +194,13 @@ void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData&
         // Only string keys name an entry; anything else would be read as a string by mistake.
         if (key && env->IsInstanceOf(key, c.string_class)) {
             std::string name = java_string_to_utf8(env, static_cast<jstring>(key));
-            MapSink sink{target, name};
-            read_value(env, value, kind_of(env, value, true), sink);
+            if (names.insert(name).second) {
+                MapSink sink{target, name};
+                read_value(env, value, kind_of(env, value, keep_float_arrays), sink);
+            } else {
+                AE_LOG(LEVEL_WARN, MODULE_FILTER_FRAMEWORK, "map key \"%s\" given twice, later entry skipped\n",
+                       name.c_str());
+            }
         } else {
             AE_LOG(LEVEL_WARN, MODULE_FILTER_FRAMEWORK, "map entry without a string key skipped\n");
         }
@@ -196,6 +209,12 @@ void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData&
     }
     if (keys) env->DeleteLocalRef(keys);
     if (key_set) env->DeleteLocalRef(key_set);
+}
+
+}  // namespace
+
+void BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData& target) {
+    read_map(env, map, target, true);
 }
 
 MapData* BridgeHelperAndroid::jhashmap_to_mapdata(JNIEnv* env, jobject map) {

@@ -25,7 +25,9 @@ public:
     // a class or method is missing.
     static bool init_class(JNIEnv* env);
 
-    // Adds the map's entries to `target`; a null map adds nothing.
+    // Adds the map's entries to `target`; a null map adds nothing. A float array becomes a pointer entry
+    // (a copy the reader frees with delete[]) only in the outermost map: a nested one is stored as a
+    // copy, which keeps no pointer entries.
     static void jhashmap_to_mapdata(JNIEnv* env, jobject map, MapData& target);
     // A new map (the caller owns it), empty for a null map.
     static MapData* jhashmap_to_mapdata(JNIEnv* env, jobject map);

@@ -53,7 +53,11 @@ AE_ENGINE_NATIVE(jboolean, nativeSetup)(JNIEnv* env, jclass, jstring version) {
     ae::Context* context = ae::Context::get_instance();
     if (context) {
         context->run_sync([&installed] {
-            ae::ArBridge::get_instance()->set_bridge_interface(new ae::ArBridgeAndroidImpl());
+            // One port for the process: the bridge keeps only its address, which other threads may
+            // be calling through, so a later setup installs the same one instead of a new one that
+            // would leave the old one to leak (or be freed under a caller).
+            static ae::ArBridgeAndroidImpl* const port = new ae::ArBridgeAndroidImpl();
+            ae::ArBridge::get_instance()->set_bridge_interface(port);
             installed = true;
         });
     }

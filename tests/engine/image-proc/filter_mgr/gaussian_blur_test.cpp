@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,15 @@ std::vector<uint8_t> line_image(int size, int at, bool vertical) {
     return pixels;
 }
 
+// Tap `i` of the normalised kernel of `radius` and `sigma`, straight from the Gaussian, so that the
+// pixel tests hold the generators to the curve rather than to their own arithmetic.
+double kernel_tap(int i, int radius, double sigma) {
+    auto bell = [sigma](int d) { return std::exp(-double(d) * d / (2.0 * sigma * sigma)); };
+    double sum = 0.0;
+    for (int d = -radius; d <= radius; ++d) sum += bell(d);
+    return std::abs(i) <= radius ? bell(i) / sum : 0.0;
+}
+
 TEST(GaussianKernel, RadiusFollowsSigma) {
     const struct {
         float sigma;
@@ -51,13 +61,13 @@ TEST(GaussianKernel, RadiusFollowsSigma) {
     for (const auto& c : cases) EXPECT_EQ(ae::gaussian_radius_for_sigma(c.sigma), c.radius) << c.sigma;
 }
 
-TEST(GaussianKernel, WeightsSumToOneAndOddRadiusDropsTheMissingTap) {
+TEST(GaussianKernel, WeightsFollowTheCurveAndOddRadiusDropsTheMissingTap) {
     for (int radius : {1, 4, 5, 16}) {
         const std::vector<float> weights = ae::gaussian_weights(radius, 2.0f);
         ASSERT_EQ(weights.size(), static_cast<size_t>(radius) + 1);
-        double sum = weights[0];
-        for (int i = 1; i <= radius; ++i) sum += 2.0 * weights[static_cast<size_t>(i)];
-        EXPECT_NEAR(sum, 1.0, 1e-5) << radius;
+        for (int i = 0; i <= radius; ++i) {
+            EXPECT_NEAR(weights[static_cast<size_t>(i)], kernel_tap(i, radius, 2.0), 1e-6) << radius << " tap " << i;
+        }
         const std::vector<ae::GaussianTapPair> pairs = ae::gaussian_tap_pairs(weights);
         ASSERT_EQ(pairs.size(), static_cast<size_t>((radius + 1) / 2));
         if (radius % 2 == 1) {
@@ -161,14 +171,14 @@ TEST_F(GaussianBlurTest, LineComesOutAsTheKernelProfile) {
                 CaptureTarget sink;
                 ae::test::run_frame(group, input, ae::ROTATION_NONE, sink);
                 ASSERT_EQ(sink.width, kSize);
-                const std::vector<float> weights = ae::gaussian_weights(radius, 2.0f);
-                // Across the line, in the middle of its length.
+                // Across the line, in the middle of its length. The centre tap is 0.2 of the line
+                // at sigma 2, so a tap off by a tenth of its weight misses by 5 levels.
                 for (int d = -radius - 2; d <= radius + 2; ++d) {
                     const int x = vertical ? kLine + d : kSize / 2;
                     const int y = vertical ? kSize / 2 : kLine + d;
                     const int got = sink.pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-                    const float w = std::abs(d) <= radius ? weights[static_cast<size_t>(std::abs(d))] : 0.0f;
-                    EXPECT_NEAR(got, 255.0f * w, 2.0f) << "radius " << radius << " vertical " << vertical << " d " << d;
+                    EXPECT_NEAR(got, 255.0 * kernel_tap(d, radius, 2.0), 2.0)
+                        << "radius " << radius << " vertical " << vertical << " d " << d;
                 }
                 input->release(true);
                 group->release();
@@ -210,7 +220,6 @@ TEST_F(GaussianBlurTest, TurnedInputIsBlurredAcrossTheTurnedAxis) {
         TextureObject* input = make_texture(kSize, kSize, line_image(kSize, kSize / 2, false));
         CaptureTarget sink;
         ae::test::run_frame(pass, input, ae::ROTATION_QUARTER, sink);
-        const std::vector<float> weights = ae::gaussian_weights(4, 2.0f);
         const auto row = sink.pixels.begin() + static_cast<long>(kSize / 2) * kSize * 4;
         int peak = 0;
         int sum = 0;
@@ -218,7 +227,7 @@ TEST_F(GaussianBlurTest, TurnedInputIsBlurredAcrossTheTurnedAxis) {
             peak = std::max<int>(peak, row[x * 4]);
             sum += row[x * 4];
         }
-        EXPECT_NEAR(peak, 255.0f * weights[0], 2.0f);
+        EXPECT_NEAR(peak, 255.0 * kernel_tap(0, 4, 2.0), 2.0);
         EXPECT_NEAR(sum, 255, 10);
         input->release(true);
         pass->release();

@@ -209,6 +209,28 @@ TEST_F(MergeStageTest, LookUpWhiteningWaitsForAllThreeTextures) {
     });
 }
 
+TEST_F(MergeStageTest, FullLookUpWhiteningMatchesTheCpuModel) {
+    const std::vector<uint8_t> lut = merge_reference::test_lut_bytes();
+    const std::vector<uint8_t> gray = merge_reference::test_gray_curve_bytes();
+    const std::vector<uint8_t> skin = merge_reference::test_skin_lut_bytes();
+    on_gl([&] {
+        for (int by_mask : {1, 0}) {
+            SCOPED_TRACE(by_mask);
+            MergeFilter* merge = MergeFilter::create(1);
+            ASSERT_NE(merge, nullptr);
+            merge->settings.whiten = 0.8f;
+            merge->settings.lut_allowed = 1;
+            merge->settings.use_face_mask_to_whiten = by_mask;
+            ASSERT_TRUE(merge->set_lut_bytes(lut.data(), lut.size()));
+            ASSERT_TRUE(merge->set_gray_curve_bytes(gray.data(), gray.size()));
+            ASSERT_TRUE(merge->set_skin_lut_bytes(skin.data(), skin.size()));
+            ASSERT_EQ(merge->use_lut(), 1);
+            expect_reference(run_complex(merge), in, merge->settings, 1);
+            merge->release();
+        }
+    });
+}
+
 TEST_F(MergeStageTest, ShortOrEmptyLookUpBytesAreRefused) {
     const std::vector<uint8_t> lut = merge_reference::test_lut_bytes();
     on_gl([&] {

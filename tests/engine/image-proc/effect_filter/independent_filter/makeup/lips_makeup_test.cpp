@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "engine/base/data/landmark.h"
+#include "engine/gl_objects/texture_object.h"
+#include "engine/image-proc/texture/rgba_texture_loader.h"
 #include "makeup_fixture.h"
 #include "makeup_reference.h"
 
@@ -139,6 +141,54 @@ struct LipsReference {
     }
 };
 
+// A 256-texel colour table whose texels say where they are: red and green climb four levels a
+// texel across and up each 64-texel tile, blue names the tile (16 levels a tile). A lookup that
+// reads another tile, or another place in the right one, comes out in another colour.
+constexpr int kTableSide = 256;
+std::vector<uint8_t> gradient_table() {
+    std::vector<uint8_t> texels(static_cast<size_t>(kTableSide) * kTableSide * 4);
+    for (int y = 0; y < kTableSide; ++y) {
+        for (int x = 0; x < kTableSide; ++x) {
+            uint8_t* t = &texels[(static_cast<size_t>(y) * kTableSide + x) * 4];
+            t[0] = static_cast<uint8_t>((x % 64) * 4);
+            t[1] = static_cast<uint8_t>((y % 64) * 4);
+            t[2] = static_cast<uint8_t>(((y / 64) * 4 + x / 64) * 16);
+            t[3] = 255;
+        }
+    }
+    return texels;
+}
+
+// The table sampled linearly at (x, y) in 0 to 1, row 0 at y = 0 as uploaded.
+Rgb table_at(const std::vector<uint8_t>& texels, float x, float y) {
+    const float fx = x * kTableSide - 0.5f;
+    const float fy = y * kTableSide - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    auto texel = [&](int column, int row) {
+        column = std::clamp(column, 0, kTableSide - 1);
+        row = std::clamp(row, 0, kTableSide - 1);
+        const uint8_t* t = &texels[(static_cast<size_t>(row) * kTableSide + column) * 4];
+        return Rgb{t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f};
+    };
+    const Rgb top = mix(texel(x0, y0), texel(x0 + 1, y0), fx - x0);
+    const Rgb bottom = mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), fx - x0);
+    return mix(top, bottom, fy - y0);
+}
+
+// The lookup of `c` as the lips shader makes it: blue picks two of 16 slices laid out 4 x 4, red
+// and green the place within each, the two mixed by the blue between them.
+Rgb table_lookup(const std::vector<uint8_t>& texels, const Rgb& c) {
+    const float b = c[2] * 15.0f;
+    auto slice = [&](float n) {
+        const float row = std::clamp(std::floor(n * 0.25f), 0.0f, 4.0f);
+        const float column = std::clamp(n - 4 * row, 0.0f, 4.0f);
+        return table_at(texels, 0.25f * column + 0.0078125f + 0.234375f * c[0],
+                        1 - (0.25f * row + 0.0078125f + 0.234375f * c[1]));
+    };
+    return mix(slice(std::floor(b)), slice(std::ceil(b)), b - std::floor(b));
+}
+
 class LipsMakeUpTest : public MakeupGLTest {
 protected:
     void SetUp() override {
@@ -200,6 +250,24 @@ TEST_F(LipsMakeUpTest, PaintsTheLipsAsTheShaderFormulasSayAndNothingElse) {
                 if (!c.keeps_frame) expect_changed(drawn, sample, frame);
             }
             for (const MeshSample& sample : outside(lips)) expect_colour(drawn, sample, frame_colour(sample), 0);
+        }
+    });
+}
+
+TEST_F(LipsMakeUpTest, LookupReadsTheTablePlaceTheLipColourNames) {
+    const std::vector<uint8_t> table = gradient_table();
+    on_gl([&] {
+        LipsMakeUp layer;
+        set_up(layer, {"table", from_bytes(0, 0, 0, 255), 1});
+        ae::TextureObject* solid = layer.get_material_texture();
+        ae::TextureObject* gradient = nullptr;
+        ASSERT_TRUE(ae::upload_rgba_texture(table.data(), kTableSide, kTableSide, gradient));
+        layer.set_material_texture(gradient);
+        solid->release(true);
+        const std::vector<uint8_t> drawn = draw(layer);
+        // Full coverage and opacity: the lips are the looked-up colour itself.
+        for (const MeshSample& sample : inside(lips, 16)) {
+            expect_colour(drawn, sample, rgba(table_lookup(table, rgb(frame_colour(sample))), 1.0f), 2.0f);
         }
     });
 }

@@ -9,6 +9,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.file.Files;
+import java.util.Arrays;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import javax.imageio.ImageIO;
@@ -19,13 +20,16 @@ import javax.imageio.ImageIO;
  * landmarks of that frame, which the host native gives as the demo got them.
  *
  * <pre>
- * BeautyCaseCheck before_after.png case_folder frame
+ * BeautyCaseCheck before_after.png case_folder frame without_skin_before_after.png
  * </pre>
  *
  * Lipstick: the lips between their outer edge and the mouth's opening differ from the input by a
  * mean of 30 levels or more in some channel. Blush: so does each cheek's centre, by 12 or more.
  * Both also differ that much from the graded input, so that the grade alone cannot pass them.
- * Smoothing: the skin between the eyes and the mouth is less noisy than in the input. Grade: every
+ * Smoothing: the skin between the eyes and the mouth is less noisy than in the input, and less noisy
+ * by a clear margin than in the output of the same chain with its skin stage switched off (the
+ * last argument, the same frame played so): the reshaping's resampling and the grade smooth a frame
+ * a little on their own, so only that comparison shows the skin stage at work. Grade: every
  * pixel outside the face's box grown by half its size is within 4 levels of the input passed
  * through the case's colour table on the CPU, as the lookup filter samples it.
  */
@@ -39,13 +43,17 @@ public final class BeautyCaseCheck {
     private static final int RIGHT_EYE_INNER = 30;
     private static final int UPPER_LIP_TOP = 60;
 
+    // The most of the step between neighbouring skin pixels that the chain without its skin stage
+    // leaves which may remain with it.
+    private static final double SKIN_STAGE_SHARE = 0.65;
+
     private static int failures;
 
     private BeautyCaseCheck() {}
 
     public static void main(String[] args) throws IOException {
-        if (args.length != 3) {
-            System.err.println("usage: BeautyCaseCheck before_after.png case_folder frame");
+        if (args.length != 4) {
+            System.err.println("usage: BeautyCaseCheck before_after.png case_folder frame without_skin_before_after.png");
             System.exit(2);
         }
         LMVRenderer.loadLibraries();
@@ -60,7 +68,13 @@ public final class BeautyCaseCheck {
 
         lipstick(before, graded, after, width, landmarks);
         blush(before, graded, after, width, landmarks);
-        smoothing(before, after, width, landmarks);
+        BufferedImage withoutSkinPair = ImageIO.read(new File(args[3]));
+        check(withoutSkinPair.getWidth() == pair.getWidth() && withoutSkinPair.getHeight() == height,
+                "the run without the skin stage has the same size");
+        int[][] withoutSkinBefore = channels(withoutSkinPair, 0, width, height);
+        check(Arrays.deepEquals(withoutSkinBefore, before), "the run without the skin stage had the same input");
+        int[][] withoutSkin = channels(withoutSkinPair, width, width, height);
+        smoothing(before, after, withoutSkin, width, landmarks);
         grade(graded, after, width, height, landmarks);
 
         if (failures > 0) {
@@ -208,7 +222,7 @@ public final class BeautyCaseCheck {
         return sum / count;
     }
 
-    private static void smoothing(int[][] before, int[][] after, int width, float[] landmarks) {
+    private static void smoothing(int[][] before, int[][] after, int[][] withoutSkin, int width, float[] landmarks) {
         // Between the eyes' inner corners, from a quarter to three quarters of the way down from
         // the eyes to the upper lip: bare skin, clear of the blush, the lips and the eyes.
         float eyesX0 = landmarks[2 * LEFT_EYE_INNER];
@@ -221,10 +235,15 @@ public final class BeautyCaseCheck {
         int bottom = (int) Math.floor(Math.max(eyesY, lipY) - 0.25f * Math.abs(lipY - eyesY));
         double input = noise(before, width, left, top, right, bottom);
         double output = noise(after, width, left, top, right, bottom);
+        double unsmoothed = noise(withoutSkin, width, left, top, right, bottom);
         check(right - left >= 4 && bottom - top >= 4 && output < input, String.format(
                 "smoothing: the skin between the eyes and the mouth steps %.2f levels from pixel to pixel, %.2f in the"
                         + " input",
                 output, input));
+        check(output <= SKIN_STAGE_SHARE * unsmoothed, String.format(
+                "smoothing: the skin stage leaves %.2f levels of step, %.0f%% of the %.2f the chain leaves without it"
+                        + " (%.0f%% at most)",
+                output, 100 * output / unsmoothed, unsmoothed, 100 * SKIN_STAGE_SHARE));
     }
 
     /** The value of `key` in a call of the case script that sets it ("key", value). */

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Regenerates the committed outputs of the generator scripts in a scratch folder and fails on any
+# difference from the tree, so that a change to a generator or to what it reads cannot leave a
+# stale output behind.
+#   check_generated.sh <source tree> <scratch folder>
+set -euo pipefail
+tree=$(cd "$1" && pwd)
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch/main/src/engine/base/data"
+cd "$scratch"
+# The face model's tables first: the beauty case's images are laid out from them, so they are read
+# as regenerated, not as committed.
+python3 "$tree/tools/face_model_tables.py" >/dev/null
+python3 "$tree/tools/beauty_case_res.py" >/dev/null
+stale=0
+for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res; do
+  if ! diff -r -q "$tree/$output" "$scratch/$output"; then
+    echo "stale: $output differs from what its generator writes now (run the generator from the tree's root)" >&2
+    stale=1
+  fi
+done
+exit $stale
