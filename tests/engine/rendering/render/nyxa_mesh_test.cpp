@@ -25,7 +25,7 @@ void* block_of(const std::vector<float>& floats) {
     return const_cast<gfx::Memory*>(gfx::copy(floats.data(), uint32_t(floats.size() * sizeof(float))));
 }
 
-class MeshTest : public EngineTest {
+class NyxaMeshTest : public EngineTest {
 protected:
     void TearDown() override {
         on_gl([&] { mesh.reset(); });
@@ -126,7 +126,7 @@ TEST(NyxaMeshDefaults, NewMeshHoldsTheComponentsDefaults) {
     EXPECT_EQ(mesh.index_buffer, nullptr);
 }
 
-TEST_F(MeshTest, StaticUploadsAddABufferEachWithExactBoundsAndDraw) {
+TEST_F(NyxaMeshTest, StaticUploadsAddABufferEachWithExactBoundsAndDraw) {
     ASSERT_TRUE(fill(quad(-1, -1, 0, 0.5f, 0.25f), 4));
     EXPECT_EQ(mesh->bounds.min, glm::vec3(-1, -1, 0.25f));
     EXPECT_EQ(mesh->bounds.max, glm::vec3(0, 0.5f, 0.25f));
@@ -148,7 +148,7 @@ TEST_F(MeshTest, StaticUploadsAddABufferEachWithExactBoundsAndDraw) {
     EXPECT_EQ(mesh->bounds.max, glm::vec3(1, 1, 0));
 }
 
-TEST_F(MeshTest, DynamicUploadsReuseTheBufferUntilTheDataOutgrowsIt) {
+TEST_F(NyxaMeshTest, DynamicUploadsReuseTheBufferUntilTheDataOutgrowsIt) {
     std::vector<float> eight = quad(-1, -1, 1, 1);
     const std::vector<float> more = quad(-1, -1, 0, 0);
     eight.insert(eight.end(), more.begin(), more.end());
@@ -184,7 +184,7 @@ TEST_F(MeshTest, DynamicUploadsReuseTheBufferUntilTheDataOutgrowsIt) {
     EXPECT_EQ(pixel(picture, 4, 4, k_side)[0], 0);
 }
 
-TEST_F(MeshTest, FourByteIndicesMakeThirtyTwoBitIndexBuffers) {
+TEST_F(NyxaMeshTest, FourByteIndicesMakeThirtyTwoBitIndexBuffers) {
     std::vector<float> vertices = quad(-1, -1, 1, 1);
     // Read as 16-bit indices these would be 0, 0, 1, 0, 2, 0: no triangle at all.
     const uint32_t wide[6] = {0, 1, 2, 2, 1, 3};
@@ -210,7 +210,7 @@ TEST_F(MeshTest, FourByteIndicesMakeThirtyTwoBitIndexBuffers) {
     EXPECT_EQ(pixel(picture, 27, 27, k_side)[0], 0);
 }
 
-TEST_F(MeshTest, RefusedUploadsKeepTheMeshAndGiveTheirBlocksBack) {
+TEST_F(NyxaMeshTest, RefusedUploadsKeepTheMeshAndGiveTheirBlocksBack) {
     ASSERT_TRUE(fill(quad(-1, -1, 0, 0), 4));
     const uint32_t objects = gl_objects();
     LogCapture log;
@@ -232,7 +232,7 @@ TEST_F(MeshTest, RefusedUploadsKeepTheMeshAndGiveTheirBlocksBack) {
     EXPECT_EQ(gl_objects(), objects);
 }
 
-TEST_F(MeshTest, BuffersGoWithTheirLastHolder) {
+TEST_F(NyxaMeshTest, BuffersGoWithTheirLastHolder) {
     const uint32_t objects = gl_objects();
     ASSERT_TRUE(fill(quad(-1, -1, 0, 0), 4));
     std::shared_ptr<VBHandle> held = mesh->vertex_buffers[0]->handles;
