@@ -106,8 +106,8 @@ TEST_F(RenderTargetTest, TheFullScreenCopyIsPixelExact) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const bool right = x >= 8, top = y >= 8;
-            rgba.insert(rgba.end(), {uint8_t(right ? 250 : 10), uint8_t(top ? 240 : 20), uint8_t(right && top ? 230 : 30),
-                                     255});
+            rgba.insert(rgba.end(),
+                        {uint8_t(right ? 250 : 10), uint8_t(top ? 240 : 20), uint8_t(right && top ? 230 : 30), 255});
         }
     }
     const gfx::TextureHandle source = pixels_texture(16, 16, rgba);
@@ -202,6 +202,13 @@ TEST_F(RenderTargetTest, PassTexturesFollowTheMainTargetThroughAHundredResizes) 
         RenderTarget* main = renderer.ensure_main_target(float(width) + 0.75f, float(height));
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->get_color_info().width, width);
+        if (i == 0) {
+            EXPECT_EQ(main->get_color_info().format, gfx::TextureFormat::RGBA8);
+            EXPECT_EQ(main->get_color_info().flags, 0x0002150Au);
+            EXPECT_EQ(main->get_depth_info().format, gfx::TextureFormat::D32);
+            EXPECT_EQ(main->get_depth_info().flags, 0x0002114Au);
+            EXPECT_EQ(pass->get_color_info().flags, 0x0000000Au);
+        }
         pass->set_source(main);
         const uint8_t shade = uint8_t(i * 2 + 1);
         on_gl([&] {

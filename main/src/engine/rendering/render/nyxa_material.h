@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,7 +102,8 @@ public:
 
     // Stores `count` elements of 4 floats each. A uniform stored before is overwritten in place,
     // at most as many elements as it was first stored with; a new one is kept only when the
-    // material's shader database knows the name.
+    // material's shader database knows the name, and while all of them fit in
+    // k_max_uniform_vectors (refused with a log line beyond).
     void set_uniform(const std::string& uniform, uint16_t count, const float* vectors);
     void set_uniform_vec4(const std::string& uniform, const float* vector) { set_uniform(uniform, 1, vector); }
     // Each value stored as (value, 0, 0, 0).
@@ -156,9 +159,9 @@ public:
 
 private:
     ShaderDatabaseRef database() const;
-    void store_uniform(const ShaderDatabase* db, const std::string& uniform, uint16_t count,
-                       uint16_t vectors_per_element, const float* vectors);
-    void store_vec4(const ShaderDatabase* db, const std::string& uniform, float x, float y, float z, float w);
+    void store_uniform(const ShaderDatabase* db, std::string_view uniform, uint16_t count, uint16_t vectors_per_element,
+                       const float* vectors);
+    void store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z, float w);
     void store_parameter_uniforms(const ShaderDatabase* db);
     void bind_textures(const ShaderDatabase& db);
 
@@ -167,7 +170,8 @@ private:
     std::vector<MaterialTextureSlot> textures;
     std::array<float, 12> texture_used{};
     std::vector<std::array<float, 4>> uniform_values;
-    std::map<std::string, MaterialUniform> uniforms;
+    // Found by a view of the name, so that storing the parameters every draw allocates nothing.
+    std::map<std::string, MaterialUniform, std::less<>> uniforms;
     int shading_model = 0;
     OwnName name;
 };
