@@ -15,6 +15,7 @@
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/log/constants.h"
+#include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/warpper/ar_music_player.h"
@@ -42,6 +43,7 @@ void reset_engine_state() {
     resources->set_template_path("");
     resources->set_extra_path("");
     resources->set_platform("");
+    g_model_load_cancelled.store(false);
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);
