@@ -115,6 +115,12 @@ TEST(PodModel, SetCurrentFrame) {
     EXPECT_EQ(model.get_current_frame(), 3.0f);
     EXPECT_FALSE(model.set_current_frame(std::nanf("")));
 
+    // The largest count: its last frame as a float rounds up to 2^32, one past the last frame.
+    model.num_frames = UINT32_MAX;
+    EXPECT_FALSE(model.set_current_frame(4294967296.0f));
+    EXPECT_TRUE(model.set_current_frame(4294967040.0f));
+    EXPECT_EQ(model.get_frame_index(), 4294967040u);
+
     model.num_frames = 0;
     EXPECT_TRUE(model.set_current_frame(0.75f));
     EXPECT_EQ(model.get_frame_index(), 0u);

@@ -9,7 +9,9 @@ bool PODModel::set_current_frame(float frame) {
     // A NaN would pass both range checks and never match a cache stamp.
     if (std::isnan(frame)) return false;
     if (num_frames > 0) {
-        if (frame > static_cast<float>(num_frames - 1)) return false;
+        // Compared in double: a float of the last frame of a huge count rounds up past it, and
+        // would not fit the frame index.
+        if (static_cast<double>(frame) > static_cast<double>(num_frames) - 1.0) return false;
         _frame_index = frame > 0.0f ? static_cast<uint32_t>(frame) : 0;
         _frame_fraction = frame - static_cast<float>(_frame_index);
     } else {
