@@ -36,6 +36,8 @@ public:
     // Moves a vertex of skin node `skin`, bound at frame 0, with bone node `bone` to the current frame.
     glm::mat4 get_bone_world_matrix(uint32_t skin, uint32_t bone) const;
     const glm::mat4& get_frame_zero_world_matrix(uint32_t node) const { return _frame_zero_world_matrices[node]; }
+    // The parent of a node, or -1 for a root; a link outside the node list counts as none.
+    int64_t parent_of(uint32_t node) const;
 
     glm::vec3 clear_colour{0.0f};
     glm::vec3 ambient_colour{0.0f};
@@ -53,8 +55,6 @@ public:
     uint32_t flags = 0;
 
 private:
-    // The parent of a node, or -1 for a root; a link outside the node list counts as none.
-    int64_t parent_of(uint32_t node) const;
     // Nodes from `node` up to (excluding) the first one `done` accepts, nearest first. At most one
     // entry per node, so even a parent cycle in a hand-built model ends.
     template <class Done>
