@@ -343,5 +343,54 @@ TEST(PodReader, ReadsFromAFileAndRecognisesIt) {
               nullptr);
 }
 
+TEST(PodStreams, MemoryStreamReadsAndSeeksInsideItsBytes) {
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    pvr::MemoryStream stream(bytes, sizeof(bytes));
+    uint8_t out[4] = {};
+    size_t read = 0;
+    EXPECT_FALSE(stream.read(1, 1, out, read));  // not open
+    ASSERT_TRUE(stream.open());
+    EXPECT_TRUE(stream.read(2, 2, out, read));
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(out[3], 4);
+    EXPECT_FALSE(stream.read(4, 1, out, read));  // two bytes left: no whole element
+    EXPECT_EQ(read, 0u);
+    EXPECT_TRUE(stream.seek(-1, pvr::Stream::from_end));
+    EXPECT_EQ(stream.get_position(), 5u);
+    EXPECT_FALSE(stream.seek(2, pvr::Stream::from_current));
+    EXPECT_FALSE(stream.seek(-7, pvr::Stream::from_end));
+    EXPECT_EQ(stream.get_position(), 5u);
+    EXPECT_TRUE(stream.seek(0, pvr::Stream::from_start));
+    EXPECT_EQ(stream.get_size(), 6u);
+    EXPECT_FALSE(stream.write(1, 1, bytes, read));
+}
+
+TEST(PodStreams, FileStreamModes) {
+    TempDir dir;
+    const std::string path = dir.write_file("f.bin", "abcdef");
+    pvr::FileStream reading(path, "rb");
+    EXPECT_TRUE(reading.is_readable());
+    EXPECT_FALSE(reading.is_writable());
+    EXPECT_TRUE(reading.seek(0, pvr::Stream::from_start));  // closed: only offset 0
+    EXPECT_FALSE(reading.seek(3, pvr::Stream::from_start));
+    EXPECT_EQ(reading.get_size(), 0u);
+    ASSERT_TRUE(reading.open());
+    EXPECT_EQ(reading.get_size(), 6u);
+    char out[4] = {};
+    size_t read = 0;
+    EXPECT_TRUE(reading.seek(2, pvr::Stream::from_start));
+    EXPECT_TRUE(reading.read(1, 3, out, read));
+    EXPECT_EQ(std::string(out, 3), "cde");
+    EXPECT_EQ(reading.get_position(), 5u);
+    EXPECT_FALSE(reading.read(1, 3, out, read));  // one byte left
+    EXPECT_EQ(read, 1u);
+    EXPECT_FALSE(reading.write(1, 1, "x", read));
+    EXPECT_TRUE(reading.open());  // already open: back to the start
+    EXPECT_EQ(reading.get_position(), 0u);
+    EXPECT_TRUE(pvr::FileStream(path, "r+b").is_writable());
+    EXPECT_FALSE(pvr::FileStream("", "rb").open());
+    EXPECT_FALSE(pvr::FileStream(path, "").open());
+}
+
 }  // namespace
 }  // namespace ae::test

@@ -26,10 +26,10 @@ bool MemoryStream::write(size_t, size_t, const void*, size_t& elements_written) 
 bool MemoryStream::seek(long offset, SeekOrigin origin) {
     if (!_open) return offset == 0;
     const size_t base = origin == from_start ? 0 : origin == from_current ? _position : _size;
-    if (offset < 0 ? static_cast<size_t>(-(offset + 1)) + 1 > base : static_cast<size_t>(offset) > _size - base) {
-        return false;
-    }
-    _position = offset < 0 ? base - (static_cast<size_t>(-(offset + 1)) + 1) : base + static_cast<size_t>(offset);
+    // Sizes held in memory stay far below 2^63, so the sum cannot overflow.
+    const int64_t target = static_cast<int64_t>(base) + offset;
+    if (target < 0 || static_cast<uint64_t>(target) > _size) return false;
+    _position = static_cast<size_t>(target);
     return true;
 }
 
