@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "engine/rendering/pod/memory_stream.h"
 #include "engine/rendering/pod/pod_reader_lite.h"
@@ -211,6 +212,9 @@ const HostileCase k_hostile_cases[] = {
      },
      "block 2000 holds 4 bytes, its value needs 12"},
 };
+
+// Names the case in test listings, which would otherwise show the record's bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class PodHostileFile : public testing::TestWithParam<HostileCase> {};
 

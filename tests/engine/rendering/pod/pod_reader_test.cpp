@@ -5,6 +5,7 @@
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
+#include <ostream>
 
 #include "engine/rendering/pod/file_stream.h"
 #include "engine/rendering/pod/memory_stream.h"
@@ -281,6 +282,9 @@ const ReaderCase k_reader_cases[] = {
          EXPECT_EQ(model.lights[0].constant_attenuation, 1.0f);
      }},
 };
+
+// Names the case in test listings, which would otherwise show the record's bytes.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class PodReaderCase : public testing::TestWithParam<ReaderCase> {};
 
