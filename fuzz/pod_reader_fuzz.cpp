@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the model reader through the memory stream, and poses every model it
-// accepts: a model that passed the read must be safe to walk at any frame, node and bone batch.
+// accepts: a model that passed the read must be safe to walk at any frame, node and bone batch,
+// and each of its mesh nodes safe to pose and bound as a drawn node is.
 #include <cstdint>
 #include <memory>
 
 #include "engine/rendering/pod/memory_stream.h"
+#include "engine/rendering/pod/pod_pose.h"
 #include "engine/rendering/pod/pod_reader_lite.h"
 
 namespace {
@@ -30,6 +32,13 @@ void pose(pvr::assets::PODModel& model) {
             }
         }
         for (size_t i = 0; i < mesh.get_index_count(); ++i) mesh.get_index(i);
+    }
+    for (uint32_t node = 0; node < model.num_mesh_nodes; ++node) {
+        ae::PodPose node_pose;
+        node_pose.load(model, node);
+        node_pose.set_current_time(node_pose.get_seconds_per_frame() * 1.5f);
+        node_pose.update_pose(model, {true, nullptr});
+        node_pose.get_bounds();
     }
 }
 
