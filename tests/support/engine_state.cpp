@@ -16,6 +16,7 @@
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/log/constants.h"
 #include "engine/rendering/effect/particle/particle_system.h"
+#include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/rendering/render/render_system.h"
 #include "engine/rendering/render/shared_render_targets.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
@@ -50,6 +51,7 @@ void reset_engine_state() {
     resources->set_platform("");
     resources->set_engine_resource_path("");
     ParticleSystem::reset_shared_state();
+    g_model_load_cancelled.store(false);
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);

@@ -81,7 +81,7 @@ void AREngine::init_with_world_file(const std::string& base_path, const std::str
 }
 
 void AREngine::setup() {
-    model_loading_cancelled.store(0);
+    g_model_load_cancelled.store(false, std::memory_order_relaxed);
     _root = std::make_unique<NyxaEngine>(get_engine_preview_width(), get_engine_preview_height(), nullptr, nullptr, 0);
     _context = std::make_unique<AREngineContext>();
     _context->scene_renderer->init();

@@ -2,11 +2,9 @@
 
 namespace ae {
 
-std::atomic<uint8_t> model_loading_cancelled{0};
-
 void clear_model_cache(PodModelCache& cache) {
     cache.clear();
-    model_loading_cancelled.store(0);
+    g_model_load_cancelled.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace ae
