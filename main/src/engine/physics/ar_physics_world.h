@@ -27,6 +27,7 @@ namespace ae {
 
 class ARCollisionCallback;
 class ARPhysicsBody;
+class ARSoftBodySolver;
 class PhysicsComponent;
 
 class ARPhysicsWorld : public KVC {
@@ -115,6 +116,8 @@ private:
     btCollisionDispatcher* _dispatcher = nullptr;
     btBroadphaseInterface* _broadphase = nullptr;
     btSequentialImpulseConstraintSolver* _solver = nullptr;
+    // Bullet's soft-body solver with pinned anchors; the Bullet world does not own it.
+    ARSoftBodySolver* _soft_solver = nullptr;
     // In creation order.
     std::vector<Constraint> _constraints;
     int _removal_marker = -1;
