@@ -197,3 +197,13 @@ inline Entity* add_soft_skeleton(std::vector<std::unique_ptr<Entity>>& entities,
 }
 
 }  // namespace ae::test
+
+namespace ae::test {
+
+// Physics tests whose entities draw stand-in models.
+class ModelPhysicsTest : public PhysicsTest {
+protected:
+    ModelPhysicsTest() { install_fake_models(host); }
+};
+
+}  // namespace ae::test

@@ -10,10 +10,8 @@ namespace {
 
 using ae::test::FakeGltfModel;
 
-class PhysicsDataConverterTest : public ae::test::PhysicsTest {
+class PhysicsDataConverterTest : public ae::test::ModelPhysicsTest {
 protected:
-    PhysicsDataConverterTest() { ae::test::install_fake_models(host); }
-
     ae::Entity* entity(const std::string& name) {
         entities.push_back(std::make_unique<ae::Entity>(name));
         return entities.back().get();

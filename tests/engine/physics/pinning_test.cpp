@@ -15,10 +15,8 @@ using ae::ARVec3;
 using ae::test::add_soft_skeleton;
 using ae::test::box_settings;
 
-class PinningTest : public ae::test::PhysicsTest {
+class PinningTest : public ae::test::ModelPhysicsTest {
 protected:
-    PinningTest() { ae::test::install_fake_models(host); }
-
     // An 8 x 8 cloth hanging below a kinematic bar, its two top corners anchored to the bar; the
     // bar then slides 1 unit along X over 120 frames. Returns the largest distance of a corner from
     // its anchor point after any step.

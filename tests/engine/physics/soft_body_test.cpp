@@ -14,10 +14,8 @@ using ae::ARVec3;
 using ae::test::add_soft_skeleton;
 using ae::test::box_settings;
 
-class SoftBodyTest : public ae::test::PhysicsTest {
+class SoftBodyTest : public ae::test::ModelPhysicsTest {
 protected:
-    SoftBodyTest() { ae::test::install_fake_models(host); }
-
     static btSoftBody* soft_of(ae::Entity* entity) { return body_of(entity)->get_soft_body(); }
 };
 
