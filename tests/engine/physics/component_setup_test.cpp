@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/system/world/binding_component.h"
 #include "fake_models.h"
 #include "support/box_mesh.h"
 #include "support/test_support.h"
@@ -125,6 +127,39 @@ TEST_F(ComponentSetupTest, ABodyWaitsForAWorldAndAHiddenOneMayKeepSimulating) {
     EXPECT_EQ(world.get_bt_world()->getNumCollisionObjects(), 2);
     EXPECT_LT(ghost->get_world_matrix()[3].y, 2.0f);
     EXPECT_EQ(host.kept_calls, (std::vector<std::pair<int, int>>{{7, 1}, {4, 1}}));
+}
+
+// A hull gathers the vertices of every model of the subtree, each placed by its model transform,
+// and puts the body at its "center_offset" rather than at the models' bounds.
+TEST_F(ComponentSetupTest, AHullGathersTheModelsOfItsSubtree) {
+    make_world(ARVec3());
+    entities.push_back(std::make_unique<ae::Entity>("hull"));
+    ae::Entity* entity = entities.back().get();
+    entity->set_world_matrix(glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0)));
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    ae::test::flat_grid(2, positions, indices);
+    ae::test::FakePodModel* pod = ae::test::give_pod(*entity);
+    pod->set_mesh(positions, 12, std::vector<uint16_t>(indices.begin(), indices.end()));
+    auto* child = new ae::Entity("child");
+    entity->ensure_binding()->add_child(child);
+    ae::test::FakeGltfModel* gltf = ae::test::give_gltf(*child);
+    gltf->add_node("lifted", -1, glm::vec3(0, 1, 0));
+    gltf->add_primitive(false, 0, positions, indices);
+    ae::MapData settings = body_settings("dynamic", "convex_hull");
+    settings.put_vec3("center_offset", ARVec3(0, 0.5f, 0));
+    auto* component = static_cast<ae::PhysicsComponent*>(entity->add_component(ae::COMPONENT_PHYSICS));
+    component->configure(settings, -1);
+    component->update(0.0f);
+    ASSERT_EQ(body_of(entity)->get_state(), ae::IN_WORLD);
+    auto* hull = static_cast<btConvexHullShape*>(body_of(entity)->get_bt_shape());
+    ASSERT_EQ(hull->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
+    // One point a triangle corner: two triangles a model.
+    ASSERT_EQ(hull->getNumPoints(), 12);
+    float top = 0.0f;
+    for (int i = 0; i < hull->getNumPoints(); ++i) top = std::max(top, hull->getUnscaledPoints()[i].y());
+    EXPECT_FLOAT_EQ(top, 1.0f);
+    EXPECT_NEAR(body_of(entity)->get_motion_position().y, 3.5f, 1e-5f);
 }
 
 // A cloth made from a model's triangles, placed where its entity stands, falls onto a triangle

@@ -267,6 +267,8 @@ void PhysicsComponent::_setup_skeleton(const MapData& settings) {
     } else {
         _render_handler->set_areal_skeleton_mode();
     }
+    // A body refused earlier is configured afresh: its joints are converted anew, not appended.
+    _body->skeleton() = PhysicsSkeleton();
     _data_converter->convert_joints(_render_handler->get_target(), _body->skeleton(), root_name);
     _render_handler->set_skeleton(_body->skeleton());
     _body->mark_shape_ready();
