@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
@@ -195,6 +197,27 @@ TEST_F(SoftBodyTest, ARigidSkeletonAndASoftBoxNeverEnterTheWorld) {
     EXPECT_EQ(body_of(box)->get_state(), ae::SHAPE_READY);
     EXPECT_EQ(world.get_bt_world()->getNumCollisionObjects(), 0);
     for (const auto& call : host.kept_calls) EXPECT_TRUE(call.first != 5 && call.first != 6);
+}
+
+// The rigid body an anchor holds is freed while the cloth hangs on: the anchor goes with it, the
+// node falls free, and no step reads the freed body.
+TEST_F(SoftBodyTest, AnAnchorGoesWithTheBodyItHolds) {
+    make_world();
+    ae::Entity* bar = add_body("bar", glm::vec3(0, 5, 0), box_settings("kinematic", ARVec3(2, 0.1f, 0.1f)));
+    ae::Entity* post = add_body("post", glm::vec3(1, 5, 0), box_settings("static", ARVec3(0.1f, 0.1f, 0.1f)));
+    ae::Entity* cloth = add_soft_skeleton(entities, "areal_skeleton", 9, 3, glm::vec3(0, 5, 0), 0.5f);
+    ae::ARPhysicsBody* body = body_of(cloth);
+    body->append_anchor(0, body_of(bar), ARVec3(0, 0, 0), true, false, 1.0f);
+    body->append_anchor(2, body_of(bar), ARVec3(1, 0, 0), true, false, 1.0f);
+    body->append_anchor(2, body_of(post), ARVec3(0, 0, 0), true, false, 1.0f);
+    run_frames(2);
+    entities.erase(std::find_if(entities.begin(), entities.end(), [bar](const auto& e) { return e.get() == bar; }));
+    ASSERT_EQ(soft_of(cloth)->m_anchors.size(), 1);
+    EXPECT_FALSE(body->is_node_pinned(0));
+    EXPECT_FALSE(soft_of(cloth)->m_nodes[0].m_battach);
+    EXPECT_TRUE(body->is_node_pinned(2));
+    run_frames(10);
+    EXPECT_LT(soft_of(cloth)->m_nodes[0].m_x.y(), 4.9f);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/physics/ar_collision_callback.h"
 #include "engine/physics/ar_physics_body.h"
 #include "engine/physics/ar_soft_body_solver.h"
+#include "engine/physics/soft_body_pins.h"
 #include "engine/physics/physics_component.h"
 #include "engine/physics/physics_values.h"
 
@@ -299,7 +300,13 @@ void ARPhysicsWorld::forget_bt_object(btCollisionObject* object) {
             ++it;
         }
     }
-    if (_bt_world && object->getBroadphaseHandle()) _bt_world->removeCollisionObject(object);
+    if (_bt_world) {
+        if (const btRigidBody* rigid = btRigidBody::upcast(object)) {
+            btSoftBodyArray& soft_bodies = _bt_world->getSoftBodyArray();
+            for (int i = 0; i < soft_bodies.size(); ++i) remove_anchors_to(*soft_bodies[i], rigid);
+        }
+        if (object->getBroadphaseHandle()) _bt_world->removeCollisionObject(object);
+    }
 }
 
 void ARPhysicsWorld::add_physics_component(PhysicsComponent* component) {

@@ -76,8 +76,8 @@ public:
 
     void add_body(ARPhysicsBody* body);
     void remove_body(ARPhysicsBody* body);
-    // Lets go of a Bullet object about to be freed: out of the Bullet world, and every constraint
-    // that holds it removed and deleted.
+    // Lets go of a Bullet object about to be freed: out of the Bullet world, every constraint that
+    // holds it removed and deleted, and every soft-body anchor tied to it removed.
     void forget_bt_object(btCollisionObject* object);
 
     void add_physics_component(PhysicsComponent* component);

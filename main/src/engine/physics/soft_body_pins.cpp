@@ -41,6 +41,25 @@ int remove_node_anchors(btSoftBody& body, SoftBodyPins& pins, int node) {
     return removed;
 }
 
+void remove_anchors_to(btSoftBody& body, const btRigidBody* other) {
+    SoftBodyPins* pins = SoftBodyPins::of(body);
+    for (int i = 0; i < body.m_anchors.size();) {
+        if (body.m_anchors[i].m_body != other) {
+            ++i;
+            continue;
+        }
+        btSoftBody::Node* node = body.m_anchors[i].m_node;
+        body.m_anchors[i] = body.m_anchors[body.m_anchors.size() - 1];
+        body.m_anchors.pop_back();
+        bool held = false;
+        for (int k = 0; k < body.m_anchors.size() && !held; ++k) held = body.m_anchors[k].m_node == node;
+        if (held) continue;
+        node->m_battach = 0;
+        const size_t index = static_cast<size_t>(node - &body.m_nodes[0]);
+        if (pins && index < pins->pinned.size()) pins->pinned[index] = 0;
+    }
+}
+
 void place_pinned_nodes(btSoftBody& body, const SoftBodyPins& pins) {
     const size_t count = std::min(pins.pinned.size(), static_cast<size_t>(body.m_nodes.size()));
     for (int i = 0; i < body.m_anchors.size(); ++i) {

@@ -29,6 +29,9 @@ void append_pinned_anchor(btSoftBody& body, SoftBodyPins& pins, int node, btRigi
 // Every anchor of `node` removed (the last moved into each freed place); when one was, the node
 // is no longer attached nor pinned. Bullet's own removeAnchor drops deformable anchors only.
 int remove_node_anchors(btSoftBody& body, SoftBodyPins& pins, int node);
+// Every anchor held by `other` removed, as remove_node_anchors does for a node: a rigid body about
+// to be freed must leave no anchor pointing at it.
+void remove_anchors_to(btSoftBody& body, const btRigidBody* other);
 // Pinned nodes onto their anchors' world points, moving with the anchors' bodies.
 void place_pinned_nodes(btSoftBody& body, const SoftBodyPins& pins);
 
