@@ -108,7 +108,7 @@ public:
         part->index_count = triangle_indices.size();
         part->vertices = positions;
         part->indices.resize(triangle_indices.size() * 4);
-        std::memcpy(part->indices.data(), triangle_indices.data(), part->indices.size());
+        if (!triangle_indices.empty()) std::memcpy(part->indices.data(), triangle_indices.data(), part->indices.size());
         Mesh mesh;
         mesh.skinned = skinned;
         mesh.primitives.push_back({std::move(part), node});

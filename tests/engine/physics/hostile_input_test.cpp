@@ -88,6 +88,17 @@ TEST_F(HostileInputTest, SettingsAndNodeKeysOutOfRangeAreRefusedByName) {
              return ae::test::add_soft_skeleton(entities, "linear_skeleton", 4097, 1, glm::vec3(0), 0.01f);
          },
          ae::NONE},
+        {"soft mesh without triangles", "no triangles",
+         [this] {
+             entities.push_back(std::make_unique<ae::Entity>("points"));
+             ae::Entity* e = entities.back().get();
+             ae::test::give_gltf(*e)->add_primitive(true, 0, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {});
+             auto* component = static_cast<ae::PhysicsComponent*>(e->add_component(ae::COMPONENT_PHYSICS));
+             component->configure(ae::test::body_settings("dynamic_soft", "mesh"), -1);
+             component->update(0.0f);
+             return e;
+         },
+         ae::NONE},
         {"solver iterations", "softbody_attribute/piterations 100000 refused",
          [this] {
              ae::Entity* e = ae::test::add_soft_skeleton(entities, "areal_skeleton", 4, 2, glm::vec3(0, 3, 0), 0.2f);

@@ -111,8 +111,13 @@ void ARPhysicsBody::_create_soft_body(btSoftBodyWorldInfo* info) {
     if (is_mesh()) {
         const std::vector<float>& vertices = get_soft_vertices();
         const std::vector<int>& indices = get_soft_indices();
-        if (!_accept_soft_node_count(static_cast<long long>(vertices.size() / 3)) ||
-            !_accept_soft_node_count(static_cast<long long>(indices.size() / 3))) {
+        if (!_accept_soft_node_count(static_cast<long long>(vertices.size() / 3))) {
+            set_state(NONE);
+            return;
+        }
+        // Bullet makes a node for every index up to the largest: without a triangle, no body.
+        if (indices.size() < 3) {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] soft body of %s refused: no triangles\n", get_name().c_str());
             set_state(NONE);
             return;
         }
