@@ -15,6 +15,7 @@
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/log/constants.h"
+#include "engine/rendering/effect/particle/particle_system.h"
 #include "engine/rendering/render/render_system.h"
 #include "engine/rendering/render/shared_render_targets.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
@@ -48,6 +49,7 @@ void reset_engine_state() {
     resources->set_extra_path("");
     resources->set_platform("");
     resources->set_engine_resource_path("");
+    ParticleSystem::reset_shared_state();
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);

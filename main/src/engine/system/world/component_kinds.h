@@ -9,6 +9,7 @@
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/mesh_render_component.h"
+#include "engine/system/world/particle_component.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
 #include "engine/system/world/transform_component.h"
 
@@ -58,7 +59,7 @@ template <> struct ComponentKind<COMPONENT_MESH_RENDER> : OwnKind<MeshRenderComp
     static constexpr const char* name = "MeshRenderComponent";
     static constexpr const char* data_name = "MeshRenderComponentData";
 };
-template <> struct ComponentKind<COMPONENT_PARTICLE> : PlainKind<cproto::ParticleComponentData> {
+template <> struct ComponentKind<COMPONENT_PARTICLE> : OwnKind<ParticleComponent> {
     static constexpr const char* name = "ParticleComponent";
     static constexpr const char* data_name = "ParticleComponentData";
 };
