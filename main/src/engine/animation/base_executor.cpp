@@ -41,8 +41,9 @@ void BaseExecutor::stop(uint32_t id) {
     _state = k_stopped;
 }
 
+// Every kind ignores a resume while the action is paused by its id, so the base does it for all.
 void BaseExecutor::resume(uint32_t id) {
-    if (_state == k_paused) _state = k_running;
+    if (!_user_paused && _state == k_paused) _state = k_running;
 }
 
 void BaseExecutor::pause(uint32_t id) {

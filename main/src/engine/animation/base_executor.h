@@ -52,6 +52,7 @@ public:
     virtual void update(uint32_t id, uint32_t elapsed_ms) {}
     virtual void finish(uint32_t id);
     virtual void stop(uint32_t id);
+    // Nothing while the user-paused flag is set.
     virtual void resume(uint32_t id);
     virtual void pause(uint32_t id);
     virtual void reset(uint32_t id) {}
