@@ -3,7 +3,7 @@
 // shares their ids' space). Each report takes a message type, an "id" and a "target" (either one
 // of the live ones or raw bytes) and maybe play information. Nothing may crash, and only
 // well-formed reports may act: an executor ends exactly when some report of an ending type named
-// its own id as decimal text and its own entity.
+// its own id in decimal digits and its own entity.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +67,15 @@ uint32_t launch_motion() {
     return ae::launch_executor(std::make_unique<ae::RigidAnimationExecutor>(), std::move(param));
 }
 
+// Decimal digits naming exactly `id` (leading zeros allowed).
+bool names(const std::string& text, uint32_t id) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return std::stoull(text) == id;
+}
+
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "media_report_fuzz: %s\n", what);
     std::abort();
@@ -108,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ae::ArBridge::get_instance()->dispatch_message(type, 0, report, -1);
             for (size_t i = 0; i < 2; ++i) {
                 const bool well_formed = !(selector & 0x80) && type >= 1008 && type <= 1010 &&
-                                         id == std::to_string(k_music[i].id) && target == k_music[i].node;
+                                         names(id, k_music[i].id) && target == k_music[i].node;
                 ended[i] = ended[i] || well_formed;
             }
         }
