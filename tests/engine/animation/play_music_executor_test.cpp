@@ -145,3 +145,24 @@ TEST_F(MusicTest, DestroyingTheEntityStopsThePlaybackWithoutACallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hub handler ids wrap after 9999, so 0 can be a live handler's id: an executor that never ran
+// registered nothing and must remove nothing.
+TEST_F(MusicTest, AnExecutorThatNeverRanLeavesOtherHandlersAlone) {
+    ArBridge& hub = *ArBridge::get_instance();
+    for (int i = 0; i < 9999; ++i) hub.remove_msg_handler(hub.register_msg_handler(5, [](int, int, const MapData&) {}));
+    int heard = 0;
+    const int watcher = hub.register_msg_handler(77, [&heard](int, int, const MapData&) { ++heard; });
+    ASSERT_EQ(watcher, 0);
+    ASSERT_EQ(start_music(50, 500.0f), 50u);
+    scene.destroy_entity(speaker);
+    speaker = nullptr;
+    hub.dispatch_message(77, 0, MapData(), -1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(port.sent.empty()) << "nothing was played, so nothing is stopped";
+    hub.remove_msg_handler(watcher);
+}
+
+}  // namespace
