@@ -7,6 +7,8 @@
 #include "action_fixture.h"
 #include "engine/animation/action_priority_config.h"
 #include "engine/animation/base_executor.h"
+#include "engine/base/utils/timer.h"
+#include "engine/base/utils/timer_manager.h"
 
 namespace {
 
@@ -244,6 +246,18 @@ TEST_F(ExecutorQueueTest, DestroyingTheEntityDeletesItsActionsWithoutCallbacks) 
     scene.destroy_entity(entity);
     entity = nullptr;
     EXPECT_TRUE(completions.empty());
+}
+
+// The start delay's stopwatch is a timer without a callback, which never ends by itself.
+TEST_F(ExecutorQueueTest, AnExecutorsStopwatchEndsWithIt) {
+    const int stopwatch = Timer::next_id() + 1;
+    auto executor = std::make_unique<ProbeExecutor>();
+    TimerManager& timers = *TimerManager::get_instance();
+    ASSERT_NE(timers.get_timer(stopwatch), nullptr);
+    EXPECT_FALSE(timers.get_timer(stopwatch)->is_finished());
+    executor.reset();
+    timers.update();
+    EXPECT_EQ(timers.get_timer(stopwatch), nullptr);
 }
 
 TEST(ActionPriorityConfigTest, StrategyNames) {
