@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/base_executor.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_traits.h"
@@ -142,8 +143,8 @@ TEST_F(EntityTest, MarkRemovedExpiresWeakPointersAndStopsUpdateHooks) {
 
 class CountingExecutor : public ae::BaseExecutor {
 public:
-    CountingExecutor(int id, std::vector<int>* steps) : BaseExecutor(id), _steps(steps) {}
-    void update(int milliseconds) override { _steps->push_back(milliseconds); }
+    explicit CountingExecutor(std::vector<int>* steps) : _steps(steps) {}
+    void update(uint32_t, uint32_t milliseconds) override { _steps->push_back(int(milliseconds)); }
 
 private:
     std::vector<int>* _steps;
@@ -159,7 +160,7 @@ TEST_F(EntityTest, ExecutorsAndTheScriptHandlerStepByTheFramesWholeMilliseconds)
         host.calls.clear();
         Entity entity("e");
         std::vector<int> steps;
-        entity.get_executors().add(std::make_unique<CountingExecutor>(1, &steps));
+        ASSERT_TRUE(entity.get_executors().insert(1, new CountingExecutor(&steps)));
         entity.set_event_handler(ae::k_entity_event_update, 42);
         const float rate = 1.0f / c.delta_ms;
         entity.update_executors(rate);
@@ -178,15 +179,15 @@ TEST_F(EntityTest, PauseResumeAndResetReachExecutorsAndTransforms) {
     Entity root("root");
     Entity* child = add_child(root, "child", {3, 0, 0});
     std::vector<int> steps;
-    child->get_executors().add(std::make_unique<CountingExecutor>(7, &steps));
+    ASSERT_TRUE(child->get_executors().insert(7, new CountingExecutor(&steps)));
     root.pause();
-    EXPECT_TRUE(child->get_executor(7)->is_paused());
+    EXPECT_EQ(child->get_executor(7)->get_state(), ae::BaseExecutor::k_paused);
     child->update_executors(1.0f / 33);
     EXPECT_TRUE(steps.empty());
     root.resume();
-    EXPECT_FALSE(child->get_executor(7)->is_paused());
+    EXPECT_EQ(child->get_executor(7)->get_state(), ae::BaseExecutor::k_running);
     root.reset();
-    EXPECT_TRUE(child->get_executor(7)->is_finished());
+    EXPECT_EQ(child->get_executor(7)->get_state(), ae::BaseExecutor::k_finished);
     EXPECT_EQ(child->get_local_position(), glm::vec3(0.0f));
     child->update_executors(1.0f / 33);
     EXPECT_EQ(child->get_executor(7), nullptr) << "finished executors are dropped on the next tick";

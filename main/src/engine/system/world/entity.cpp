@@ -1,5 +1,6 @@
 #include "engine/system/world/entity.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -119,6 +120,11 @@ void Entity::set_balance_out_imu(bool balance) {
     _for_each_child([balance](Entity* child) { child->set_balance_out_imu(balance); });
 }
 
+void Entity::set_color_factor(const glm::vec4& factor) {
+    _color_factor = factor;
+    _for_each_child([&factor](Entity* child) { child->set_color_factor(factor); });
+}
+
 void Entity::set_render_sort(bool sort) {
     _render_sort = sort;
     _for_each_child([sort](Entity* child) { child->set_render_sort(sort); });
@@ -168,7 +174,7 @@ void Entity::save(cproto::EntityData::Builder record) {
 }
 
 void Entity::update_executors(float rate) {
-    if (!_removed) _executors.tick(frame_milliseconds(rate));
+    if (!_removed) _executors.update(uint32_t(std::max(0, frame_milliseconds(rate))));
     _for_each_child([rate](Entity* child) { child->update_executors(rate); });
 }
 

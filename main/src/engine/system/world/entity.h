@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/rendering/geometry/bounding_box.h"
 #include "engine/system/world/executor_queue.h"
@@ -92,6 +93,9 @@ public:
     void set_node_kind(int kind) { _node_kind = kind; }
     int get_billboard_kind() const { return _billboard_kind; }
     void set_billboard_kind(int kind) { _billboard_kind = kind; }
+    // The colour the subtree's drawings are multiplied by (a fade writes its alpha).
+    const glm::vec4& get_color_factor() const { return _color_factor; }
+    void set_color_factor(const glm::vec4& factor);
 
     // Cameras and lights keep their own transform as their world transform.
     bool ignore_parent = false;
@@ -116,11 +120,13 @@ public:
     void resume();
     void reset();
 
+    // Executors are reached by id only: the queue deletes one when it ends, so nothing outside it
+    // keeps a pointer across frames.
     ExecutorQueue& get_executors() { return _executors; }
-    BaseExecutor* get_executor(int id) const { return _executors.find(id); }
-    void pause_executor(int id) { _executors.pause(id); }
-    void resume_executor(int id) { _executors.resume(id); }
-    void finish_executor(int id) { _executors.finish(id); }
+    BaseExecutor* get_executor(uint32_t id) const { return _executors.find(id); }
+    void pause_executor(uint32_t id) { _executors.pause(id); }
+    void resume_executor(uint32_t id) { _executors.resume(id); }
+    void finish_executor(uint32_t id) { _executors.finish(id); }
 
     // Writes the name, the flags and every component's record (the subtree through the binding).
     void save(cproto::EntityData::Builder record);
@@ -206,6 +212,7 @@ private:
     BindingComponent* _binding = nullptr;
     BaseComponent* _hud = nullptr;
     glm::mat4 _world_matrix{1.0f};
+    glm::vec4 _color_factor{1.0f};
     bool _visible = true;
     bool _transparent = false;
     bool _record_flag = false;

@@ -1,59 +1,60 @@
-// Timed work attached to an entity (animations, media steps): each executor advances by the
-// frame's milliseconds until it reports itself finished. The entity's queue owns its executors and
-// drops the finished ones before each tick, so an executor finished during a frame is still
-// there for whoever looks it up in that frame.
+// The actions running on one entity, ordered by id (ids come from one growing counter, so a
+// larger id is a newer action). The queue settles conflicts between actions of one type by their
+// forward and backward logic, starts waiting ones once their conflict is gone, eases the blend
+// weights of cross-fades, drives each executor through its start delay and its frames, and stops
+// and deletes the finished ones. It owns its executors; its destruction deletes them without
+// stopping them, so no completion callback runs while an entity is torn down.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ae {
 
-class BaseExecutor {
-public:
-    explicit BaseExecutor(int id) : _id(id) {}
-    virtual ~BaseExecutor() = default;
-    BaseExecutor(const BaseExecutor&) = delete;
-    BaseExecutor& operator=(const BaseExecutor&) = delete;
-
-    int get_id() const { return _id; }
-    // Called once per frame while not paused and not finished.
-    virtual void update(int milliseconds) = 0;
-    virtual void pause() { _paused = true; }
-    virtual void resume() { _paused = false; }
-    virtual void finish() { _finished = true; }
-
-    bool is_paused() const { return _paused; }
-    bool is_finished() const { return _finished; }
-    // Set while a script paused this executor by its id, so that a scene-wide resume can tell it
-    // from one that only the scene paused.
-    bool is_paused_by_user() const { return _paused_by_user; }
-    void set_paused_by_user(bool paused) { _paused_by_user = paused; }
-
-private:
-    const int _id;
-    bool _paused = false;
-    bool _finished = false;
-    bool _paused_by_user = false;
-};
+class BaseExecutor;
 
 class ExecutorQueue {
 public:
-    // Takes ownership; an executor already queued under the same id is replaced (and deleted).
-    void add(std::unique_ptr<BaseExecutor> executor);
-    // Drops finished executors, then advances every running one by `milliseconds`.
-    void tick(int milliseconds);
+    ExecutorQueue();
+    ~ExecutorQueue();
+    ExecutorQueue(const ExecutorQueue&) = delete;
+    ExecutorQueue& operator=(const ExecutorQueue&) = delete;
+
+    // Takes the executor and runs a whole pass with 0 ms; false (ownership stays with the caller)
+    // when the id is already queued or the executor is null.
+    bool insert(uint32_t id, BaseExecutor* executor);
+    // Conflict pass, removal pass, then the frame's pass.
+    void update(uint32_t elapsed_ms);
+
+    void finish(uint32_t id);
+    // By id: the user-paused flag is set (pause) or cleared (resume) first, so that the queue-wide
+    // resume leaves an action a script paused by its id alone.
+    void pause(uint32_t id);
+    void resume(uint32_t id);
+    BaseExecutor* find(uint32_t id) const;
     void pause_all();
     void resume_all();
     void finish_all();
-    BaseExecutor* find(int id) const;
-    void pause(int id);
-    void resume(int id);
-    void finish(int id);
     size_t size() const { return _executors.size(); }
 
 private:
-    std::map<int, std::unique_ptr<BaseExecutor>> _executors;
+    struct Entry {
+        uint32_t id;
+        BaseExecutor* executor;
+    };
+
+    void conflict_pass();
+    void removal_pass();
+    void reevaluate();
+    void frame_pass(uint32_t elapsed_ms);
+    // Starts, prepares or finishes `newest` against the older executors of the list.
+    void settle(const std::vector<Entry>& order, size_t newest);
+    template <class F>
+    void for_each_by_id(F&& f);
+
+    std::map<uint32_t, std::unique_ptr<BaseExecutor>> _executors;
 };
 
 }  // namespace ae

@@ -1,5 +1,6 @@
 // A host for the world used outside a running engine (tools, benchmarks, fuzzing): real component
-// factories and a render queue, a fixed screen, no current scene and no script VM.
+// factories and a render queue, a fixed screen, the current scene its user sets (none at first)
+// and no script VM.
 #pragma once
 
 #include "engine/rendering/render/render_queue.h"
@@ -19,12 +20,14 @@ public:
     RenderQueue* get_render_queue() override { return &_queue; }
     int get_screen_width() override { return 720; }
     int get_screen_height() override { return 1280; }
-    Scene* get_current_scene() override { return nullptr; }
+    Scene* get_current_scene() override { return _scene; }
+    void set_current_scene(Scene* scene) { _scene = scene; }
     void invoke_script_function(int, int) override {}
 
 private:
     ComponentTraitsTable _traits;
     RenderQueue _queue;
+    Scene* _scene = nullptr;
 };
 
 }  // namespace ae
