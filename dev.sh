@@ -21,7 +21,7 @@ PACKAGES=(
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev
   libcjson-dev libglm-dev liblz4-dev libstb-dev
   libcapnp-dev capnproto libbullet-dev
-  libtinygltf-dev liblodepng-dev libtinyexr-dev
+  libtinygltf-dev liblodepng-dev libtinyexr-dev libjpeg62-turbo-dev
   clang libclang-rt-dev
 )
 

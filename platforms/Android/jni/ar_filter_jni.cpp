@@ -12,11 +12,11 @@
 #include "egl_backend/java_string.h"
 #include "egl_backend/jni_version_guard.h"
 #include "engine/context/context.h"
-#include "engine/context/context_dispatcher.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/target_view.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
+#include "engine_thread_handoff.h"
 
 #define AE_FILTER_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_renderer_LMVFilter_##name
@@ -127,7 +127,7 @@ ae::TextureObject* upload_watermark(const void* pixels, const AndroidBitmapInfo&
     if (!texture) return nullptr;
     texture->upload_pixels(static_cast<unsigned char*>(const_cast<void*>(pixels)));
     *name = 0;
-    ae::ContextDispatcher::get_instance()->run_sync([&] { *name = texture->get_texture(); }, ae::CONTEXT_IO);
+    ae::run_on_io_context_and_wait([&] { *name = texture->get_texture(); });
     if (*name != 0) return texture;
     texture->release(true);
     return nullptr;
@@ -141,6 +141,8 @@ AE_FILTER_NATIVE(void, nativeSetWatermark)(JNIEnv* env, jclass, jstring target_i
         AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "nativeSetWatermark: the target id is null, skipped\n");
         return;
     }
+    // The watermark texture comes from the render context's pool and is made on the IO context.
+    if (!ae::engine_contexts_ready()) return ae::log_without_render_context("nativeSetWatermark");
     ae::FilterManager* manager = ae::FilterManager::get_instance();
     const std::string id = ae::java_string_to_utf8(env, target_id);
     if (!bitmap || !rect) {

@@ -1,5 +1,6 @@
 #include "ar_renderer_callbacks.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -33,6 +34,7 @@ int cacheTexObj(int read_type, int width, int height, std::string, unsigned char
     if (!pool) return -1;
     TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
     TextureObject* texture = pool->fetch_object(width, height, &attributes);
+    if (!texture) return -1;
     texture->upload_pixels(pixels);
     _s_capture_tex_obj.push_back(texture);
     // Under the lock: a clear on another thread must not return the texture while it is made.
@@ -64,7 +66,12 @@ bool PixelReadFinished::on_pixel_read_finished(PixelInfo* info) {
     }
     clear_java_exception(env);
     count_and_dump_pixels(pixels, length);
-    const int capture = cacheTexObj(info->get_tag(), info->_width, info->_height, info->get_name(), pixels);
+    // The capture texture uploads width x height four-byte pixels: only formats 0 and 1 hold them,
+    // the three-channel and YUV layouts pack fewer bytes.
+    const int format = info->get_pixel_format();
+    const bool rgba = (format == 0 || format == 1) &&
+                      static_cast<int64_t>(length) >= static_cast<int64_t>(info->_width) * info->_height * 4;
+    const int capture = rgba ? cacheTexObj(info->get_tag(), info->_width, info->_height, info->get_name(), pixels) : -1;
     jstring name = utf8_to_java_string(env, info->get_name());
     const jboolean consumed = env->CallBooleanMethod(
         _s_cloned_thiz, _s_pixel_read_callback, buffer, static_cast<jlong>(info->get_frame_time_stamp()), info->_width,

@@ -4,7 +4,6 @@
 // renderer's process state, which the GL runtime owns.
 #include <GLES2/gl2.h>
 #include <jni.h>
-#include <stb_image.h>
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "engine/context/context.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/handle_registry.h"
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/gl_objects/object_pools.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
@@ -54,6 +54,7 @@ bool with_reader_key(const ReaderRequest& request, const std::function<void(ae::
     ae::PixelInfo::Attributes attributes = ae::PixelInfo::_s_default_pixel_attributes;
     set_pixel_attribute(&attributes, request.rotation, request.pixel_format, request.pre_filter_id);
     ae::PixelInfo* key = pool->fetch_object(request.width, request.height, &attributes);
+    if (!key) return false;
     // The pool does not key on rotation: a pooled record may carry another one.
     static_cast<ae::PixelInfo::Attributes*>(key->get_attributes())->rotation_mode = request.rotation;
     key->set_name(request.pre_filter_id);
@@ -74,9 +75,6 @@ bool reader_request(JNIEnv* env, const char* native, jint width, jint height, ji
     return true;
 }
 
-void log_without_render_context(const char* native) {
-    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "%s before the render context was set up, skipped\n", native);
-}
 
 }  // namespace
 
@@ -121,7 +119,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeCreatePixelReaderByPreFilterID)
                         read_type, &request)) {
         return;
     }
-    if (!ae::engine_contexts_ready()) return log_without_render_context("nativeCreatePixelReaderByPreFilterID");
+    if (!ae::engine_contexts_ready()) return ae::log_without_render_context("nativeCreatePixelReaderByPreFilterID");
     ae::Context* render = ae::Context::peek_instance();
     if (!_s_pixel_read_finished) _s_pixel_read_finished = new ae::PixelReadFinished();
     ae::OnPixelReadFinishCallback* callback = _s_pixel_read_finished;
@@ -133,7 +131,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeCreatePixelReaderByPreFilterID)
 
 AE_RENDERER_EXTRA_NATIVE(void, nativeDestroyAllPixelReader)(JNIEnv*, jclass) {
     AE_JNI_VERSION_GUARD();
-    if (!ae::engine_contexts_ready()) return log_without_render_context("nativeDestroyAllPixelReader");
+    if (!ae::engine_contexts_ready()) return ae::log_without_render_context("nativeDestroyAllPixelReader");
     ae::FilterManager::get_instance()->release_pixel_read_target_list();
 }
 
@@ -148,7 +146,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeDestroyPixelReaderByPreFilterID)
     if (!with_reader_key(request, [](ae::PixelInfo* key) {
             ae::FilterManager::get_instance()->release_pixel_read_target_list(key);
         })) {
-        log_without_render_context("nativeDestroyPixelReaderByPreFilterID");
+        ae::log_without_render_context("nativeDestroyPixelReaderByPreFilterID");
     }
 }
 
@@ -165,7 +163,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeSetPixelReaderRotationByPixelInfo)
             ae::FilterManager::get_instance()->set_pixel_reader_rotation_by_pixel_info(
                 key, static_cast<ae::RotationMode>(new_rotation));
         })) {
-        log_without_render_context("nativeSetPixelReaderRotationByPixelInfo");
+        ae::log_without_render_context("nativeSetPixelReaderRotationByPixelInfo");
     }
 }
 
@@ -177,7 +175,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeLoadDefaultFilterLuaPath)(JNIEnv* env, jcla
     }
     const std::string file = ae::java_string_to_utf8(env, path);
     if (!ae::run_on_render_context_and_wait([&file] { ae::ar_application_do_lua_file(file); })) {
-        log_without_render_context("nativeLoadDefaultFilterLuaPath");
+        ae::log_without_render_context("nativeLoadDefaultFilterLuaPath");
     }
 }
 
@@ -196,8 +194,9 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeUploadPixelToTextureFromPath)(JNIEnv* env, 
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load(ae::java_string_to_utf8(env, path).c_str(), &width, &height, &channels, 4), stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        ae::decode_image_file(ae::java_string_to_utf8(env, path), &width, &height, &channels, 4),
+        ae::free_image_pixels);
     if (!pixels) return;
     // The texture takes exactly its own size in RGBA bytes: another size would be read short or
     // cropped into garbage.
@@ -224,7 +223,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeRunLuaScriptStr)(JNIEnv* env, jclass, jstri
         ae::MapData empty;
         ae::ar_application_send_message(ae::AR_MSG_SCRIPT_TEXT_RUN, &empty);
     });
-    if (!posted) log_without_render_context("nativeRunLuaScriptStr");
+    if (!posted) ae::log_without_render_context("nativeRunLuaScriptStr");
 }
 
 AE_RENDERER_EXTRA_NATIVE(void, nativeReleaseEffectFilterRegisterHelper)(JNIEnv*, jclass) {
@@ -255,7 +254,7 @@ AE_RENDERER_EXTRA_NATIVE(void, nativeClearCaptureData)(JNIEnv*, jclass) {
 
 AE_RENDERER_EXTRA_NATIVE(void, nativeContextPurge)(JNIEnv*, jclass) {
     AE_JNI_VERSION_GUARD();
-    if (!ae::engine_contexts_ready()) return log_without_render_context("nativeContextPurge");
+    if (!ae::engine_contexts_ready()) return ae::log_without_render_context("nativeContextPurge");
     ae::Context::peek_instance()->purge();
 }
 

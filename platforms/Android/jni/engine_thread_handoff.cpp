@@ -2,6 +2,7 @@
 
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
+#include "engine/log/log.h"
 
 namespace ae {
 
@@ -20,6 +21,10 @@ ContextDispatcher* ready_dispatcher() {
 bool engine_contexts_ready() {
     Context* render = Context::peek_instance();
     return render && render->get_egl_context();
+}
+
+void log_without_render_context(const char* native) {
+    AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "%s before the render context was set up, skipped\n", native);
 }
 
 bool run_on_render_context_and_wait(const std::function<void()>& job) {

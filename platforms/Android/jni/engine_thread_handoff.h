@@ -10,6 +10,8 @@ namespace ae {
 
 // True while the render context is set up.
 bool engine_contexts_ready();
+// The line a native that needs the contexts logs when it finds them missing and does nothing.
+void log_without_render_context(const char* native);
 // Each returns false, running nothing, when the contexts are not ready. The waiting ones run the
 // job at once when the caller already is that context's thread.
 bool run_on_render_context_and_wait(const std::function<void()>& job);

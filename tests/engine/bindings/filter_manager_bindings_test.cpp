@@ -303,6 +303,12 @@ protected:
         return ARApplicationController::get_instance()->get_case_vm()->do_string(code);
     }
 
+    static std::vector<int> edge_image_row() {
+        std::vector<int> row;
+        for (int x = 0; x < kSize; ++x) row.push_back(x < kEdge ? 0 : 255);
+        return row;
+    }
+
     // The input again as the edge image: a filter with its own geometry draws over it in place.
     void refill_input() {
         on_gl([&] {
@@ -403,6 +409,71 @@ TEST_F(CaseFilters, ScriptTriangleCoversExactlyItsPixels) {
             EXPECT_EQ(got, want) << x << "," << y;
         }
     }
+}
+
+
+// A hostile case sets every bounded value through the bindings: each set is refused (false), and
+// the frame rendered after it is the frame of the values that stood.
+TEST_F(CaseFilters, HostileValuesAreRefusedAndTheFramesGoOn) {
+    load(R"(
+        fm = ae.FilterManager:get_instance()
+        blur = fm:create_filter('GaussianBlurFilter', 'blur')
+        stage = fm:create_filter('EngineFilter', 'globalEngineFilter', true)
+        lut = fm:create_filter('LUTFilter', 'lut')
+        track = fm:create_filter('TrackFilter', 'track')
+        skin = fm:create_filter('SkinFilter', 'skin')
+        makeup = fm:create_filter('BeautyMakeupFilter', 'makeup')
+        assert(fm:connect_filter_to_camera(stage))
+        assert(fm:connect_filters_by_id(stage, blur))
+        assert(fm:connect_filters_by_id(blur, lut))
+        assert(fm:connect_filter_to_output(lut))
+    )");
+    manager->connect_camera_with_targets();
+    const std::vector<int> reference = frame_row(output);
+    ASSERT_NE(reference, edge_image_row()) << "the blur shows";
+    const char* const hostile[] = {
+        "fm:update_property_int(blur, 'radius', 46341)",
+        "fm:update_property_int(blur, 'radius', -1)",
+        "fm:update_property_float(blur, 'sigma', 103)",
+        "fm:update_property_float(blur, 'sigma', 0/0)",
+        "fm:update_property_float(blur, 'texel_scale', 0)",
+        "fm:update_property_float(blur, 'texel_scale', 1/0)",
+        "fm:update_property_vec2(stage, 'framebuffer_size', ae.ARVec2(3e9, 3e9))",
+        "fm:update_property_vec2(stage, 'framebuffer_size', ae.ARVec2(0/0, 720))",
+        "fm:update_property_vec2(track, 'screen_size', ae.ARVec2(1e10, 1e10))",
+        "fm:update_property_float(lut, 'texture_width', 1e10)",
+        "fm:update_property_float(lut, 'texture_height', 0/0)",
+        "fm:update_property_float(skin, 'texture_width', -1/0)",
+        "fm:update_property_int(makeup, 'lips/sequence_count', 2000000000)",
+        "fm:update_property_int(makeup, 'cheeks/sequence_count', 2000000000)",
+        "fm:create_filter_by_fragment_shader('Script', 'wide', 'void main() {}', 2000000000) ~= ''",
+        "fm:create_filter_by_fragment_shader('Script', 'negative', 'void main() {}', -1) ~= ''",
+    };
+    for (const char* set : hostile) {
+        SCOPED_TRACE(set);
+        ASSERT_TRUE(run_in_case(std::string("refused = ") + set));
+        ASSERT_TRUE(run_in_case("assert(refused == false)"));
+        EXPECT_EQ(frame_row(output), reference);
+    }
+    EXPECT_EQ(log.matching("refused, outside").size(), 14u);
+
+    // A shape whose indices reach past its vertices, drawn in place over the input, is not drawn.
+    ASSERT_TRUE(run_in_case(R"(
+        fm:reset_pipeline()
+        shape = fm:create_filter_by_shader('Script', 'shape',
+            'attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }',
+            'precision mediump float; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }')
+        assert(fm:connect_filter_to_camera(shape))
+        assert(fm:connect_filter_to_output(shape))
+        fm:update_property_attribute(shape, 'position', {['0'] = ae.ARVec2(-1, -1), ['1'] = ae.ARVec2(3, -1), ['2'] = ae.ARVec2(-1, 3)})
+        fm:update_property_indices(shape, {['0'] = 0, ['1'] = 1, ['2'] = 60000})
+    )"));
+    refill_input();
+    manager->render(++pts);
+    std::vector<uint8_t> pixels;
+    on_gl([&] { pixels = read_texture(input); });
+    EXPECT_EQ(pixels, edge_image());
+    EXPECT_TRUE(log.contains("index 60000 beyond the 3 vertices"));
 }
 
 }  // namespace

@@ -246,6 +246,10 @@ template bool Filter::register_property<Matrix3>(const std::string&, Matrix3, co
 template bool Filter::register_property<Matrix4>(const std::string&, Matrix4, const std::string&,
                                                  std::function<void(Matrix4&)>);
 
+bool Filter::set_property_range(const std::string& name, double min, double max) {
+    return _property_helper->set_property_range(name, {min, max});
+}
+
 bool Filter::register_property_texture(const std::string& name, std::string& value, const std::string& comment,
                                        std::function<void(TextureObject*&)> callback) {
     return _property_helper->register_property_texture(name, value, comment, std::move(callback));

@@ -84,6 +84,8 @@ public:
     template <typename T>
     bool register_property(const std::string& name, T value, const std::string& comment,
                            std::function<void(typename std::common_type<T>::type&)> callback);
+    // The sane values of a numeric property, stated where it is registered (PropertyHelper).
+    bool set_property_range(const std::string& name, double min, double max);
     bool register_property_texture(const std::string& name, std::string& value, const std::string& comment,
                                    std::function<void(TextureObject*&)> callback);
     bool register_property_matrix(const std::string& name, std::string& handle_text, const std::string& comment,

@@ -163,9 +163,13 @@ void Filter::draw() {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
-    const PropertyHelper& helper = *_property_helper;
+    PropertyHelper& helper = *_property_helper;
     GLenum primitive = GL_TRIANGLES;
     if (helper.has_attributes()) {
+        if (!helper.geometry_is_drawable()) {
+            glDisable(GL_CULL_FACE);
+            return;
+        }
         // Custom geometry may wind either way. Culling is known to be on with the back faces here,
         // and goes off after every draw below, so there is nothing to save and put back.
         glDisable(GL_CULL_FACE);

@@ -116,6 +116,9 @@ public:
     std::string create_filter_by_internal_filter(const std::string& filter_type, const std::string& filter_name,
                                                  const std::string& vertex, const std::string& fragment, bool reuse);
     // `shader` names a file under the case's "res/shader/" folder, or is the shader text itself.
+    // `input_count` is 0 to kMaxShaderInputs (each input a texture unit and a varying); beyond,
+    // the empty id with a log line.
+    static constexpr int kMaxShaderInputs = 8;
     std::string create_filter_by_fragment_shader(const std::string& filter_type, const std::string& filter_name,
                                                  const std::string& shader, int input_count, bool reuse);
     std::string create_filter_by_shader(const std::string& filter_type, const std::string& filter_name,

@@ -1,16 +1,19 @@
 #include "engine/filter_framework/property_helper.h"
 
 #include <GLES2/gl2.h>
-#include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/context/context.h"
 #include "engine/filter_framework/handle_registry.h"
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/gl_objects/gl_program.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
+#include "engine/log/str_format.h"
 
 namespace ae {
 
@@ -152,10 +155,60 @@ Property* PropertyHelper::_find_for_set(const std::string& name, const char* typ
     return property;
 }
 
+namespace {
+
+bool admits(const ValueRange& range, double value) {
+    return std::isfinite(value) && value >= range.min && value <= range.max;
+}
+
+// Only the numeric types carry a range; the others always pass.
+template <typename T>
+bool within(const ValueRange&, const T&, std::string&) {
+    return true;
+}
+bool within(const ValueRange& range, int value, std::string& text) {
+    text = std::to_string(value);
+    return admits(range, value);
+}
+bool within(const ValueRange& range, float value, std::string& text) {
+    text = str_format("%g", value);
+    return admits(range, value);
+}
+bool within(const ValueRange& range, const Vector2& value, std::string& text) {
+    text = str_format("(%g, %g)", value.x, value.y);
+    return admits(range, value.x) && admits(range, value.y);
+}
+bool within(const ValueRange& range, const Vector3& value, std::string& text) {
+    text = str_format("(%g, %g, %g)", value.x, value.y, value.z);
+    return admits(range, value.x) && admits(range, value.y) && admits(range, value.z);
+}
+bool within(const ValueRange& range, const Vector4& value, std::string& text) {
+    text = str_format("(%g, %g, %g, %g)", value.x, value.y, value.z, value.w);
+    return admits(range, value.x) && admits(range, value.y) && admits(range, value.z) && admits(range, value.w);
+}
+
+}  // namespace
+
+bool PropertyHelper::set_property_range(const std::string& name, ValueRange range) {
+    Property* property = _get_property(name);
+    static const char* const k_numeric[] = {"int", "float", "vector2", "vector3", "vector4"};
+    if (!property || std::find(std::begin(k_numeric), std::end(k_numeric), property->type) == std::end(k_numeric)) {
+        return false;
+    }
+    property->range = range;
+    return true;
+}
+
 template <typename Record, typename T>
 bool PropertyHelper::_set(const std::string& name, T& value, const char* type_name) {
     auto* record = static_cast<Record*>(_find_for_set(name, type_name));
     if (!record) return false;
+    std::string text;
+    if (record->range && !within(*record->range, value, text)) {
+        print_log(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "property %s: %s refused, outside [%g, %g]\n", name.c_str(),
+                  text.c_str(), record->range->min, record->range->max);
+        return false;
+    }
     record->value = value;
     if (record->callback) record->callback(value);
     return true;
@@ -376,6 +429,7 @@ bool PropertyHelper::set_property_attribute(const std::string& name, const Attri
     std::memcpy(entry->second.data, handle.data, bytes);
     // Only a call that succeeded may change what the draw reads from the GL buffers.
     _vertex_count = handle.count;
+    _geometry_check = GeometryCheck::Pending;
     return true;
 }
 
@@ -401,7 +455,30 @@ bool PropertyHelper::set_property_indices(const IndicesHandle& handle) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     _index_count = handle.count;
     _is_indexed = true;
+    _geometry_check = GeometryCheck::Pending;
     return true;
+}
+
+bool PropertyHelper::geometry_is_drawable() {
+    if (_geometry_check == GeometryCheck::Pending) {
+        std::string fault;
+        for (const auto& entry : _attribute_properties) {
+            if (entry.second.count != _vertex_count) {
+                fault = str_format("attributes of %d and %d vertices", entry.second.count, _vertex_count);
+                break;
+            }
+        }
+        if (fault.empty() && _is_indexed) {
+            const unsigned short* begin = _indices;
+            const unsigned short* end = begin + _index_count;
+            const unsigned short* beyond =
+                std::find_if(begin, end, [this](unsigned short index) { return index >= _vertex_count; });
+            if (beyond != end) fault = str_format("index %u beyond the %d vertices", *beyond, _vertex_count);
+        }
+        _geometry_check = fault.empty() ? GeometryCheck::Drawable : GeometryCheck::Refused;
+        if (!fault.empty()) print_log(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "custom geometry not drawn: %s\n", fault.c_str());
+    }
+    return _geometry_check == GeometryCheck::Drawable;
 }
 
 void PropertyHelper::handle_attribute() {
@@ -434,12 +511,12 @@ void PropertyHelper::_decode_image_properties() {
         int width = 0;
         int height = 0;
         int channels = 0;
-        unsigned char* pixels = stbi_load(property.value.c_str(), &width, &height, &channels, 4);
+        unsigned char* pixels = decode_image_file(property.value, &width, &height, &channels, 4);
         if (!pixels) continue;  // tried again at the next frame
         TextureObject::Attributes attributes = TextureObject::_s_default_texture_attributes;
         auto* texture = new TextureObject(width, height, false, &attributes);
         texture->upload_pixels(pixels);
-        stbi_image_free(pixels);
+        free_image_pixels(pixels);
         _image_textures[entry.first] = texture;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,21 @@ namespace ae {
 class GLProgram;
 class TextureObject;
 
+// The values a numeric property takes, both ends included.
+struct ValueRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
 // The part every property record shares.
 struct Property {
     std::string type;     // the type name, e.g. "int" or "float*"
     std::string comment;  // given at registration
     // Uniform location of the name in the program set at registration; -1 when there was none.
     int location = -1;
+    // Set for values that reach int conversions, sizes, loop counts or draws: a value outside it,
+    // in any component, or not finite is refused with a log line and the property keeps its value.
+    std::optional<ValueRange> range;
 };
 
 template <typename T>
@@ -122,8 +132,13 @@ public:
         return true;
     }
 
-    // False with a WARN line for an unknown name or another type; otherwise stores the value and
-    // hands the callback a copy of it.
+    // Bounds an int, float or vector property from now on; false for an unknown name or another
+    // type. Registration states a property's range with this, beside its setter.
+    bool set_property_range(const std::string& name, ValueRange range);
+
+    // False with a WARN line for an unknown name or another type, and with an ERROR line for a
+    // value outside the property's range; otherwise stores the value and hands the callback a copy
+    // of it.
     bool set_property(const std::string& name, int value);
     bool set_property(const std::string& name, float value);
     bool set_property(const std::string& name, Vector2 value);
@@ -167,9 +182,14 @@ public:
     bool get_property_comment(const std::string& name, std::string& out);
     bool get_property_type(const std::string& name, std::string& out);
 
-    // Custom geometry; counts change only when the call succeeds.
+    // Custom geometry; counts change only when the call succeeds. The attributes and indices of a
+    // shape arrive in separate calls, so they are checked together when drawn.
     bool set_property_attribute(const std::string& name, const AttributeHandle& handle);
     bool set_property_indices(const IndicesHandle& handle);
+    // Whether the custom geometry may be drawn: every attribute holds the same number of vertices
+    // and every index names one of them; GL would otherwise read past the buffers. A refusal is
+    // logged once per change of the geometry.
+    bool geometry_is_drawable();
 
     // Per frame, at the start: uploads and binds the custom attributes.
     void handle_attribute();
@@ -229,6 +249,8 @@ private:
     bool _is_indexed = false;
     bool _has_attributes = false;
     int _vertex_count = 0;
+    enum class GeometryCheck { Pending, Drawable, Refused };
+    GeometryCheck _geometry_check = GeometryCheck::Pending;
 };
 
 }  // namespace ae

@@ -37,7 +37,7 @@ public:
                 entry->second.pop_back();
             }
         }
-        object->reset_refence_count();
+        if (object) object->reset_refence_count();
         return object;
     }
 

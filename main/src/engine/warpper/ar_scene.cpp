@@ -6,6 +6,7 @@
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/log/log.h"
+#include "engine/physics/ar_physics_world.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/warpper/application_fillers.h"
 
@@ -19,6 +20,25 @@ const char* const k_interaction_keys[] = {
 };
 
 }  // namespace
+
+ARScene::ARScene() = default;
+
+ARScene::~ARScene() = default;
+
+void ARScene::create_physics_world(const ARVec3& gravity) {
+    if (_physics_world) return;
+    _physics_world = std::make_shared<ARPhysicsWorld>();
+    _physics_world->set_gravity(gravity.x, gravity.y, gravity.z);
+    _physics_world->init();
+}
+
+void ARScene::step_physics(float milliseconds) {
+    if (_physics_world) _physics_world->step_simulation(milliseconds);
+}
+
+void ARScene::draw_physics_debug() {
+    if (_physics_world) _physics_world->debug_draw();
+}
 
 void ARScene::set_visible(bool visible) {
     if (visible == _visible) return;

@@ -14,6 +14,9 @@
 
 namespace ae {
 
+class ARPhysicsWorld;
+class ARVec3;
+
 // Offscreen guidance states whose handlers a scene keeps.
 enum GuidanceState : int {
     GUIDANCE_SHOW_BUTTON = 11,
@@ -22,8 +25,8 @@ enum GuidanceState : int {
 
 class ARScene : public Scene {
 public:
-    ARScene() = default;
-    ~ARScene() override = default;
+    ARScene();
+    ~ARScene() override;
 
     const std::string& get_scene_name() const { return _scene_name; }
     void set_scene_name(const std::string& name) { _scene_name = name; }
@@ -69,12 +72,16 @@ public:
     // passes, with the frame's milliseconds.
     void update(int n) { _last_update_step = n; }
     void post_update(int n) { _last_post_update_step = n; }
-    void physics_step(float d) { _last_physics_step = d; }
-    void physics_post_step() {}
+    // Physics: the scene owns its world. Creating it again keeps the first world and its gravity;
+    // the frame steps and draws only the current scene's.
+    void create_physics_world(const ARVec3& gravity);
+    ARPhysicsWorld* get_physics_world() const { return _physics_world.get(); }
+    const std::shared_ptr<ARPhysicsWorld>& get_physics_world_reference() const { return _physics_world; }
+    void step_physics(float milliseconds);
+    void draw_physics_debug();
     void hand_over_pending_nodes() {}
     int get_last_update_step() const { return _last_update_step; }
     int get_last_post_update_step() const { return _last_post_update_step; }
-    float get_last_physics_step() const { return _last_physics_step; }
 
 private:
     std::string _scene_name;
@@ -92,7 +99,7 @@ private:
     SceneNodes _nodes;
     int _last_update_step = -1;
     int _last_post_update_step = -1;
-    float _last_physics_step = -1.0f;
+    std::shared_ptr<ARPhysicsWorld> _physics_world;
 };
 
 }  // namespace ae

@@ -17,8 +17,9 @@ SceneFrameSteps scene_frame_steps() {
     steps.hand_over_pending_nodes = [](ARScene* scene) { scene->hand_over_pending_nodes(); };
     steps.world_scene = [](ARScene* scene) { return scene->get_world_scene(); };
     steps.update = [](ARScene* scene, int milliseconds) { scene->update(milliseconds); };
-    steps.physics_step = [](ARScene* scene, float delta) { scene->physics_step(delta); };
-    steps.physics_post_step = [](ARScene* scene) { scene->physics_post_step(); };
+    steps.physics_world = [](ARScene* scene) { return scene->get_physics_world_reference(); };
+    steps.step_physics = [](ARScene* scene, float milliseconds) { scene->step_physics(milliseconds); };
+    steps.draw_physics_debug = [](ARScene* scene) { scene->draw_physics_debug(); };
     steps.post_update = [](ARScene* scene, int milliseconds) { scene->post_update(milliseconds); };
     return steps;
 }

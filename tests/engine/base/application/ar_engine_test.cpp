@@ -49,6 +49,34 @@ TEST(AREngineWorldFile, OnlyAReadableFileReplacesTheWorld) {
     EXPECT_FALSE(log.contains("world not loaded"));
 }
 
+// A world file larger than the engine reads, or one that does not load, leaves the world that is
+// there; the reader stops at the bound rather than taking the whole file in.
+TEST(AREngineWorldFile, AnOversizedOrBrokenFileKeepsTheWorld) {
+    ae::test::TempDir dir;
+    const std::string good = R"({"name":"w","scenes":[{"name":"s","entities":[{"name":"e"}]}]})";
+    AREngine engine;
+    engine.init_with_world_file(dir.path(), "android", "", dir.write_file("scene/world.json", good));
+    ARWorld* world = engine.get_world();
+    ASSERT_NE(world, nullptr);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a world padded past the size bound", good + std::string(ae::k_world_max_file_bytes, ' '),
+         "larger than 16777216 bytes"},
+        {"text that is no world", "{\"scenes\": 5}", "world not loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ae::test::LogCapture log;
+        EXPECT_EQ(engine.load_world_from_file(dir.write_file("scene/hostile.json", c.text)), world);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(world->get_name(), "w");
+    }
+}
+
 // What one case leaves in the renderer and its resource tables is gone once the engine is reset
 // or torn down: the shared record's values and counter are cleared before the scene renderer asks
 // for every target to be made again (a teardown then releases the record once more with the

@@ -7,7 +7,6 @@
 #include "engine/base/math/ar_vec2.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/gl_objects/texture_object.h"
-#include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
 #include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/filter_framework/filter_fixture.h"
@@ -31,7 +30,6 @@ protected:
     void SetUp() override {
         PipelineTest::SetUp();
         ae::test::enable_log_levels({LEVEL_DEBUG});
-        ae::EffectFilterRegisterHelper::get_instance();
         previous = ae::install_engine_frame_steps({[this] { ++face_updates; }, [this] { ++updates; step(); }});
         id = manager->create_filter("EngineFilter", "globalEngineFilter", true);
         stage = dynamic_cast<EngineFilter*>(manager->get_filter_by_id(id));

@@ -145,6 +145,42 @@ TEST_F(FilterGlOpsTest, BadListsAndIdsAreRefused) {
     EXPECT_FALSE(manager->update_property_float_data_handle(id, "t", "12345"));
 }
 
+TEST_F(FilterGlOpsTest, GeometryReachingPastItsVerticesIsNotDrawn) {
+    ae::test::enable_log_levels({LEVEL_ERROR});
+    const MapData triangle = points({{-1, -1}, {3, -1}, {-1, 3}});
+    struct Case {
+        const char* what;
+        MapData shift;
+        std::vector<float> indices;  // none: drawn without indices
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"an index past the last vertex", triangle, {0, 1, 3}, "index 3 beyond the 3 vertices"},
+        {"attributes of unequal length", points({{0, 0}, {0, 0}}), {}, "attributes of 3 and 2 vertices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shape = manager->create_filter_by_shader(
+            "Script", c.what, "attribute vec2 position; attribute vec2 shift;"
+            " void main() { gl_Position = vec4(position + shift * 0.0001, 0.0, 1.0); }",
+            "precision mediump float; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }", false);
+        manager->disconnect_all_filters();
+        ASSERT_TRUE(manager->connect_filter_to_camera(shape));
+        ASSERT_TRUE(manager->connect_filter_to_output(shape));
+        ae::test::LogCapture log;
+        ASSERT_TRUE(manager->update_property_attribute(shape, "position", triangle));
+        ASSERT_TRUE(manager->update_property_attribute(shape, "shift", c.shift));
+        if (!c.indices.empty()) ASSERT_TRUE(manager->update_property_indices(shape, floats(c.indices)));
+        EXPECT_EQ(frame(), blue());
+        EXPECT_EQ(frame(), blue());
+        EXPECT_EQ(log.matching(c.logged).size(), 1u) << "once per change of the geometry";
+        // Made whole again, the shape covers the frame.
+        ASSERT_TRUE(manager->update_property_attribute(shape, "shift", triangle));
+        if (!c.indices.empty()) ASSERT_TRUE(manager->update_property_indices(shape, floats({0, 1, 2})));
+        EXPECT_EQ(green(frame()).size(), static_cast<size_t>(kSize * kSize));
+    }
+}
+
 TEST_F(FilterGlOpsTest, PointMapDataBecomesTheFloatArray) {
     const std::string id = script_filter("vec4(0.0, 1.0, 0.0, 1.0)");
     ASSERT_TRUE(manager->register_property_float_array(id, "p", nullptr, 0, ""));

@@ -108,8 +108,8 @@ void AREngine::update() {
             const FrameStep step = frame_step_from_delta(d);
             call_if_set(steps.update, scene, step.milliseconds);
             world_scene->pass_update(step.rate);
-            call_if_set(steps.physics_step, scene, static_cast<float>(d));
-            call_if_set(steps.physics_post_step, scene);
+            call_if_set(steps.step_physics, scene, static_cast<float>(d));
+            call_if_set(steps.draw_physics_debug, scene);
             world_scene->pass_render(step.rate);
             world_scene->pass_late(step.rate);
             call_if_set(steps.post_update, scene, step.milliseconds);
@@ -199,11 +199,16 @@ ARWorld* AREngine::load_world_from_file(const std::string& path) {
         return _context->world.get();
     }
     std::string text;
-    read_file_to_string(path.c_str(), text);
-    _context->world = std::make_unique<ARWorld>();
+    if (!read_file_up_to(path.c_str(), k_world_max_file_bytes, text)) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world file %s is not read: larger than %zu bytes or unreadable\n",
+               path.c_str(), k_world_max_file_bytes);
+        return _context->world.get();
+    }
     DataBuffer bytes;
     bytes.assign(text.data(), static_cast<uint32_t>(text.size()));
-    _context->world->load(bytes, true);
+    // A file that does not load leaves the world the engine had.
+    auto world = std::make_unique<ARWorld>();
+    if (world->load(bytes, true)) _context->world = std::move(world);
     return _context->world.get();
 }
 

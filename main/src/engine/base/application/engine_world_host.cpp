@@ -35,9 +35,29 @@ public:
         return scene && to_scene ? to_scene(scene) : nullptr;
     }
     void invoke_script_function(int function_id, int argument) override {
+        if (LuaHandler* handler = case_lua_handler()) handler->invoke_handle_with_format(function_id, "%i", argument);
+    }
+    std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override {
+        ARScene* scene = get_current_ar_scene();
+        const auto& to_world = scene_side().frame.physics_world;
+        return scene && to_world ? to_world(scene) : nullptr;
+    }
+    void invoke_kept_function(int function_id, int argument) override {
+        if (LuaHandler* handler = case_lua_handler()) handler->invoke_lua_callback(function_id, "i", argument);
+    }
+    void invoke_collision_handler(int function_id, const std::string& name, const std::string& other_name,
+                                  const ArrayData& points, const ArrayData& other_points, int count) override {
+        if (LuaHandler* handler = case_lua_handler()) {
+            handler->invoke_lua_callback(function_id, "ssaai", name.c_str(), other_name.c_str(), &points, &other_points,
+                                         count);
+        }
+    }
+
+private:
+    // The controller's lookup logs when there is no script VM.
+    static LuaHandler* case_lua_handler() {
         ARApplicationController* controller = ARApplicationController::peek_instance();
-        LuaHandler* handler = controller ? controller->get_lua_handler() : nullptr;
-        if (handler) handler->invoke_handle_with_format(function_id, "%i", argument);
+        return controller ? controller->get_lua_handler() : nullptr;
     }
 };
 

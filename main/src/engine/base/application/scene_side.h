@@ -7,12 +7,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace ae {
 
 class ARApplication;
 class ARBaseApplication;
 class ARFaceDataHandler;
+class ARPhysicsWorld;
 class ARScene;
 class Scene;
 class WorldScene;
@@ -25,8 +27,10 @@ struct SceneFrameSteps {
     // Null while the scene has no world scene.
     std::function<WorldScene*(ARScene*)> world_scene;
     std::function<void(ARScene*, int milliseconds)> update;
-    std::function<void(ARScene*, float delta)> physics_step;
-    std::function<void(ARScene*)> physics_post_step;
+    // Empty while the scene has no physics world.
+    std::function<std::shared_ptr<ARPhysicsWorld>(ARScene*)> physics_world;
+    std::function<void(ARScene*, float milliseconds)> step_physics;
+    std::function<void(ARScene*)> draw_physics_debug;
     std::function<void(ARScene*, int milliseconds)> post_update;
 };
 

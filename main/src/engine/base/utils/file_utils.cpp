@@ -73,6 +73,23 @@ void read_file_to_string(const char* path, std::string& text) {
     std::fclose(file);
 }
 
+bool read_file_up_to(const char* path, size_t max_bytes, std::string& text) {
+    text.clear();
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return false;
+    char buffer[4096];
+    size_t got = 0;
+    bool within = true;
+    while (within && (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        within = got <= max_bytes - text.size();
+        if (within) text.append(buffer, got);
+    }
+    const bool read = within && !std::ferror(file);
+    std::fclose(file);
+    if (!read) text.clear();
+    return read;
+}
+
 bool file_exists(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return false;

@@ -1,6 +1,7 @@
 // Path helpers ("/" separates directories) and whole-file reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ae {
@@ -26,6 +27,9 @@ std::string insert_before_extension(const std::string& text, const std::string& 
 
 // The whole file; empty when it cannot be opened.
 void read_file_to_string(const char* path, std::string& text);
+// The whole file when it holds at most `max_bytes`; false, `text` empty, when it cannot be read or
+// is larger (found without reading past the bound).
+bool read_file_up_to(const char* path, size_t max_bytes, std::string& text);
 bool file_exists(const std::string& path);
 
 }  // namespace ae

@@ -12,7 +12,6 @@
 #include "engine/image-proc/effect_filter/independent_filter/skin/skin_filter.h"
 #include "engine/image-proc/effect_filter/makeup_common/face_cover_filter.h"
 #include "engine/image-proc/face_swap/face_swap_filter.h"
-#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/filter_mgr/gaussian_blur_filter.h"
 #include "engine/image-proc/filter_mgr/split_filter.h"
 #include "engine/image-proc/mesh/mesh_filter.h"
@@ -52,7 +51,6 @@ void EffectFilterRegisterHelper::destroy_instance() {
 void EffectFilterRegisterHelper::notify_effect_filter_register() {
     if (_registered.exchange(true)) return;
     // The effect filter classes register here as they join the engine.
-    Filter::_register_filter_class("EngineFilter", [] { return static_cast<Filter*>(EngineFilter::create()); });
     Filter::_register_filter_class("GaussianBlurFilter", [] {
         return static_cast<Filter*>(
             GaussianBlurFilter::create(GaussianBlurFilter::kDefaultRadius, GaussianBlurFilter::kDefaultSigma));

@@ -65,6 +65,7 @@ bool EngineFilter::init() {
     set_input_texture_object(nullptr, true, ROTATION_FLIP_VERTICAL, 1);
     register_property("framebuffer_size", Vector2(0, 0), "output window size of engine",
                       [this](Vector2& size) { set_engine_size(static_cast<int>(size.x), static_cast<int>(size.y)); });
+    set_property_range("framebuffer_size", 0, kMaxEngineSide);
     register_property("is_enable_blend_engine", 1, "is_enable_blend_engine", nullptr);
     register_property("is_only_render_material", 0, "is_only_render_material", nullptr);
     return true;

@@ -32,6 +32,8 @@ public:
 
     // Render thread. A new size is applied at the next enabled frame; a side below 1 is kept but
     // never applied, so the framebuffer keeps its last size.
+    // Largest side of the engine framebuffer; "framebuffer_size" refuses more, and anything not finite.
+    static constexpr int kMaxEngineSide = 8192;
     void set_engine_size(int width, int height);
     void resize_engine_framebuffer();
     void prepare_framebuffer() override;

@@ -13,6 +13,7 @@
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/filter_manager.h"
 #include "engine/filter_framework/property_helper.h"
+#include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/filter_mgr/tex2d_filter.h"
 #include "engine/log/log.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
@@ -72,6 +73,8 @@ std::string find_filter_id(const PipelineMap& pipeline, bool reuse, const std::s
 void FilterManager::register_filter_class() {
     if (_s_filter_classes_registered.exchange(true)) return;
     Filter::_register_filter_class("Tex2DFilter", [] { return static_cast<Filter*>(Tex2DFilter::create()); });
+    // The 3D world is drawn in this stage, so an app that never runs a script still gets it.
+    Filter::_register_filter_class("EngineFilter", [] { return static_cast<Filter*>(EngineFilter::create()); });
     if (onEffectFilterRegisterCallback* registry = get_effect_filter_register()) {
         registry->notify_effect_filter_register();
     }
@@ -112,6 +115,11 @@ std::string FilterManager::create_filter_by_fragment_shader(const std::string& f
                                                             const std::string& filter_name, const std::string& shader,
                                                             int input_count, bool reuse) {
     if (names_are_empty(filter_type, filter_name)) return "";
+    if (input_count < 0 || input_count > kMaxShaderInputs) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "Create filter Failed : input_count %d outside [0, %d] !\n", input_count,
+               kMaxShaderInputs);
+        return "";
+    }
     register_filter_class();
     const std::string fragment = shader_text(shader);
     Filter* filter =

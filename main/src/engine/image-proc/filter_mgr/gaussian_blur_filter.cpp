@@ -23,9 +23,12 @@ bool GaussianBlurFilter::init() {
     _horizontal->add_target(_vertical);
     add_filter(_horizontal);
     register_property("radius", kDefaultRadius, "", [this](int& value) { set_radius(value); });
+    set_property_range("radius", 0, kMaxRadius);
     register_property("sigma", kDefaultSigma, "", [this](float& value) { set_sigma(value); });
+    set_property_range("sigma", 0, kMaxSigma);
     register_property("texel_scale", 1.0f, "The resolution scale factor.",
                       [this](float& value) { _horizontal->set_texture_scale(value, value); });
+    set_property_range("texel_scale", kMinTexelScale, kMaxTexelScale);
     return true;
 }
 

@@ -13,6 +13,13 @@ class GaussianBlurFilter : public FilterGroup {
 public:
     static constexpr int kDefaultRadius = 4;
     static constexpr float kDefaultSigma = 2.0f;
+    // Sane ranges of the properties. Beyond radius 64 a pass samples more than 65 texels a pixel;
+    // a sigma above 32 asks for such a radius, and from about 103 the kernel formula has no root.
+    static constexpr int kMaxRadius = 64;
+    static constexpr float kMaxSigma = 32.0f;
+    // The horizontal pass renders at the input size times the scale.
+    static constexpr float kMinTexelScale = 1.0f / 64.0f;
+    static constexpr float kMaxTexelScale = 4.0f;
 
     // Null when the allocation fails or a pass cannot be built.
     static GaussianBlurFilter* create(int radius, float sigma);

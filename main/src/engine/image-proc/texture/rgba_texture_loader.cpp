@@ -1,19 +1,18 @@
 #include "engine/image-proc/texture/rgba_texture_loader.h"
 
-#include <stb_image.h>
-
 #include "engine/context/context.h"
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/gl_objects/texture_object.h"
 #include "engine/log/log.h"
 
 namespace ae {
 
-void DecodedRgbaImage::Free::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
+void DecodedRgbaImage::Free::operator()(uint8_t* pixels) const { free_image_pixels(pixels); }
 
 DecodedRgbaImage decode_rgba_image(const std::string& path) {
     DecodedRgbaImage image;
     int channels = 0;
-    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 4));
+    image.pixels.reset(decode_image_file(path, &image.width, &image.height, &channels, 4));
     // The decoder never hands out pixels without an area; the check keeps that true for callers.
     if (image.width < 1 || image.height < 1) image.pixels.reset();
     return image;

@@ -34,6 +34,8 @@ bool TrackFilter::init() {
         _screen_width = width;
         _screen_height = height;
     });
+    // Touch positions are divided by it; a screen is never larger.
+    set_property_range("screen_size", 0, 16384);
     // The filter feeds its own input with the previous frame, so it never waits for a source.
     set_input_texture_object(nullptr, true, ROTATION_NONE, 0);
     return true;

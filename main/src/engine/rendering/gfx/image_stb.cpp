@@ -1,8 +1,10 @@
-// libkiln carries the compiled decoder; these are calls into its exported stbi_* functions.
+// 8-bit images decode through the engine's one image decoder (JPEG by libjpeg-turbo); Radiance
+// files, which that road does not read, through stb's float loader in libkiln.
 #include <stb_image.h>
 
 #include <cstring>
 
+#include "engine/filter_framework/image_decoder.h"
 #include "engine/rendering/gfx/image_decoders.h"
 
 namespace gfx::detail {
@@ -17,7 +19,7 @@ ImageContainer* decode_stb(AllocatorI* allocator, const uint8_t* data, uint32_t 
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (size > INT32_MAX || !stbi_info_from_memory(data, int(size), &width, &height, &channels)) return nullptr;
+    if (size > INT32_MAX || !ae::image_info(data, size, &width, &height, &channels)) return nullptr;
     if (width <= 0 || height <= 0 || !acceptable_extent(uint64_t(width), uint64_t(height))) return nullptr;
     // The decoder allocates the whole image before it finds the data missing; no format it reads
     // packs more than a few thousand pixels into a byte, so a header promising more is a lie.
@@ -31,7 +33,7 @@ ImageContainer* decode_stb(AllocatorI* allocator, const uint8_t* data, uint32_t 
         pixels = stbi_loadf_from_memory(data, int(size), &width, &height, &channels, 4);
         format = TextureFormat::RGBA32F;
     } else {
-        pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 0);
+        pixels = ae::decode_image(data, size, &width, &height, &channels, 0);
         static const TextureFormat::Enum k_by_channels[] = {TextureFormat::R8, TextureFormat::RG8, TextureFormat::RGB8,
                                                             TextureFormat::RGBA8};
         format = channels >= 1 && channels <= 4 ? k_by_channels[channels - 1] : TextureFormat::Count;
@@ -42,7 +44,7 @@ ImageContainer* decode_stb(AllocatorI* allocator, const uint8_t* data, uint32_t 
         if (image) std::memcpy(image->data, pixels, image->size);
         if (image) image->has_alpha = !hdr && (channels == 2 || channels == 4);
     }
-    stbi_image_free(pixels);
+    ae::free_image_pixels(pixels);
     return image;
 }
 

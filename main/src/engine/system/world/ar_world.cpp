@@ -24,10 +24,45 @@ std::unique_ptr<capnp::MallocMessageBuilder> decode(const DataBuffer& bytes, boo
 
 using OwnedScenes = std::vector<std::unique_ptr<WorldScene>>;
 
+// Whether the record stays within the entity and component bounds of one load; it is counted
+// before anything is built, with a stack of entity lists in place of recursion into bindings.
+bool within_load_bounds(cproto::ARWorldData::Reader root) {
+    if (root.getScenes().size() > k_world_max_scenes) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "world refused: more than %llu scenes in one load\n",
+               static_cast<unsigned long long>(k_world_max_scenes));
+        return false;
+    }
+    uint64_t entities = 0;
+    uint64_t components = 0;
+    std::vector<capnp::List<cproto::EntityData>::Reader> pending;
+    for (auto scene : root.getScenes()) pending.push_back(scene.getEntities());
+    while (!pending.empty()) {
+        const auto list = pending.back();
+        pending.pop_back();
+        entities += list.size();
+        for (auto entity : list) {
+            const auto elements = entity.getComponents();
+            components += elements.size();
+            if (entities > k_world_max_entities || components > k_world_max_components) {
+                AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE,
+                       "world refused: more than %llu entities or %llu components in one load\n",
+                       static_cast<unsigned long long>(k_world_max_entities),
+                       static_cast<unsigned long long>(k_world_max_components));
+                return false;
+            }
+            for (auto element : elements) {
+                if (element.isBindingComponent()) pending.push_back(element.getBindingComponent().getChildren());
+            }
+        }
+    }
+    return true;
+}
+
 // The record's name and every scene, or false when reading them threw (a packed record may hold a
 // pointer of another kind than its field): the scenes built so far are freed with `scenes` then.
 bool build_world(cproto::ARWorldData::Reader root, std::string& name, OwnedScenes& scenes) {
     try {
+        if (!within_load_bounds(root)) return false;
         name = root.getName().cStr();
         for (auto record : root.getScenes()) scenes.push_back(std::make_unique<WorldScene>(record));
         return true;

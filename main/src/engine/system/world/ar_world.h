@@ -3,6 +3,8 @@
 // Its scenes are apart from the world scene the per-frame passes run on.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,14 @@ namespace ae {
 
 class DataBuffer;
 class WorldScene;
+
+// Bounds of one world load, so that a small hostile file cannot make the engine build without end
+// (a few kilobytes of packed record can list a hundred thousand components). A case's world holds
+// hundreds of entities; beyond these the load is refused whole.
+constexpr size_t k_world_max_file_bytes = 16u << 20;  // of a world file the engine reads
+constexpr uint64_t k_world_max_scenes = 256;
+constexpr uint64_t k_world_max_entities = 8192;       // children of bindings included
+constexpr uint64_t k_world_max_components = 32768;
 
 class ARWorld {
 public:
@@ -25,8 +35,9 @@ public:
     const std::vector<WorldScene*>& get_scenes() const { return _scenes; }
 
     // Takes the record's name and appends its scenes after those already held; the first listed
-    // scene is current afterwards. Input that is not a world record leaves the world exactly as it
-    // was and gives false with a log line; nothing is thrown.
+    // scene is current afterwards. Input that is not a world record, or that holds more entities or
+    // components than the bounds above, leaves the world exactly as it was and gives false with a
+    // log line; nothing is thrown.
     bool load(const DataBuffer& bytes, bool json);
     // The world as pretty-printed JSON followed by one NUL byte, or as a packed message. False (with
     // a log line, `out` untouched) when it cannot be written.

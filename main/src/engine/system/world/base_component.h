@@ -3,6 +3,8 @@
 // only the hooks they need, so the passes cost one virtual call per component and no lookup.
 #pragma once
 
+#include "engine/system/world/record_message.h"
+
 namespace capnp {
 class MallocMessageBuilder;
 namespace _ {
@@ -38,8 +40,12 @@ public:
     virtual void update(float rate);
     virtual void render(float rate);
     virtual void late_update(float rate);
-    // Replaces the record holder with a new, empty one and returns it.
-    virtual capnp::MallocMessageBuilder* create_message_builder() = 0;
+    // Replaces the record holder with a new, empty one and returns it. Its first segment holds
+    // `first_segment_words`: what the record to be copied in takes, so memory follows the record.
+    virtual capnp::MallocMessageBuilder* create_message_builder(unsigned first_segment_words) = 0;
+    capnp::MallocMessageBuilder* create_message_builder() {
+        return create_message_builder(k_component_first_segment_words);
+    }
     virtual capnp::MallocMessageBuilder* get_message_builder() const = 0;
     // The schema of the record, for access by field name.
     virtual const capnp::_::RawSchema* get_schema() const = 0;

@@ -40,7 +40,9 @@ std::unique_ptr<BaseComponent> create_component_from_record(ComponentTraitsTable
     std::unique_ptr<BaseComponent> component(traits->create_component(owner));
     component->on_create();
     try {
-        traits->copy_data_in(component->create_message_builder(), element);
+        // The copy is the member's struct under a root pointer.
+        const uint64_t words = element.totalSize().wordCount + 1;
+        traits->copy_data_in(component->create_message_builder(static_cast<unsigned>(words)), element);
         component->apply_data();
     } catch (const std::exception& e) {
         // A record that was not read through the codec may point outside its message, and one read

@@ -3,6 +3,7 @@
 // is a plain Component of its record, so worlds that carry it still load and save unchanged.
 #pragma once
 
+#include "engine/physics/physics_component.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
@@ -73,7 +74,7 @@ template <> struct ComponentKind<COMPONENT_ANIMATION> : PlainKind<cproto::Animat
     static constexpr const char* name = "AnimationComponent";
     static constexpr const char* data_name = "AnimationComponentData";
 };
-template <> struct ComponentKind<COMPONENT_PHYSICS> : PlainKind<cproto::PhysicsComponentData> {
+template <> struct ComponentKind<COMPONENT_PHYSICS> : OwnKind<PhysicsComponent> {
     static constexpr const char* name = "PhysicsComponent";
     static constexpr const char* data_name = "PhysicsComponentData";
 };

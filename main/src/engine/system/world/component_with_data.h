@@ -18,9 +18,10 @@ class ComponentWithData : public BaseComponent {
 public:
     using Data = D;
     using BaseComponent::BaseComponent;
+    using BaseComponent::create_message_builder;
 
-    capnp::MallocMessageBuilder* create_message_builder() override {
-        _message = make_record_message();
+    capnp::MallocMessageBuilder* create_message_builder(unsigned first_segment_words) override {
+        _message = make_record_message(first_segment_words);
         return _message.get();
     }
     capnp::MallocMessageBuilder* get_message_builder() const override { return _message.get(); }

@@ -10,8 +10,14 @@ class MallocMessageBuilder;
 
 namespace ae {
 
-// A message whose first segment is 1024 words, later ones sized by the library's growth heuristic:
-// one segment fits any single component, so most holders never allocate twice.
-std::unique_ptr<capnp::MallocMessageBuilder> make_record_message();
+// The first segment of a world or entity message: later ones are sized by the library's growth
+// heuristic, so a record grows in few steps.
+constexpr unsigned k_record_first_segment_words = 1024;
+// The first segment of a component made without a record: its fields fit, and a record that
+// outgrows it (a binding's children) grows as above. Components are many, so they start small.
+constexpr unsigned k_component_first_segment_words = 32;
+
+std::unique_ptr<capnp::MallocMessageBuilder> make_record_message(
+    unsigned first_segment_words = k_record_first_segment_words);
 
 }  // namespace ae

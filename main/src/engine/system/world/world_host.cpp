@@ -37,4 +37,9 @@ Scene* world_current_scene() {
     return host ? host->get_current_scene() : nullptr;
 }
 
+std::shared_ptr<ARPhysicsWorld> world_current_physics_world() {
+    WorldHost* host = get_world_host();
+    return host ? host->get_current_physics_world() : nullptr;
+}
+
 }  // namespace ae

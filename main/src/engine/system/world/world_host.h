@@ -5,10 +5,15 @@
 // engine: no factories, no queue, a 0 x 0 screen and no script VM.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/system/world/component_traits_table.h"
 
 namespace ae {
 
+class ARPhysicsWorld;
+class ArrayData;
 class RenderQueue;
 class Scene;
 
@@ -25,6 +30,15 @@ public:
     virtual Scene* get_current_scene() = 0;
     // Calls the script function `function_id` with one integer; nothing without a script VM.
     virtual void invoke_script_function(int function_id, int argument) = 0;
+
+    // The physics world of the current scene, or empty.
+    virtual std::shared_ptr<ARPhysicsWorld> get_current_physics_world() { return nullptr; }
+    // Kept functions (those a script handed to native code), called with the script handler's
+    // typed arguments; nothing without a script VM. With one integer:
+    virtual void invoke_kept_function(int function_id, int argument) {}
+    // A collision report: both body names, both point lists ("vec3") and the point count.
+    virtual void invoke_collision_handler(int function_id, const std::string& name, const std::string& other_name,
+                                          const ArrayData& points, const ArrayData& other_points, int count) {}
 };
 
 // The installed host, or null. Installing replaces the previous one; null removes it. The caller
@@ -38,5 +52,6 @@ RenderQueue* world_render_queue();
 int world_screen_width();
 int world_screen_height();
 Scene* world_current_scene();
+std::shared_ptr<ARPhysicsWorld> world_current_physics_world();
 
 }  // namespace ae

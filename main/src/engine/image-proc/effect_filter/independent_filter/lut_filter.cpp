@@ -78,8 +78,10 @@ void LUTFilter::_register_properties() {
         upload_global_lut_pixels(bytes, _property_helper->copied_length("texture_byte_array", bytes));
     });
     register_property("texture_width", 0.0f, "lut texture width", [this](float& value) { set_texture_width(value); });
+    set_property_range("texture_width", 0, k_max_lut_side);
     register_property("texture_height", 0.0f, "lut texture height",
                       [this](float& value) { set_texture_height(value); });
+    set_property_range("texture_height", 0, k_max_lut_side);
     register_property("has_case_pixel", 1, "lut has_case_pixel", [this](int& value) {
         if (value == 0) disable_case_lut();
     });

@@ -32,6 +32,9 @@ public:
     };
     static constexpr int kLayerCount = 8;
     static constexpr int kMeshSlotCount = 5;
+    // Most frames of one image sequence ("/sequence_count"): ten seconds at 30 frames a second,
+    // each frame a file opened and a texture held.
+    static constexpr int kMaxSequenceFrames = 300;
     static const char* const k_layer_names[kLayerCount];
 
     // Null when the filter cannot be allocated. The render context must be current.

@@ -1,5 +1,6 @@
 // The makeup filter's named properties. Registering stores each default without calling its
 // setter, so a layer keeps its own starting state until its key is first set.
+#include <limits>
 #include <string>
 
 #include "engine/image-proc/effect_filter/independent_filter/makeup/beauty_makeup_filter.h"
@@ -15,6 +16,8 @@
 namespace ae {
 
 namespace {
+
+constexpr double k_no_lower_bound = std::numeric_limits<int>::min();
 
 std::string key_of(int layer, const char* suffix) { return std::string(BeautyMakeupFilter::k_layer_names[layer]) + suffix; }
 
@@ -38,6 +41,8 @@ void BeautyMakeupFilter::register_int_property_callback() {
         add(key_of(key, "/is_enable"), 1, [this, key](int& value) { set_layer_enabled(key, value); });
         if (key == kCheeks) continue;
         add(key_of(key, "/sequence_count"), 4, [layer](int& value) { layer->set_frame_count(value); });
+        // Only the top is bounded: a count below 1 loads nothing.
+        set_property_range(key_of(key, "/sequence_count"), k_no_lower_bound, kMaxSequenceFrames);
         add(key_of(key, "/animation_interval"), 0, [layer](int& value) { layer->set_frame_interval(value); });
         add(key_of(key, "/animation_times"), 0, [layer](int& value) { layer->set_repeat_count(value); });
         add(key_of(key, "/play_state"), 0, [layer](int& value) { layer->set_play_state(value); });
@@ -68,6 +73,8 @@ void BeautyMakeupFilter::register_int_property_callback() {
     }
     auto* cheeks = static_cast<CheeksMakeUp*>(get_layer(kCheeks));
     add("cheeks/sequence_count", 0, [cheeks](int& value) { cheeks->reset_sequence(value); });
+    // A negative count empties the sequence and keeps the count.
+    set_property_range("cheeks/sequence_count", k_no_lower_bound, kMaxSequenceFrames);
     add("cheeks/sequence_interval_ms", 0, [cheeks](int& value) { cheeks->set_sequence_interval(value); });
     const char* const slot_suffixes[EyeMakeUp::kSlotCount] = {"/first_blend_mode", "/second_blend_mode",
                                                               "/third_blend_mode"};

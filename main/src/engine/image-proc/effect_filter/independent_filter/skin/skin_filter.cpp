@@ -10,6 +10,7 @@
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/highpass_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/mean_blur_filter.h"
 #include "engine/image-proc/effect_filter/independent_filter/img_quality/merge_filter.h"
+#include "engine/image-proc/effect_filter/independent_filter/lut_lookup.h"
 #include "engine/image-proc/effect_filter/makeup_common/face_cover_filter.h"
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/filter_creator.h"
@@ -258,6 +259,8 @@ void SkinFilter::_register_properties() {
         _lut_upload_height = value;
         _merge->settings.lut_upload_height = value;
     });
+    set_property_range("texture_width", 0, k_max_lut_side);
+    set_property_range("texture_height", 0, k_max_lut_side);
 }
 
 void SkinFilter::_register_face_cover_properties() {

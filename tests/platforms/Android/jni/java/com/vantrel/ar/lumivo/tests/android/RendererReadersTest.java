@@ -222,6 +222,20 @@ public class RendererReadersTest {
         LMVRenderer.nativeClearCaptureData();
         TestHost.equal(0, RendererProbe.captureTextureCount(), "cleared");
         TestHost.check(frame(220).get(0).capture() > 0, "capture textures again after the clear");
+        LMVRenderer.nativeDestroyAllPixelReader();
+        LMVRenderer.nativeClearCaptureData();
+
+        // A capture texture takes four bytes a pixel: three-channel and YUV reads hold fewer.
+        for (int format : new int[] {2, 3, 5, 8}) {
+            LMVRenderer.nativeCreatePixelReaderByPreFilterID(SIZE, SIZE, 0, format, "camera", 1, 0, 0);
+            flush();
+            List<Read> reads = frame(230 + format);
+            TestHost.equal(1, reads.size(), "format " + format + ": read back");
+            TestHost.equal(-1, reads.get(0).capture(), "format " + format + ": no capture texture");
+            LMVRenderer.nativeDestroyAllPixelReader();
+        }
+        TestHost.equal(0, RendererProbe.captureTextureCount(), "none made from other formats");
+        createReader("camera", 1);
 
         // Java threads clear while the render thread adds.
         Thread clearer = EngineContentTest.start(() -> {
