@@ -77,6 +77,7 @@ void NyxaResourceSystem::clear_tables() {
 }
 
 GpuTextureRef NyxaResourceSystem::lookup(const TextureTable& table, std::mutex& mutex, const HashedName& key) const {
+    if (!key.is_set()) return lookup(table, mutex, HashedName(key.text.c_str()));
     std::lock_guard<std::mutex> lock(mutex);
     const auto found = table.find(key);
     return found == table.end() ? nullptr : found->second;
@@ -221,7 +222,7 @@ bool NyxaResourceSystem::remove_texture(const TextureSource& source, const Hashe
 }
 
 GpuTextureRef NyxaResourceSystem::find_texture(const HashedName& key) const {
-    return lookup(_textures, _tables_mutex, key_of(key.text.c_str(), key));
+    return lookup(_textures, _tables_mutex, key);
 }
 
 GpuTextureRef NyxaResourceSystem::wrap_texture(gfx::TextureHandle handle, const HashedName& key_in, uint32_t width,
@@ -251,7 +252,7 @@ bool NyxaResourceSystem::add_shared_texture(const HashedName& key, gfx::TextureH
 }
 
 GpuTextureRef NyxaResourceSystem::find_shared_texture(const HashedName& key) const {
-    return lookup(_shared_textures, _shared_mutex, key_of(key.text.c_str(), key));
+    return lookup(_shared_textures, _shared_mutex, key);
 }
 
 bool NyxaResourceSystem::remove_shared_texture(const TextureSource& source, const HashedName& key) {

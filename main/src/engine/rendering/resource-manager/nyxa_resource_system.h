@@ -83,6 +83,7 @@ public:
 private:
     using TextureTable = std::unordered_map<HashedName, GpuTextureRef>;
 
+    // An unset key is the hash of its text.
     GpuTextureRef lookup(const TextureTable& table, std::mutex& mutex, const HashedName& key) const;
     // Stores `texture` unless the key holds a live one already, which is given instead.
     GpuTextureRef store(TextureTable& table, std::mutex& mutex, const HashedName& key, GpuTextureRef texture);
