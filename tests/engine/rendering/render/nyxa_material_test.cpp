@@ -127,8 +127,8 @@ TEST_F(MaterialTest, AddedBlendsInTheShaderOverTheLastPictureAtThePreviewSize) {
     EXPECT_NE(state & gfx::STATE_DEPTH_TEST_LESS, 0u);
     // Source alpha, zero; one, one for alpha.
     EXPECT_EQ(state & gfx::STATE_BLEND_MASK,
-              gfx::state_blend_func_separate(gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_ZERO, gfx::STATE_BLEND_SRC_ALPHA,
-                                             gfx::STATE_BLEND_INV_SRC_ALPHA));
+              gfx::state_blend_func_separate(gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_ZERO,
+                                             gfx::STATE_BLEND_SRC_ALPHA, gfx::STATE_BLEND_INV_SRC_ALPHA));
     ASSERT_EQ(material.defines.count("NYXA_BLEND"), 1u);
     EXPECT_EQ(material.defines.at("NYXA_BLEND"), HashedName("NYXA_ENABLED"));
     EXPECT_TRUE(material.has_texture("s_lastDrawTex"));
@@ -319,6 +319,65 @@ TEST_F(MaterialTest, EffectsStartWithBloomAndCopiesCloneThem) {
     EXPECT_EQ(material.effects.get_effect(0), bloom);
     material.effects.set_effect(nullptr, 0);
     EXPECT_EQ(material.effects.get_effect(0), nullptr);
+}
+
+TEST_F(MaterialTest, TheRenderStateFollowsTheMaterialsFlags) {
+    struct Case {
+        const char* what;
+        void (*set)(NyxaMaterial&);
+        uint64_t state;
+    };
+    constexpr uint64_t k_base = gfx::STATE_MSAA | gfx::STATE_DEPTH_TEST_LESS;
+    constexpr uint64_t k_colour = gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A;
+    const Case cases[] = {
+        {"no colour writes", [](NyxaMaterial& m) { m.pass_bits = NyxaMaterial::k_pass_no_color; },
+         k_base | gfx::STATE_WRITE_Z},
+        {"cull both", [](NyxaMaterial& m) { m.cull_flags = 3; },
+         k_base | k_colour | gfx::STATE_WRITE_Z | gfx::STATE_CULL_CW | gfx::STATE_CULL_CCW},
+        {"extra bits", [](NyxaMaterial& m) { m.extra_state = gfx::STATE_PT_LINES; },
+         k_base | k_colour | gfx::STATE_WRITE_Z | gfx::STATE_PT_LINES},
+        {"one blend pair", [](NyxaMaterial& m) { m.state_flags = NyxaMaterial::k_blend | NyxaMaterial::k_depth_test; },
+         k_base | k_colour | gfx::STATE_BLEND_ALPHA},
+        {"blend factors", [](NyxaMaterial& m) {
+             m.state_flags = NyxaMaterial::k_blend | NyxaMaterial::k_separate_alpha | NyxaMaterial::k_depth_test;
+             m.blend_src_rgb = 1;
+             m.blend_dst_rgb = 12;
+             m.blend_src_alpha = 0;
+             m.blend_dst_alpha = 8;
+         },
+         k_base | k_colour |
+             gfx::state_blend_func_separate(gfx::STATE_BLEND_ONE, gfx::STATE_BLEND_INV_FACTOR, gfx::STATE_BLEND_ZERO,
+                                            gfx::STATE_BLEND_DST_COLOR)},
+    };
+    for (const Case& c : cases) {
+        NyxaMaterial material;
+        c.set(material);
+        EXPECT_EQ(material.render_state(), c.state) << c.what;
+    }
+}
+
+TEST_F(MaterialTest, ParameterUniformsFollowTheShadingModelAndTheGlobalFlag) {
+    NyxaMaterial material;
+    material.get_params().use_global_material = 1;
+    material.get_params().global_material[1] = 0.5f;
+    material.get_params().sheen_enabled = 1;
+    material.get_params().sheen_color[0] = 0.25f;
+    material.state_floats[2] = 0.75f;
+    material.set_shading_model(1);
+    on_gl([&] { material.apply(); });
+    EXPECT_EQ(stored(material, "u_global_material"), (std::vector<float>{0, 0.5f, 1, 0}));
+    EXPECT_EQ(stored(material, "u_sheenColor"), (std::vector<float>{0.25f, 0, 0, 1}));
+    EXPECT_EQ(stored(material, "u_map_intensity"), (std::vector<float>{0.75f, 0, 0, 0}));
+    EXPECT_EQ(stored(material, "u_blinnPhong"), (std::vector<float>{0.25f, 32, 0, 0}));
+    // Another model stores it no more, but the stored value stays.
+    material.get_params().blinn_phong[0] = 2;
+    material.set_shading_model(2);
+    on_gl([&] { material.apply(); });
+    EXPECT_EQ(stored(material, "u_blinnPhong"), (std::vector<float>{0.25f, 32, 0, 0}));
+    // Only the state: nothing is stored.
+    material.get_params().base_color[0] = 0;
+    on_gl([&] { material.apply(true); });
+    EXPECT_EQ(stored(material, "u_base_color"), (std::vector<float>{1, 1, 1, 1}));
 }
 
 }  // namespace

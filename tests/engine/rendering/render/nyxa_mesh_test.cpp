@@ -79,7 +79,8 @@ void main() { gl_Position = u_modelViewProj * vec4(a_position + 0.0 * a_normal +
         auto shader = [](char kind, const char* code) {
             std::vector<uint8_t> blob = {uint8_t(kind), 'S', 'H', 5, 0x34, 0x12, 0, 0, 0, 0};
             const uint32_t size = uint32_t(std::strlen(code));
-            blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
+            blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(&size),
+                        reinterpret_cast<const uint8_t*>(&size) + 4);
             blob.insert(blob.end(), code, code + size);
             blob.push_back(0);
             return gfx::create_shader(gfx::copy(blob.data(), uint32_t(blob.size())));
@@ -188,8 +189,8 @@ TEST_F(NyxaMeshTest, FourByteIndicesMakeThirtyTwoBitIndexBuffers) {
     std::vector<float> vertices = quad(-1, -1, 1, 1);
     // Read as 16-bit indices these would be 0, 0, 1, 0, 2, 0: no triangle at all.
     const uint32_t wide[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_TRUE(fill_nyxa_mesh_raw(mesh, vertices.data(), 4, 32, const_cast<uint32_t*>(wide), 6, 3, 0,
-                                   k_gl_static_draw, k_gl_static_draw, 1));
+    ASSERT_TRUE(fill_nyxa_mesh_raw(mesh, vertices.data(), 4, 32, const_cast<uint32_t*>(wide), 6, 3, 0, k_gl_static_draw,
+                                   k_gl_static_draw, 1));
     ASSERT_NE(mesh->index_buffer, nullptr);
     EXPECT_TRUE(mesh->index_buffer->wide);
     EXPECT_EQ(mesh->index_buffer->count, 6u);
@@ -223,8 +224,8 @@ TEST_F(NyxaMeshTest, RefusedUploadsKeepTheMeshAndGiveTheirBlocksBack) {
     EXPECT_FALSE(fill(quad(0, 0, 1, 1), 5, k_gl_dynamic_draw));
     // A stride below the layout's.
     std::vector<float> vertices = quad(0, 0, 1, 1);
-    EXPECT_FALSE(fill_nyxa_mesh_raw(mesh, vertices.data(), 4, 12, nullptr, 0, 3, 0, k_gl_static_draw,
-                                    k_gl_static_draw, 0));
+    EXPECT_FALSE(
+        fill_nyxa_mesh_raw(mesh, vertices.data(), 4, 12, nullptr, 0, 3, 0, k_gl_static_draw, k_gl_static_draw, 0));
     EXPECT_EQ(mesh->vertex_buffers.size(), 1u);
     EXPECT_EQ(mesh->bounds.min, glm::vec3(-1, -1, 0));
     EXPECT_EQ(mesh->bounds.max, glm::vec3(0, 0, 0));

@@ -106,8 +106,8 @@ TEST_F(RenderTargetTest, TheFullScreenCopyIsPixelExact) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const bool right = x >= 8, top = y >= 8;
-            rgba.insert(rgba.end(), {uint8_t(right ? 250 : 10), uint8_t(top ? 240 : 20), uint8_t(right && top ? 230 : 30),
-                                     255});
+            rgba.insert(rgba.end(),
+                        {uint8_t(right ? 250 : 10), uint8_t(top ? 240 : 20), uint8_t(right && top ? 230 : 30), 255});
         }
     }
     const gfx::TextureHandle source = pixels_texture(16, 16, rgba);

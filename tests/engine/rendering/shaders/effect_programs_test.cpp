@@ -1,6 +1,11 @@
 // Every variant of the effect programs of the built-in database links, reads only what the
-// database registers, and draws over a magenta target with all of its textures white.
+// database registers and every name its passes feed, and draws over a magenta target with all of
+// its textures white.
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "effect_program_fixture.h"
 
@@ -9,22 +14,53 @@ namespace {
 
 constexpr GLenum k_sampler_external = 0x8D66;
 
-// The effect programs and the group whose choice tells their variants apart (none: one variant).
+// The effect programs, the group whose choice tells their variants apart (none: one variant),
+// and every attribute, uniform and sampler their passes feed, all of which the variant with the
+// group enabled reads (the other variant reads some of them).
 struct EffectProgram {
     const char* name;
     const char* switch_group;
+    const char* reads;
 };
 
 const EffectProgram k_effect_programs[] = {
-    {"flow_water", "NYXA_REFRACT"},   {"seg_portrait", nullptr},  {"skybox", nullptr},
-    {"video", "NYXA_OES_TEXTURE"},     {"seg_skybox", "NYXA_SEGMENT_FILTER"},
-    {"threshold", nullptr},           {"off_sceen_guidance", nullptr}, {"downsample", nullptr},
-    {"draw_lines", nullptr},          {"full_screen", nullptr},   {"bloom_combine", nullptr},
-    {"camera", nullptr},              {"seg_plane", nullptr},     {"navi_mesh", nullptr},
-    {"upsample", nullptr},            {"imgui", nullptr},         {"particle", nullptr},
-    {"plane", nullptr},               {"webview", nullptr},       {"vertex_anim_water", "NYXA_REFRACT"},
-    {"seg_video", "NYXA_OES_TEXTURE"},
+    {"flow_water", "NYXA_REFRACT",
+     "a_position a_texcoord0 a_normal a_tangent u_cameraPosition u_lightDir u_river_color u_river_period s_texNormal "
+     "s_flowMap s_cubeskybox s_realTimeColorTexture"},
+    {"seg_portrait", nullptr,
+     "a_position u_cameraSize u_maskRotate u_global_material s_cubeskybox s_segmentMask s_cameraBackground"},
+    {"skybox", nullptr, "a_position u_global_material s_cubeskybox"},
+    {"video", "NYXA_OES_TEXTURE", "a_position a_texcoord0 s_texColor"},
+    {"seg_skybox", "NYXA_SEGMENT_FILTER",
+     "a_position u_cameraSize u_maskRotate u_global_material s_cubeskybox s_segmentMask s_cameraBackground s_filterMap"},
+    {"threshold", nullptr, "a_position a_texcoord0 u_threshold u_depth_compare s_tex s_depth s_depth_refer"},
+    {"off_sceen_guidance", nullptr, "a_position a_texcoord0"},
+    {"downsample", nullptr, "a_position a_texcoord0 u_pixelSize s_tex"},
+    {"draw_lines", nullptr, "a_position a_color0"},
+    {"full_screen", nullptr, "a_position a_texcoord0 s_input"},
+    {"bloom_combine", nullptr, "a_position a_texcoord0 s_light"},
+    {"camera", nullptr, "a_position a_texcoord0 s_cameraImageY s_cameraImageCbCr"},
+    {"seg_plane", nullptr,
+     "a_position a_texcoord0 u_maskRotate u_global_material s_texColor s_segmentMask s_cameraBackground"},
+    {"navi_mesh", nullptr, "a_position a_texcoord0 u_navi_fade u_time s_texColor"},
+    {"upsample", nullptr, "a_position a_texcoord0 u_pixelSize u_intensity s_tex"},
+    {"imgui", nullptr, "a_position a_texcoord0 a_color0 u_projmtx s_texfont"},
+    {"particle", nullptr,
+     "a_position a_texcoord0 a_color0 a_tangent a_bitangent u_billboardImuType u_cameraUp u_modelCameraPosition s_texColor"},
+    {"plane", nullptr, "a_position a_texcoord0 s_texColor"},
+    {"webview", nullptr, "a_position a_texcoord0 s_texColor"},
+    {"vertex_anim_water", "NYXA_REFRACT",
+     "a_texcoord0 u_vertex_anim_config u_cameraPosition u_lightDir s_vertexPos s_vertexNormal s_cubeskybox "
+     "s_realTimeColorTexture s_realTimeDepthTexture"},
+    {"seg_video", "NYXA_OES_TEXTURE",
+     "a_position a_texcoord0 u_maskRotate cameraFront deviceOrientation hairBlendAlpha hairBlendType hairTop hairTopPos "
+     "hairBottom hairBottomPos hairThreshold s_texColor s_segmentMask s_cameraBackground"},
 };
+
+std::set<std::string> words(const std::string& text) {
+    std::istringstream stream(text);
+    return {std::istream_iterator<std::string>(stream), std::istream_iterator<std::string>()};
+}
 
 class EffectProgramsTest : public EffectProgramTest {
 protected:
@@ -35,22 +71,31 @@ protected:
                             {255, 255, 255, 255}, {255, 255, 255, 255}}});
         white_external = external(2, 2, rgba_fill(4, {255, 255, 255, 255}));
     }
-    // The program's samplers as GL reports them: name and GL type.
-    std::map<std::string, GLenum> samplers_of(gfx::ProgramHandle handle) {
-        std::map<std::string, GLenum> samplers;
+    // The attributes and uniforms the linked program reads, but those the layer fills itself,
+    // with their GL types.
+    std::map<std::string, GLenum> names_read(gfx::ProgramHandle handle) {
+        std::map<std::string, GLenum> names;
         on_gl([&] {
             const GLuint id = GLuint(gfx::get_internal(handle));
-            GLint count = 0;
-            glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
-            for (GLint i = 0; i < count; ++i) {
-                char name[128];
-                GLint size = 0;
-                GLenum type = 0;
-                glGetActiveUniform(id, GLuint(i), sizeof(name), nullptr, &size, &type, name);
-                if (is_sampler_type(type)) samplers[name] = type;
+            for (GLenum kind : {GLenum(GL_ACTIVE_ATTRIBUTES), GLenum(GL_ACTIVE_UNIFORMS)}) {
+                GLint count = 0;
+                glGetProgramiv(id, kind, &count);
+                for (GLint i = 0; i < count; ++i) {
+                    char name[128];
+                    GLint size = 0;
+                    GLenum type = 0;
+                    if (kind == GL_ACTIVE_ATTRIBUTES) {
+                        glGetActiveAttrib(id, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+                    } else {
+                        glGetActiveUniform(id, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+                    }
+                    std::string base(name);
+                    base.resize(std::min(base.size(), base.find('[')));
+                    if (!filled_by_layer(base)) names[base] = type;
+                }
             }
         });
-        return samplers;
+        return names;
     }
 
     gfx::TextureHandle white_2d;
@@ -58,7 +103,7 @@ protected:
     gfx::TextureHandle white_external;
 };
 
-TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
+TEST_F(EffectProgramsTest, EveryVariantLinksReadsTheNamesItsPassesFeedAndDraws) {
     make_white_textures();
     // The baked water's positions: the screen triangle's corners, one texel a vertex.
     const std::vector<float> corners = {-1, 0, 0, 1, 1, 0, 0, 1, 1, 2, 0, 1};
@@ -77,7 +122,7 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
 
     // What a program needs beyond white textures to cover the centre.
     const std::map<std::string, std::function<void()>> extras = {
-        {"imgui", [&] { uniform("u_projmtx", std::vector<float>(k_full_screen_projection, k_full_screen_projection + 16)); }},
+        {"imgui", [&] { uniform("u_projmtx", {std::begin(k_full_screen_projection), std::end(k_full_screen_projection)}); }},
         {"upsample", [&] { uniform("u_intensity", {1, 0, 0, 0}); }},
         {"seg_portrait", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
         {"seg_skybox", [&] { uniform("u_cameraSize", {k_size, k_size, 0, 0}); }},
@@ -96,8 +141,8 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
 
     int variants = 0;
     for (const EffectProgram& effect : k_effect_programs) {
-        const std::vector<const char*> choices = effect.switch_group ? std::vector<const char*>{"NYXA_DISABLED", "NYXA_ENABLED"}
-                                                                     : std::vector<const char*>{nullptr};
+        const std::vector<const char*> choices =
+            effect.switch_group ? std::vector<const char*>{"NYXA_DISABLED", "NYXA_ENABLED"} : std::vector<const char*>{nullptr};
         for (const char* choice : choices) {
             SCOPED_TRACE(std::string(effect.name) + (choice ? std::string(" ") + choice : ""));
             ++variants;
@@ -111,14 +156,23 @@ TEST_F(EffectProgramsTest, EveryVariantLinksReadsOnlyRegisteredNamesAndDraws) {
             EXPECT_EQ(error, GLenum(GL_NO_ERROR));
             on_gl([&] { EXPECT_NE(gfx::get_internal(handle), 0u) << "not linked"; });
             on_gl([&] { EXPECT_EQ(interface_faults(handle), std::vector<std::string>{}); });
+            const std::set<std::string> fed = words(effect.reads);
+            const std::map<std::string, GLenum> read_types = names_read(handle);
+            std::set<std::string> read;
+            for (const auto& name : read_types) read.insert(name.first);
+            if (!choice || std::string(choice) == "NYXA_ENABLED") {
+                EXPECT_EQ(read, fed);
+            } else {
+                EXPECT_TRUE(std::includes(fed.begin(), fed.end(), read.begin(), read.end()));
+            }
 
-            const std::map<std::string, GLenum> samplers = samplers_of(handle);
             auto extra = extras.find(effect.name);
             auto own_geometry = geometry.find(effect.name);
             draw(
                 handle,
                 [&] {
-                    for (const auto& sampler : samplers) {
+                    for (const auto& sampler : read_types) {
+                        if (!is_sampler_type(sampler.second)) continue;
                         bind(sampler.first.c_str(), sampler.second == GL_SAMPLER_CUBE         ? white_cube
                                                     : sampler.second == k_sampler_external ? white_external
                                                                                            : white_2d);

@@ -110,6 +110,30 @@ TEST_F(ParticleProgramTest, BillboardFacesAnOffAxisCameraAsASquare) {
     EXPECT_TRUE(std::abs(flat.width() - flat.height()) > 2 || flat.count < flat.width() * flat.height() * 9 / 10);
 }
 
+TEST_F(ParticleProgramTest, HorizontalAndVerticalBillboardsLieFlatAndStandUpright) {
+    // Seen from 60 degrees above the horizon (y up, IMU type 1), far enough for little
+    // perspective: a quad standing upright shows cos 60 of the facing quad's height on the
+    // screen, one lying flat sin 60 of it.
+    const glm::vec3 camera(0, 16 * std::sin(glm::radians(60.0f)), 16 * std::cos(glm::radians(60.0f)));
+    auto drawn_as = [&](float type) {
+        return covered(draw_particles(particle_quad(glm::vec3(0), 3, 3), {type, 1, 0, 0}, camera));
+    };
+    const Covered facing = drawn_as(1);
+    EXPECT_NEAR(facing.width(), facing.height(), 1);
+    struct Case {
+        const char* kind;
+        float type;
+        double of_facing_height;
+    };
+    const Case cases[] = {{"horizontal", 2, 0.87}, {"vertical", 3, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Covered area = drawn_as(c.type);
+        EXPECT_NEAR(double(area.height()) / facing.height(), c.of_facing_height, 0.08);
+        EXPECT_NEAR((area.min_x + area.max_x) / 2.0, 31.5, 1);
+    }
+}
+
 TEST_F(ParticleProgramTest, SpeedAlignmentTurnsTheQuadsHeightAlongTheVelocity) {
     // A tall quad (height 4 x width) moving along x, aligned to its speed, lies wide.
     const Covered moving = covered(

@@ -9,7 +9,10 @@ namespace {
 const gfx::VertexLayout& full_screen_layout() {
     static const gfx::VertexLayout layout = [] {
         gfx::VertexLayout made;
-        made.begin().add(gfx::Attrib::Position, 3, gfx::AttribType::Float).add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float).end();
+        made.begin()
+            .add(gfx::Attrib::Position, 3, gfx::AttribType::Float)
+            .add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float)
+            .end();
         return made;
     }();
     return layout;

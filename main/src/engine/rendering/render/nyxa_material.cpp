@@ -16,16 +16,16 @@ namespace {
 // The index of a sampler here is its entry in "u_tex_used", which the mesh shader tests before
 // sampling; entries 10 and 11 pad the three vectors.
 const HashedName k_known_samplers[NyxaMaterial::k_known_sampler_count] = {
-    "s_texColor",          "s_texNormal",      "s_occlusion",    "s_texEmissive", "s_metallicRoughness",
-    "s_cubeIrradiance",    "s_cubeRadiance",   "s_dfgLut",       "s_texSheen",    "s_texSubsurface",
+    "s_texColor",       "s_texNormal",    "s_occlusion", "s_texEmissive", "s_metallicRoughness",
+    "s_cubeIrradiance", "s_cubeRadiance", "s_dfgLut",    "s_texSheen",    "s_texSubsurface",
 };
 
 // The blend type is the index; the 30th entry ends the table.
 const char* const k_blend_names[30] = {
-    "OPAQUE",     "BLEND",      "Added",      "Average",    "Darken",      "Multiply",  "ColorBurn", "LinearBurn",
-    "Lighten",    "Screen",     "ColorDodge", "LinearDodge", "Overlay",    "SoftLight", "HardLight", "VividLight",
-    "LinearLight", "PinLight",  "HardMix",    "Difference", "Exclusion",   "Subtract",  "Divide",    "Negation",
-    "Glow",       "Reflect",    "Phoenix",    "SnowColor",  "SnowHue",     "",
+    "OPAQUE",      "BLEND",    "Added",      "Average",     "Darken",    "Multiply",  "ColorBurn", "LinearBurn",
+    "Lighten",     "Screen",   "ColorDodge", "LinearDodge", "Overlay",   "SoftLight", "HardLight", "VividLight",
+    "LinearLight", "PinLight", "HardMix",    "Difference",  "Exclusion", "Subtract",  "Divide",    "Negation",
+    "Glow",        "Reflect",  "Phoenix",    "SnowColor",   "SnowHue",   "",
 };
 
 // Samplers that always show a texture the renderer keeps under a fixed name, when it exists.
@@ -51,7 +51,9 @@ int known_sampler_index(const HashedName& sampler) {
     return -1;
 }
 
-bool is_shader_blend(int type) { return type >= NyxaMaterial::k_first_shader_blend && type <= NyxaMaterial::k_last_blend; }
+bool is_shader_blend(int type) {
+    return type >= NyxaMaterial::k_first_shader_blend && type <= NyxaMaterial::k_last_blend;
+}
 
 // A factor code (0 zero ... 12 one minus blend factor) as the device's blend factor.
 uint64_t blend_factor(uint32_t code) { return (uint64_t(code) + 1) << gfx::STATE_BLEND_SHIFT; }
@@ -79,8 +81,11 @@ void NyxaMaterial::store_uniform(const ShaderDatabase* db, std::string_view unif
     if (found != uniforms.end()) {
         // The run was sized when the uniform was first stored; a longer update stops at its end.
         const MaterialUniform& entry = found->second;
-        const size_t written = std::min(size_t(count) * vectors_per_element, size_t(entry.count) * entry.vectors_per_element);
-        for (size_t v = 0; v < written; ++v) std::copy(vectors + v * 4, vectors + v * 4 + 4, uniform_values[entry.first + v].begin());
+        const size_t written =
+            std::min(size_t(count) * vectors_per_element, size_t(entry.count) * entry.vectors_per_element);
+        for (size_t v = 0; v < written; ++v) {
+            std::copy(vectors + v * 4, vectors + v * 4 + 4, uniform_values[entry.first + v].begin());
+        }
         return;
     }
     if (!db) return;
@@ -89,8 +94,9 @@ void NyxaMaterial::store_uniform(const ShaderDatabase* db, std::string_view unif
     if (!gfx::is_valid(db->find_uniform(key).handle)) return;
     const size_t added = size_t(count) * vectors_per_element;
     if (uniform_values.size() + added > k_max_uniform_vectors) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "material %s: uniform %s of %zu vectors would pass the %zu a material holds\n",
-               name.text.c_str(), text.c_str(), added, k_max_uniform_vectors);
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT,
+               "material %s: uniform %s of %zu vectors would pass the %zu a material holds\n", name.text.c_str(),
+               text.c_str(), added, k_max_uniform_vectors);
         return;
     }
     MaterialUniform entry;
@@ -207,8 +213,7 @@ gfx::ProgramHandle NyxaMaterial::get_program() const {
     return db ? db->get_program(program, defines) : gfx::ProgramHandle();
 }
 
-void NyxaMaterial::store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z,
-                              float w) {
+void NyxaMaterial::store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z, float w) {
     const float vector[4] = {x, y, z, w};
     store_uniform(db, uniform, 1, 1, vector);
 }
@@ -264,7 +269,9 @@ void NyxaMaterial::apply(bool state_only) {
             for (const auto& named : uniforms) {
                 const MaterialUniform& entry = named.second;
                 const ShaderUniform found = db->find_uniform(entry.key);
-                if (gfx::is_valid(found.handle)) gfx::set_uniform(found.handle, uniform_values[entry.first].data(), entry.count);
+                if (gfx::is_valid(found.handle)) {
+                    gfx::set_uniform(found.handle, uniform_values[entry.first].data(), entry.count);
+                }
             }
             bind_textures(*db);
         }

@@ -16,8 +16,8 @@ IBHandle::~IBHandle() {
     gfx::destroy(spare_handle);
 }
 
-void NyxaMesh::add_vertex_buffer(const gfx::Memory* data, const gfx::VertexLayout& layout, bool dynamic,
-                                 uint32_t count, uint32_t byte_size) {
+void NyxaMesh::add_vertex_buffer(const gfx::Memory* data, const gfx::VertexLayout& layout, bool dynamic, uint32_t count,
+                                 uint32_t byte_size) {
     auto handles = std::make_shared<VBHandle>();
     if (dynamic) {
         handles->kind = VBHandle::Dynamic;
@@ -43,13 +43,17 @@ gfx::VertexLayout nyxa_vertex_layout(uint32_t vertex_type) {
         {0, {Attrib::Position}, {3}},
         {3, {Attrib::Position, Attrib::Normal, Attrib::TexCoord0}, {3, 3, 2}},
         {5, {Attrib::Position, Attrib::Color0}, {3, 4}},
-        {14, {Attrib::Position, Attrib::Color0, Attrib::TexCoord0, Attrib::Tangent, Attrib::Bitangent}, {3, 4, 2, 4, 4}},
+        {14,
+         {Attrib::Position, Attrib::Color0, Attrib::TexCoord0, Attrib::Tangent, Attrib::Bitangent},
+         {3, 4, 2, 4, 4}},
     };
     gfx::VertexLayout layout;
     layout.begin();
     for (const Entry& entry : k_layouts) {
         if (entry.type != vertex_type) continue;
-        for (int i = 0; i < 5 && entry.sizes[i]; ++i) layout.add(entry.attributes[i], entry.sizes[i], gfx::AttribType::Float);
+        for (int i = 0; i < 5 && entry.sizes[i]; ++i) {
+            layout.add(entry.attributes[i], entry.sizes[i], gfx::AttribType::Float);
+        }
     }
     layout.end();
     return layout;

@@ -106,7 +106,7 @@ gfx::VertexLayout nyxa_vertex_layout(uint32_t vertex_type);
 bool fill_nyxa_mesh(const std::shared_ptr<NyxaMesh>& mesh, const MeshBufferDesc& desc);
 // The same from loose arrays; `wide_indices` 1 means 32-bit indices.
 bool fill_nyxa_mesh_raw(const std::shared_ptr<NyxaMesh>& mesh, void* vertices, uint32_t vertex_count,
-                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type, uint32_t mode,
-                        uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices);
+                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type,
+                        uint32_t mode, uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices);
 
 }  // namespace ae

@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <glm/common.hpp>
-
 #include "engine/log/log.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 
@@ -14,14 +12,18 @@ namespace {
 // Both corners at the origin when there are no vertices.
 BoundingBox bounds_of(const uint8_t* bytes, uint32_t count, uint64_t stride) {
     if (!bytes || count == 0) return BoundingBox();
-    glm::vec3 low(0.0f), high(0.0f);
-    for (uint32_t i = 0; i < count; ++i) {
-        glm::vec3 position;
-        std::memcpy(&position, bytes + i * stride, sizeof(position));
-        low = i == 0 ? position : glm::min(low, position);
-        high = i == 0 ? position : glm::max(high, position);
+    float low[3], high[3];
+    std::memcpy(low, bytes, sizeof(low));
+    std::memcpy(high, bytes, sizeof(high));
+    for (uint32_t i = 1; i < count; ++i) {
+        float position[3];
+        std::memcpy(position, bytes + i * stride, sizeof(position));
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], position[axis]);
+            high[axis] = std::max(high[axis], position[axis]);
+        }
     }
-    return BoundingBox(low, high);
+    return BoundingBox(low[0], low[1], low[2], high[0], high[1], high[2]);
 }
 
 // The caller's data as raw bytes, and the block it is for dynamic usage (then handed to us).
@@ -148,8 +150,8 @@ bool fill_nyxa_mesh(const std::shared_ptr<NyxaMesh>& mesh, const MeshBufferDesc&
 }
 
 bool fill_nyxa_mesh_raw(const std::shared_ptr<NyxaMesh>& mesh, void* vertices, uint32_t vertex_count,
-                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type, uint32_t mode,
-                        uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices) {
+                        uint32_t vertex_stride, void* indices, uint32_t index_count, uint32_t vertex_type,
+                        uint32_t mode, uint32_t vertex_usage, uint32_t index_usage, uint32_t wide_indices) {
     MeshBufferDesc desc;
     desc.vertices = vertices;
     desc.vertex_count = vertex_count;

@@ -232,7 +232,9 @@ GpuTextureRef NyxaResourceSystem::wrap_texture(gfx::TextureHandle handle, const 
     GpuTextureRef replaced;
     std::lock_guard<std::mutex> lock(_tables_mutex);
     GpuTextureRef& slot = _textures[key];
-    if (is_live(slot) && slot->handle.idx == handle.idx && slot->width == width && slot->height == height) return slot;
+    if (is_live(slot) && slot->handle.idx == handle.idx && slot->width == width && slot->height == height) {
+        return slot;
+    }
     // The deleter forgets the handle first, so the entry's last reference leaves it to its owner.
     GpuTextureRef wrapped(new GpuTexture(width, height, 0, handle), [](GpuTexture* texture) {
         texture->handle = gfx::TextureHandle();
