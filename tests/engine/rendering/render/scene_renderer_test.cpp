@@ -146,3 +146,30 @@ TEST_F(SceneRendererTest, ABlendModeDrawSeesThePictureDrawnBeforeIt) {
 
 }  // namespace
 }  // namespace ae::test
+
+namespace ae::test {
+namespace {
+
+using MeshBindingTest = SceneTest;
+
+// A buffer without a live handle takes no stream: the one after it moves up into its place.
+TEST_F(MeshBindingTest, ABufferWithoutAHandleLeavesItsStreamToTheNext) {
+    auto mesh = make_quad();
+    auto third = make_quad();
+    auto hollow = std::make_shared<VertexBuffer>();
+    hollow->handles = std::make_shared<VBHandle>();
+    mesh->vertex_buffers.push_back(hollow);
+    mesh->vertex_buffers.push_back(third->vertex_buffers.front());
+    on_gl([&] {
+        bind_mesh_buffers(*mesh);
+        gfx::submit(7, gfx::ProgramHandle{});
+    });
+    const std::vector<uint16_t> streams = gfx::get_pending_streams(7);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0], mesh->vertex_buffers[0]->handles->static_handle.idx);
+    EXPECT_EQ(streams[1], third->vertex_buffers.front()->handles->static_handle.idx);
+    frame();
+}
+
+}  // namespace
+}  // namespace ae::test

@@ -423,6 +423,18 @@ uint32_t get_pending_draws(ViewId view) {
     }));
 }
 
+std::vector<uint16_t> get_pending_streams(ViewId view) {
+    State& s = state();
+    Guard guard(s);
+    std::vector<uint16_t> streams;
+    for (auto draw = s.draws.rbegin(); draw != s.draws.rend(); ++draw) {
+        if (draw->view != view) continue;
+        for (uint8_t stream = 0; stream < draw->stream_count; ++stream) streams.push_back(draw->streams[stream].idx);
+        break;
+    }
+    return streams;
+}
+
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags) {
     return create_buffer<VertexBufferHandle>(k_vertex, mem, &layout, flags, "vertex buffer");
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "engine/rendering/gfx/gfx_types.h"
 #include "engine/rendering/gfx/vertex_layout.h"
@@ -73,6 +74,8 @@ struct ViewSettings {
 };
 ViewSettings get_view_settings(ViewId view);
 uint32_t get_pending_draws(ViewId view);
+// The vertex buffer handle on each stream of the view's last pending draw, stream 0 first.
+std::vector<uint16_t> get_pending_streams(ViewId view);
 
 const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);
