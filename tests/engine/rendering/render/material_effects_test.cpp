@@ -177,10 +177,10 @@ TEST_F(BloomChainTest, AllGlowingRunsThePostProcessChainOtherwiseTheGlowChain) {
         queue.add_mesh_draw(draw(material(0x021, {1, 1, 1, 1}), {-1, -1, -1}, {1, 2}));
         if (!c.all_glowing) queue.add_mesh_draw(draw(material(0x001, {1, 0, 0, 1}), {0, -1, -1}, {1, 2}));
         record();
-        for (gfx::ViewId view = c.passes_first; view <= c.passes_last; ++view) EXPECT_EQ(gfx::get_pending_draws(view), 1u) << view;
-        for (gfx::ViewId view = c.idle_first; view <= c.idle_last; ++view) EXPECT_EQ(gfx::get_pending_draws(view), 0u) << view;
+        for (gfx::ViewId view = c.passes_first; view <= c.passes_last; ++view) EXPECT_EQ(draws_on(view), 1u) << view;
+        for (gfx::ViewId view = c.idle_first; view <= c.idle_last; ++view) EXPECT_EQ(draws_on(view), 0u) << view;
         // The combine onto the main target.
-        EXPECT_EQ(gfx::get_pending_draws(c.all_glowing ? 24 : 38), 1u);
+        EXPECT_EQ(draws_on(c.all_glowing ? 24 : 38), 1u);
         frame();
     }
 }
@@ -192,14 +192,14 @@ TEST_F(BloomChainTest, TheOutlinePassOnTheGlowViewDrawsOnlyGlowingEntries) {
     const CameraEntry camera = perspective();
     system->projection_matrix = glm::mat4(2.0f);
     on_gl([&] { renderer->draw_outlines({&dull}, &camera, system, SceneRenderer::k_glow_opaque_view); });
-    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_glow_opaque_view), 0u);
+    EXPECT_EQ(draws_on(SceneRenderer::k_glow_opaque_view), 0u);
     // Nothing drawn, no camera set up.
     EXPECT_EQ(system->projection_matrix, glm::mat4(2.0f));
     on_gl([&] { renderer->draw_outlines({&dull, &glowing}, &camera, system, SceneRenderer::k_glow_opaque_view); });
-    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_glow_opaque_view), 1u);
+    EXPECT_EQ(draws_on(SceneRenderer::k_glow_opaque_view), 1u);
     EXPECT_NE(system->projection_matrix, glm::mat4(2.0f));
     on_gl([&] { renderer->draw_outlines({&dull, &glowing}, &camera, system, SceneRenderer::k_opaque_view); });
-    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_opaque_view), 2u);
+    EXPECT_EQ(draws_on(SceneRenderer::k_opaque_view), 2u);
     frame();
 }
 

@@ -67,7 +67,7 @@ TEST_F(SceneRendererTest, WithoutAnEnabledCameraOnlyTheClearIsDrawn) {
     queue.add_camera(disabled);
     fill_stage(0, 0, 1, 1);
     record();
-    for (gfx::ViewId view = 0; view < SceneRenderer::k_view_count; ++view) EXPECT_EQ(gfx::get_pending_draws(view), 0u);
+    for (gfx::ViewId view = 0; view < SceneRenderer::k_view_count; ++view) EXPECT_EQ(draws_on(view), 0u);
     EXPECT_EQ(renderer->get_main_camera(), nullptr);
     frame();
     std::vector<uint8_t> pixels;
@@ -164,7 +164,9 @@ TEST_F(MeshBindingTest, ABufferWithoutAHandleLeavesItsStreamToTheNext) {
         bind_mesh_buffers(*mesh);
         gfx::submit(7, gfx::ProgramHandle{});
     });
-    const std::vector<uint16_t> streams = gfx::get_pending_streams(7);
+    const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(7);
+    ASSERT_EQ(pending.size(), 1u);
+    const std::vector<uint16_t>& streams = pending[0].streams;
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0], mesh->vertex_buffers[0]->handles->static_handle.idx);
     EXPECT_EQ(streams[1], third->vertex_buffers.front()->handles->static_handle.idx);

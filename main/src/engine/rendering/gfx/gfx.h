@@ -64,7 +64,7 @@ struct Stats {
     uint32_t gl_objects;        // GL objects the layer holds now
 };
 Stats get_stats();
-// A view's settings as last set, and how many draws with a program it holds for the next frame.
+// A view's settings as last set.
 struct ViewSettings {
     FrameBufferHandle frame_buffer;
     uint16_t rect[4];  // x, y, width, height
@@ -73,9 +73,13 @@ struct ViewSettings {
     float projection[16];
 };
 ViewSettings get_view_settings(ViewId view);
-uint32_t get_pending_draws(ViewId view);
-// The vertex buffer handle on each stream of the view's last pending draw, stream 0 first.
-std::vector<uint16_t> get_pending_streams(ViewId view);
+// The draws a view holds for the next frame, in submission order (a touch has no program).
+struct PendingDraw {
+    ProgramHandle program;
+    uint64_t state;
+    std::vector<uint16_t> streams;  // the vertex buffer handle on each stream, stream 0 first
+};
+std::vector<PendingDraw> get_pending_draws(ViewId view);
 
 const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);
