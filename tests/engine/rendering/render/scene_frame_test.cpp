@@ -227,11 +227,6 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
     EXPECT_EQ(shadow_cast, std::vector<float>(&expected[0][0], &expected[0][0] + 16));
 }
 
-}  // namespace
-}  // namespace ae::test
-
-namespace ae::test {
-namespace {
 
 class ShadowPassTest : public SceneTest {
 protected:

@@ -144,11 +144,6 @@ TEST_F(SceneRendererTest, ABlendModeDrawSeesThePictureDrawnBeforeIt) {
     EXPECT_GE(at(picture, 48, 32)[2], 250);
 }
 
-}  // namespace
-}  // namespace ae::test
-
-namespace ae::test {
-namespace {
 
 using MeshBindingTest = SceneTest;
 
@@ -171,6 +166,33 @@ TEST_F(MeshBindingTest, ABufferWithoutAHandleLeavesItsStreamToTheNext) {
     EXPECT_EQ(streams[0], mesh->vertex_buffers[0]->handles->static_handle.idx);
     EXPECT_EQ(streams[1], third->vertex_buffers.front()->handles->static_handle.idx);
     frame();
+}
+
+
+using FeedbackPassTest = SceneTest;
+
+TEST_F(FeedbackPassTest, EachEntryReadsItsInputsOnConsecutiveStreamsOnViewOne) {
+    const gfx::ProgramHandle program = database->get_program("morph_targets_feedback", {});
+    ASSERT_TRUE(gfx::is_valid(program));
+    auto first = make_quad();
+    auto second = make_quad();
+    auto output = make_quad();
+    FeedbackEntry entry;
+    entry.output = output->vertex_buffers.front()->handles->static_handle;
+    entry.program = program;
+    entry.inputs = {first->vertex_buffers.front()->handles->static_handle,
+                    second->vertex_buffers.front()->handles->static_handle};
+    // More inputs than the device has streams: refused whole.
+    FeedbackEntry too_wide = entry;
+    too_wide.inputs.assign(gfx::k_max_vertex_streams + 1, entry.inputs[0]);
+    LogCapture log;
+    on_gl([&] { renderer->draw_feedback({entry, too_wide}); });
+    const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(SceneRenderer::k_feedback_view);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].program.idx, program.idx);
+    EXPECT_EQ(pending[0].streams, (std::vector<uint16_t>{entry.inputs[0].idx, entry.inputs[1].idx}));
+    EXPECT_EQ(log.matching("morph feedback").size(), 1u);
+    on_gl([&] { gfx::flush_without_submit(); });
 }
 
 }  // namespace
