@@ -11,6 +11,7 @@
 #include "engine/rendering/render/render_uniforms.h"
 #include "engine/rendering/render/shared_render_targets.h"
 #include "scene_fixture.h"
+#include "support/test_support.h"
 
 namespace ae::test {
 namespace {
@@ -22,10 +23,14 @@ using SceneFrameTest = SceneTest;
 
 TEST_F(SceneFrameTest, ResizeResetsTheDeviceOnceAndOnlyForANewSize) {
     on_gl([&] { gfx::reset(k_side, k_side, gfx::RESET_NONE); });
-    for (const auto& size : {std::pair<int, int>{0, 720}, {720, 0}, {k_side, k_side}}) {
+    LogCapture log;
+    for (const auto& size : {std::pair<int, int>{0, 720}, {720, 0}, {k_side, k_side}, {-4, 720}, {720, 100000}}) {
         renderer->resize(size.first, size.second);
         EXPECT_FALSE(renderer->is_reset_pending());
+        EXPECT_EQ(renderer->get_width(), k_side);
     }
+    // Sizes no device target could have say so.
+    EXPECT_EQ(log.matching("3D view size").size(), 2u);
     renderer->resize(32, 48);
     EXPECT_TRUE(renderer->is_reset_pending());
     on_gl([&] { renderer->begin_frame(); });
