@@ -88,7 +88,7 @@ protected:
         entry.mesh = quad;
         entry.material = std::move(with);
         entry.model = glm::scale(glm::translate(glm::mat4(1.0f), corner), glm::vec3(size, 1.0f));
-        entry.box_center = {corner.x + size.x / 2, corner.y + size.y / 2, corner.z};
+        entry.box_center = corner + glm::vec3(size / 2.0f, 0.0f);
         return entry;
     }
     // Looking down -z from the origin; a 90° field of view shows x and y from -d to d at z = -d.

@@ -208,7 +208,7 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
     queue.add_camera(perspective());
     // The opaque list goes near to far: the plain draw comes second.
     MeshDrawEntry first = draw(lit, {-1, -1, -1}, {1, 2});
-    first.box_center[2] = -0.5f;
+    first.box_center.z = -0.5f;
     MeshDrawEntry plain = draw(lit, {0, -1, -1}, {1, 2});
     plain.plain = true;
     queue.add_mesh_draw(first);
