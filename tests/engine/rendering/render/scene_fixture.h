@@ -142,6 +142,17 @@ protected:
         for (const gfx::PendingDraw& draw : gfx::get_pending_draws(view)) count += gfx::is_valid(draw.program) ? 1 : 0;
         return count;
     }
+    // The values the last draw on the view wrote into the database's uniform of that name.
+    std::vector<float> written(gfx::ViewId view, const char* uniform) const {
+        const gfx::UniformHandle handle = database->find_uniform(uniform).handle;
+        const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(view);
+        std::vector<float> found;
+        if (pending.empty()) return found;
+        for (const gfx::PendingDraw::Uniform& write : pending.back().uniforms) {
+            if (write.handle.idx == handle.idx) found = write.values;
+        }
+        return found;
+    }
     static std::array<int, 4> at(const std::vector<uint8_t>& pixels, int x, int y) { return pixel(pixels, x, y, k_side); }
 
     std::unique_ptr<SceneRenderer> renderer;

@@ -219,8 +219,18 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
         queue.add_light(light.type, light.params, glm::translate(glm::mat4(1.0f), glm::vec3(float(i), 0, 0)),
                         light.projection);
     }
-    run_frame();
+    record();
     EXPECT_EQ(renderer->get_light_counts().directional, 6);
+    // The lights go with the first draw of the view: six lights of two vectors each.
+    const std::vector<gfx::PendingDraw> opaque = gfx::get_pending_draws(SceneRenderer::k_opaque_view);
+    ASSERT_GE(opaque.size(), 2u);
+    const gfx::UniformHandle directional = database->find_uniform("u_lightDir").handle;
+    size_t directional_floats = 0;
+    for (const gfx::PendingDraw::Uniform& write : opaque[opaque.size() - 2].uniforms) {
+        if (write.handle.idx == directional.idx) directional_floats = write.values.size();
+    }
+    EXPECT_EQ(directional_floats, 6u * 2u * 4u);
+    frame();
     std::vector<float> count, shadow_cast;
     on_gl([&] {
         count = program_uniform(lit->get_program(), "u_lightCount", 4);
