@@ -36,13 +36,22 @@ Shader::~Shader() {
     _available = false;
     if (_program != 0) {
         print_log(LEVEL_INFO, MODULE_SHADER, "glissue, Shader detor %u ", _program);
-        glDeleteProgram(_program);
+        _delete_program();
     }
+}
+
+// GL keeps a deleted program alive while it is current; nothing draws with it any more, so it is
+// made not current first and really goes.
+void Shader::_delete_program() {
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) == _program) glUseProgram(0);
+    glDeleteProgram(_program);
 }
 
 void Shader::reload() {
     // Locations and uniform names belong to the old program; the new one may order them otherwise.
-    if (_program != 0) glDeleteProgram(_program);
+    if (_program != 0) _delete_program();
     _locations.clear();
     _active_uniforms.clear();
     _program = glCreateProgram();

@@ -73,6 +73,7 @@ public:
 
 private:
     void _build();
+    void _delete_program();
     bool _compile_stage(const char* source, int stage);
     void _record_info();
     void _bind_attributes_and_link();
