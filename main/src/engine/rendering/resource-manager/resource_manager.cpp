@@ -126,4 +126,10 @@ std::shared_ptr<Material> ResourceManager::create_material(const std::string& pa
     return material;
 }
 
+BuiltinPrimitives* ResourceManager::get_builtin_primitives() {
+    // The loaders ask from the IO thread while the render thread may ask too.
+    std::call_once(_primitives_built, [this] { _primitives.build(); });
+    return &_primitives;
+}
+
 }  // namespace ae

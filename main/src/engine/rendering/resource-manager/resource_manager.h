@@ -14,6 +14,7 @@
 #include "engine/base/assets/resource_paths.h"
 #include "engine/base/utils/singleton.h"
 #include "engine/rendering/resource-manager/resource.h"
+#include "engine/resource/builtin_primitives.h"
 
 namespace ae {
 
@@ -93,6 +94,10 @@ public:
     bool read_resource_file(DataBuffer& buffer, const std::string& name, int type) const;
     bool write_resource_file(const char* text, const std::string& name, int type) const;
 
+    // The built-in shapes, made on first use with a context current (so that path users without
+    // GL never make them) and kept while the manager lives: the meshes handed out point into them.
+    BuiltinPrimitives* get_builtin_primitives();
+
 private:
     friend class Singleton<ResourceManager>;
     ResourceManager() = default;
@@ -115,6 +120,8 @@ private:
     ResourceTable _tables[k_resource_type_count];
     mutable std::mutex _path_mutex;
     std::string _engine_resource_path;
+    std::once_flag _primitives_built;
+    BuiltinPrimitives _primitives;
 };
 
 template <>
