@@ -134,6 +134,26 @@ TEST_F(ResourceCacheTest, ReloadAllMakesFreshGlObjectsForEveryCachedResource) {
     });
 }
 
+TEST_F(ResourceCacheTest, AfterReloadAllThePrimitivesHaveBufferNamesAgain) {
+    on_gl([&] {
+        ResourceManager* resources = ResourceManager::get_instance();
+        BuiltinPrimitives* primitives = resources->get_builtin_primitives();
+        EXPECT_EQ(resources->get_builtin_primitives(), primitives);
+        for (int kind = 0; kind < k_primitive_kind_count; ++kind) {
+            std::shared_ptr<Mesh> mesh = primitives->get_mesh(kind);
+            ASSERT_TRUE(mesh) << kind;
+            EXPECT_TRUE(mesh->has_buffers()) << kind;
+            mesh->destroy_buffers();
+        }
+        resources->reload_all();
+        for (int kind = 0; kind < k_primitive_kind_count; ++kind) {
+            const MeshBufferDesc& desc = primitives->get_mesh(kind)->get_buffer_desc();
+            EXPECT_NE(desc.vertex_buffer, 0u) << kind;
+            EXPECT_NE(desc.index_buffer, 0u) << kind;
+        }
+    });
+}
+
 TEST_F(ResourceCacheTest, TheRenderAndIoThreadsAskingAtOnceGetOneObject) {
     write_png("shared.png", 64, 64);
     ContextDispatcher* dispatcher = ContextDispatcher::get_instance();
