@@ -42,6 +42,8 @@ void reset_engine_state() {
     ContextDispatcher::release_instance();
     Context::release_instance();
 
+    // Tests drop the GL resources they cached while their context lived; what is left goes here.
+    ResourceManager::destroy_instance();
     ResourceManager* resources = ResourceManager::get_instance();
     resources->set_base_path("");
     resources->set_template_path("");
