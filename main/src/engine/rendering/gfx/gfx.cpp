@@ -405,6 +405,24 @@ Stats get_stats() {
     return Stats{s.backend->last_draw_copies(), s.backend->gl_object_count()};
 }
 
+ViewSettings get_view_settings(ViewId view) {
+    State& s = state();
+    Guard guard(s);
+    const detail::View& v = s.views[view < k_max_views ? view : 0];
+    ViewSettings settings{FrameBufferHandle{v.frame_buffer}, {v.rect[0], v.rect[1], v.rect[2], v.rect[3]}, v.mode, {}, {}};
+    std::copy(std::begin(v.view_matrix), std::end(v.view_matrix), settings.view_matrix);
+    std::copy(std::begin(v.projection), std::end(v.projection), settings.projection);
+    return settings;
+}
+
+uint32_t get_pending_draws(ViewId view) {
+    State& s = state();
+    Guard guard(s);
+    return uint32_t(std::count_if(s.draws.begin(), s.draws.end(), [&](const detail::Draw& draw) {
+        return draw.view == view && draw.program != k_invalid_handle;
+    }));
+}
+
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags) {
     return create_buffer<VertexBufferHandle>(k_vertex, mem, &layout, flags, "vertex buffer");
 }

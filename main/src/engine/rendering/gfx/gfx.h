@@ -63,6 +63,16 @@ struct Stats {
     uint32_t gl_objects;        // GL objects the layer holds now
 };
 Stats get_stats();
+// A view's settings as last set, and how many draws with a program it holds for the next frame.
+struct ViewSettings {
+    FrameBufferHandle frame_buffer;
+    uint16_t rect[4];  // x, y, width, height
+    ViewMode::Enum mode;
+    float view_matrix[16];
+    float projection[16];
+};
+ViewSettings get_view_settings(ViewId view);
+uint32_t get_pending_draws(ViewId view);
 
 const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);

@@ -102,23 +102,23 @@ void SceneRenderer::render_frame(RenderQueue& queue) {
     gfx::set_view_rect(k_clear_view, 0, 0, _width, _height);
     gfx::touch(k_clear_view);
 
-    CameraEntry main_camera;
-    CameraEntry screen_camera;
     const CameraEntry* main = nullptr;
     const CameraEntry* screen = nullptr;
     for (const CameraEntry& camera : queue.get_cameras()) {
         if (main && screen) break;
         if (!camera.enabled) continue;
         if (!main && camera.projection_type == CameraEntry::k_perspective) {
-            main_camera = camera;
-            main_camera.viewport = {0.0f, 0.0f, float(_width), float(_height)};
-            main = &main_camera;
+            _main_camera = camera;
+            _main_camera.viewport = {0.0f, 0.0f, float(_width), float(_height)};
+            main = &_main_camera;
         } else if (!screen && camera.projection_type == CameraEntry::k_orthographic) {
-            screen_camera = camera;
-            fit_screen_viewport(screen_camera, _width, _height, queue.get_width(), queue.get_height());
-            screen = &screen_camera;
+            _screen_camera = camera;
+            fit_screen_viewport(_screen_camera, _width, _height, queue.get_width(), queue.get_height());
+            screen = &_screen_camera;
         }
     }
+    _has_main_camera = main != nullptr;
+    _has_screen_camera = screen != nullptr;
     if (!main && !screen) {
         // Nothing else is drawn; views left on the main target would not be shown.
         if (_views_on_main_target) {

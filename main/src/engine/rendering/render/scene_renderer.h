@@ -19,6 +19,7 @@
 #include "engine/rendering/gfx/gfx_types.h"
 #include "engine/rendering/render/frame_lists.h"
 #include "engine/rendering/render/light_uniforms.h"
+#include "engine/rendering/render/render_queue.h"
 #include "engine/rendering/resource-manager/gpu_texture.h"
 
 namespace ae {
@@ -27,9 +28,6 @@ class RenderColorPass;
 class RenderQueue;
 class RenderSystem;
 class RenderTarget;
-struct CameraEntry;
-struct LightEntry;
-struct MeshDrawEntry;
 struct NyxaMesh;
 
 class SceneRenderer {
@@ -104,6 +102,10 @@ public:
     gfx::FrameBufferHandle get_last_draw_frame_buffer() const { return _last_draw_frame_buffer; }
     // The frame's lists as the last `render_frame` sorted them.
     const FrameLists& get_lists() const { return _lists; }
+    // The cameras the last `render_frame` drew with, their viewports as it set them; null when
+    // there was none.
+    const CameraEntry* get_main_camera() const { return _has_main_camera ? &_main_camera : nullptr; }
+    const CameraEntry* get_screen_camera() const { return _has_screen_camera ? &_screen_camera : nullptr; }
     // The lights the last lit draw handed over.
     const LightCounts& get_light_counts() const { return _light_counts; }
     // Replaces the steady clock (tests); null goes back to it.
@@ -132,6 +134,10 @@ private:
     // Whether the last frame bound the scene views to the main target; a frame without it binds
     // them back to the engine framebuffer.
     bool _views_on_main_target = false;
+    CameraEntry _main_camera;
+    CameraEntry _screen_camera;
+    bool _has_main_camera = false;
+    bool _has_screen_camera = false;
     FrameLists _lists;
     std::vector<LightEntry> _casting_lights;
     LightCounts _light_counts;
