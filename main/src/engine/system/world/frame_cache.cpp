@@ -90,8 +90,8 @@ void FrameCache::set_frame_async(uint16_t n) {
         name = _shared->name + std::to_string(n) + _shared->extension;
     }
     std::shared_ptr<Shared> shared = _shared;
-    ContextDispatcher::get_instance()->run_async([shared, n, name] { decode(shared, n, name); }, Block<void()>(),
-                                                 CONTEXT_IO, false);
+    ContextDispatcher::get_instance()->run_async([shared, n, name] { decode(shared, n, name); },
+                                                 Block<void()>([] {}), CONTEXT_IO, false);
 }
 
 void FrameCache::decode(const std::shared_ptr<Shared>& shared, uint16_t n, const std::string& name) {
