@@ -13,6 +13,7 @@
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/scene.h"
 #include "engine/system/world/transform_component.h"
+#include "engine/system/world/world_scene.h"
 #include "world_test_host.h"
 
 namespace ae::test {
@@ -231,6 +232,25 @@ TEST_F(HudTest, RecordsSettersAndTheScenesSizeReachTheComponent) {
     EXPECT_TRUE(hud->display);
     EXPECT_FLOAT_EQ(hud->width_ratio, 0.3f);
     EXPECT_FLOAT_EQ(hud->position_x, 0.25f);
+    host.scene = nullptr;
+}
+
+TEST_F(HudTest, AScreenAnchorKeepsTheElementWhereItsAnchorProjects) {
+    Scene scene;
+    host.scene = &scene;
+    scene.create_default_camera();
+    auto* anchor = new Entity("anchor");
+    anchor->add_component(COMPONENT_TRANSFORM);
+    scene.add_entity(anchor);
+    auto* label = new Entity("label");
+    label->ignore_parent = true;
+    HudComponent* hud = element(*label);
+    scene.add_entity(label);
+    label->set_screen_anchor(anchor, false, glm::vec3(0.0f), false, glm::vec3(0.0f));
+    scene.get_world_scene()->pass_update(1.0f);
+    scene.get_world_scene()->pass_late(1.0f);
+    EXPECT_NEAR(hud->position_x, 0.5f, 1e-5f);
+    EXPECT_NEAR(hud->position_y, 0.5f, 1e-5f);
     host.scene = nullptr;
 }
 
