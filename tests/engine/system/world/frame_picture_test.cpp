@@ -128,14 +128,24 @@ TEST_F(FramePictureTest, OutOfRangeNumbersAndStepsAreRefusedWithALogLine) {
     LogCapture log;
     enable_all_log_levels();
     FramePictureComponent* picture =
-        player({{"start_number", -3}, {"end_number", 70000}, {"fps", 10}, {"repeat_count", 1}});
+        player({{"start_number", -3}, {"end_number", 70000}, {"fps", 2000000000}, {"repeat_count", 1}});
     EXPECT_EQ(picture->start_number, 0);
     EXPECT_EQ(picture->end_number, 0);
+    EXPECT_EQ(picture->fps, 30);
+    EXPECT_TRUE(log.contains("image sequence fps 2000000000 refused"));
     EXPECT_TRUE(log.contains("image sequence start_number -3 refused"));
     EXPECT_TRUE(log.contains("image sequence end_number 70000 refused"));
     for (const float bad : {-1.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) picture->advance(bad);
     EXPECT_TRUE(log.contains("image sequence step of"));
     EXPECT_FALSE(picture->is_finished());
+
+    // A stored record is held to the same range.
+    picture->get_data().setStartNumber(-1);
+    picture->get_data().setEndNumber(2147483647);
+    picture->apply_data();
+    EXPECT_EQ(picture->start_number, 0);
+    EXPECT_EQ(picture->end_number, 0);
+    EXPECT_TRUE(log.contains("image sequence endNumber 2147483647 refused"));
 }
 
 TEST_F(FramePictureTest, TheMeshStaysHiddenUntilConfiguredAndRecordsRoundTrip) {

@@ -35,6 +35,15 @@ void remove_from_tables(NyxaResourceSystem* resources, const std::string& name, 
 
 bool frame_number_in_range(int32_t n) { return n >= 0 && n <= FramePictureComponent::k_max_frame_number; }
 
+void take_frame_number(const char* key, int32_t value, int32_t& target) {
+    if (frame_number_in_range(value)) {
+        target = value;
+    } else {
+        print_log(LEVEL_ERROR, MODULE_DEFAULT, "image sequence %s %d refused: frames are numbered 0 to %d", key, value,
+                  FramePictureComponent::k_max_frame_number);
+    }
+}
+
 }  // namespace
 
 FramePictureComponent::~FramePictureComponent() = default;
@@ -45,8 +54,8 @@ void FramePictureComponent::apply_data() {
     const auto data = get_data().asReader();
     name = data.getFrameName();
     extension = data.getExtendName();
-    start_number = data.getStartNumber();
-    end_number = data.getEndNumber();
+    take_frame_number("startNumber", data.getStartNumber(), start_number);
+    take_frame_number("endNumber", data.getEndNumber(), end_number);
     buffer_volume = int32_t(data.getBufferVolume());
 }
 
@@ -91,16 +100,8 @@ void FramePictureComponent::configure(const FrameRendererParam* params, const st
     if (!params) return;
     int32_t value = 0;
     if (params->get("repeat_count", value)) repeat_count = value;
-    for (auto [key, target] : {std::pair<const char*, int32_t*>{"start_number", &start_number},
-                               std::pair<const char*, int32_t*>{"end_number", &end_number}}) {
-        if (!params->get(key, value)) continue;
-        if (frame_number_in_range(value)) {
-            *target = value;
-        } else {
-            print_log(LEVEL_ERROR, MODULE_DEFAULT, "image sequence %s %d refused: frames are numbered 0 to %d", key,
-                      value, k_max_frame_number);
-        }
-    }
+    if (params->get("start_number", value)) take_frame_number("start_number", value, start_number);
+    if (params->get("end_number", value)) take_frame_number("end_number", value, end_number);
     if (params->get("buffer_volume", value)) buffer_volume = value;
     if (params->get("pre_load", value)) pre_load = value;
     if (params->get("frame_interval", value)) {
@@ -108,7 +109,11 @@ void FramePictureComponent::configure(const FrameRendererParam* params, const st
         timing_by_rate = false;
     }
     if (params->get("fps", value)) {
-        fps = value;
+        if (value <= k_max_fps) {
+            fps = value;
+        } else {
+            print_log(LEVEL_ERROR, MODULE_DEFAULT, "image sequence fps %d refused: at most %d", value, k_max_fps);
+        }
         timing_by_rate = true;
     }
     const size_t dot = path.rfind('.');

@@ -27,6 +27,8 @@ public:
     static constexpr int32_t k_max_frame_number = 0xFFFF;
     // One call of `advance` covers at most this many milliseconds; more is refused with a log line.
     static constexpr float k_max_step_ms = 3600000.0f;
+    // Faster rates are refused with a log line; below 1 a frame lasts 33.3 ms.
+    static constexpr int32_t k_max_fps = 1000;
 
     using Component::Component;
     ~FramePictureComponent() override;
@@ -41,7 +43,7 @@ public:
     void reset() override;
 
     // Takes the parameters that are present ("start_number" and "end_number" from 0 to
-    // k_max_frame_number) and, when `path` has a dot, the frame name and extension from it; then
+    // k_max_frame_number, "fps" at most k_max_fps; the record's numbers likewise) and, when `path` has a dot, the frame name and extension from it; then
     // starts playing from the start frame, which is shown at once. No parameters: nothing.
     void configure(const FrameRendererParam* params, const std::string& path);
     void play() { state = k_playing; }
