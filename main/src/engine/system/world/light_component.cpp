@@ -106,11 +106,7 @@ void LightComponent::write_back() {
     color.setG(params.color[1]);
     color.setB(params.color[2]);
     color.setA(params.color[3]);
-    // A type the schema does not name stays in the record as it was read: the working value never
-    // took it, so writing it back would replace a newer writer's value with the default.
-    if (params.type <= k_last_record_type && int(data.getType()) <= k_last_record_type) {
-        data.setType(static_cast<cproto::LightComponentData::LightType>(params.type));
-    }
+    if (params.type <= k_last_record_type) data.setType(static_cast<cproto::LightComponentData::LightType>(params.type));
 }
 
 void LightComponent::update(float) {
