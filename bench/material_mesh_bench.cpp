@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_engine.h"
 #include "bench_gl.h"
-#include "engine/context/context.h"
-#include "engine/context/context_dispatcher.h"
 #include "engine/rendering/gfx/gfx.h"
-#include "engine/rendering/render/nyxa_engine.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/nyxa_render_system.h"
@@ -39,33 +37,7 @@ const char* const k_parameter_uniforms[11] = {"u_base_color",         "u_tex_fli
                                               "u_subsurfaceColor",    "u_map_intensity", "u_global_material",
                                               "u_blinnPhongSpecular", "u_blendType"};
 
-// The engine on the render worker with its databases loaded; gone with the object.
-class Engine {
-public:
-    Engine() {
-        context = ae::Context::get_instance();
-        ready = context->setup(nullptr);
-        if (!ready) return;
-        ae::ContextDispatcher::get_instance();
-        context->run_sync([&] { engine = std::make_unique<ae::NyxaEngine>(64, 64, nullptr, nullptr, 0); });
-        ae::ContextDispatcher::flush_instance();
-        ready = ae::main_shader_db_loaded();
-    }
-    ~Engine() {
-        context->run_sync([&] { engine.reset(); });
-        context->purge();
-        ae::ContextDispatcher::release_instance();
-        ae::Context::release_instance();
-    }
-    template <typename Body>
-    void run(Body body) {
-        context->run_sync(body);
-    }
-
-    ae::Context* context = nullptr;
-    std::unique_ptr<ae::NyxaEngine> engine;
-    bool ready = false;
-};
+using ae::bench::Engine;
 
 std::vector<float> vertex_bytes(uint32_t count) {
     std::vector<float> floats(size_t(count) * 8);

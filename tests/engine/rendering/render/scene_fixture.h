@@ -136,6 +136,12 @@ protected:
         on_gl([&] { pixels = read_texture(stage_texture, k_side, k_side); });
         return pixels;
     }
+    // Draws with a program the view holds for the next frame.
+    static uint32_t draws_on(gfx::ViewId view) {
+        uint32_t count = 0;
+        for (const gfx::PendingDraw& draw : gfx::get_pending_draws(view)) count += gfx::is_valid(draw.program) ? 1 : 0;
+        return count;
+    }
     static std::array<int, 4> at(const std::vector<uint8_t>& pixels, int x, int y) { return pixel(pixels, x, y, k_side); }
 
     std::unique_ptr<SceneRenderer> renderer;

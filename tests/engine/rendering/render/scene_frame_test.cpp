@@ -6,6 +6,8 @@
 
 #include "engine/base/grade/ar_engine_configs.h"
 #include "engine/rendering/render/light_uniforms.h"
+#include "engine/rendering/render/nyxa_material.h"
+#include "engine/rendering/render/render_target.h"
 #include "engine/rendering/render/render_uniforms.h"
 #include "engine/rendering/render/shared_render_targets.h"
 #include "scene_fixture.h"
@@ -100,9 +102,9 @@ TEST_F(SceneFrameTest, AnOrthographicCameraAloneDrawsTheScreenListsWithBloomOff)
     queue.add_mesh_draw(draw(material(0x021, {1, 1, 1, 1}), {-1, -1, -1}, {2, 2}));
     record();
     EXPECT_EQ(renderer->get_main_camera(), nullptr);
-    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_screen_opaque_a_view), 1u);
+    EXPECT_EQ(draws_on(SceneRenderer::k_screen_opaque_a_view), 1u);
     // The 3D list has no camera to be drawn with; nothing made for bloom.
-    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_opaque_view), 0u);
+    EXPECT_EQ(draws_on(SceneRenderer::k_opaque_view), 0u);
     EXPECT_EQ(get_shared_render_targets()->main_target, nullptr);
     EXPECT_EQ(get_shared_render_targets()->post_process_bloom, nullptr);
     frame();
@@ -223,6 +225,74 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
     // The casting light's view (x + 1) times the first draw's model; the plain draw sets none.
     const glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)) * first.model;
     EXPECT_EQ(shadow_cast, std::vector<float>(&expected[0][0], &expected[0][0] + 16));
+}
+
+
+class ShadowPassTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        SharedRenderTargets& shared = *get_shared_render_targets();
+        shared.shadow_target = std::make_unique<RenderTarget>();
+        on_gl([&] {
+            shared.shadow_target->create_color_only(RenderTarget::describe_2d(gfx::TextureFormat::D32, 64, 64, 0x2150A));
+        });
+        shared.shadow_enabled = true;
+    }
+    void add_light(const glm::mat4& projection) {
+        LightParams params;
+        params.type = 1;
+        params.cast_shadow = true;
+        queue.add_light(1, params, glm::mat4(1.0f), projection);
+    }
+};
+
+TEST_F(ShadowPassTest, EveryCasterIsDrawnForEveryCastingLightWithThePassState) {
+    queue.add_camera(perspective());
+    queue.add_mesh_draw(draw(material(0x00D, {1, 1, 1, 1}), {-1, -1, -1}, {1, 2}));
+    queue.add_mesh_draw(draw(material(0x00D, {1, 1, 1, 1}), {0, -1, -1}, {1, 2}));
+    const glm::mat4 second = glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -5.0f, 5.0f);
+    add_light(glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -5.0f, 5.0f));
+    add_light(second);
+    record();
+    const std::vector<gfx::PendingDraw> shadow = gfx::get_pending_draws(SceneRenderer::k_shadow_view);
+    uint32_t drawn = 0;
+    for (const gfx::PendingDraw& pending : shadow) {
+        if (!gfx::is_valid(pending.program)) continue;
+        ++drawn;
+        // Depth only, tested and written, back faces of the light's view culled; the view id
+        // does not leak into the state.
+        EXPECT_EQ(pending.state, gfx::STATE_WRITE_Z | gfx::STATE_DEPTH_TEST_LESS | gfx::STATE_CULL_CW | gfx::STATE_MSAA);
+    }
+    EXPECT_EQ(drawn, 4u);
+    EXPECT_EQ(renderer->get_shadow_projection(), second);
+    EXPECT_TRUE(get_shared_render_targets()->shadow_map_has_content);
+    const NyxaMaterial& shadow_material = *get_shared_render_targets()->shadow_material;
+    EXPECT_EQ(shadow_material.defines.at("NYXA_SHADOW_MAPPING"), HashedName("NYXA_ENABLED"));
+    frame();
+}
+
+TEST_F(ShadowPassTest, WithoutCastersTheMapIsClearedOnceAndWithoutReceiversNothingRuns) {
+    queue.add_camera(perspective());
+    queue.add_mesh_draw(draw(material(0x009, {1, 1, 1, 1}), {-1, -1, -1}, {1, 2}));
+    add_light(glm::mat4(1.0f));
+    record();
+    EXPECT_EQ(gfx::get_pending_draws(SceneRenderer::k_shadow_view).size(), 1u);  // the clear's touch
+    EXPECT_FALSE(get_shared_render_targets()->shadow_map_has_content);
+    frame();
+    record();
+    EXPECT_TRUE(gfx::get_pending_draws(SceneRenderer::k_shadow_view).empty());
+    frame();
+
+    // Casters without a receiver draw no map.
+    queue.clear();
+    queue.add_camera(perspective());
+    queue.add_mesh_draw(draw(material(0x005, {1, 1, 1, 1}), {-1, -1, -1}, {1, 2}));
+    add_light(glm::mat4(1.0f));
+    record();
+    EXPECT_TRUE(gfx::get_pending_draws(SceneRenderer::k_shadow_view).empty());
+    frame();
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(SceneRendererTest, WithoutAnEnabledCameraOnlyTheClearIsDrawn) {
     queue.add_camera(disabled);
     fill_stage(0, 0, 1, 1);
     record();
-    for (gfx::ViewId view = 0; view < SceneRenderer::k_view_count; ++view) EXPECT_EQ(gfx::get_pending_draws(view), 0u);
+    for (gfx::ViewId view = 0; view < SceneRenderer::k_view_count; ++view) EXPECT_EQ(draws_on(view), 0u);
     EXPECT_EQ(renderer->get_main_camera(), nullptr);
     frame();
     std::vector<uint8_t> pixels;
@@ -142,6 +142,57 @@ TEST_F(SceneRendererTest, ABlendModeDrawSeesThePictureDrawnBeforeIt) {
     EXPECT_EQ(at(seen, 16, 32), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(at(seen, 48, 32), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_GE(at(picture, 48, 32)[2], 250);
+}
+
+
+using MeshBindingTest = SceneTest;
+
+// A buffer without a live handle takes no stream: the one after it moves up into its place.
+TEST_F(MeshBindingTest, ABufferWithoutAHandleLeavesItsStreamToTheNext) {
+    auto mesh = make_quad();
+    auto third = make_quad();
+    auto hollow = std::make_shared<VertexBuffer>();
+    hollow->handles = std::make_shared<VBHandle>();
+    mesh->vertex_buffers.push_back(hollow);
+    mesh->vertex_buffers.push_back(third->vertex_buffers.front());
+    on_gl([&] {
+        bind_mesh_buffers(*mesh);
+        gfx::submit(7, gfx::ProgramHandle{});
+    });
+    const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(7);
+    ASSERT_EQ(pending.size(), 1u);
+    const std::vector<uint16_t>& streams = pending[0].streams;
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0], mesh->vertex_buffers[0]->handles->static_handle.idx);
+    EXPECT_EQ(streams[1], third->vertex_buffers.front()->handles->static_handle.idx);
+    frame();
+}
+
+
+using FeedbackPassTest = SceneTest;
+
+TEST_F(FeedbackPassTest, EachEntryReadsItsInputsOnConsecutiveStreamsOnViewOne) {
+    const gfx::ProgramHandle program = database->get_program("morph_targets_feedback", {});
+    ASSERT_TRUE(gfx::is_valid(program));
+    auto first = make_quad();
+    auto second = make_quad();
+    auto output = make_quad();
+    FeedbackEntry entry;
+    entry.output = output->vertex_buffers.front()->handles->static_handle;
+    entry.program = program;
+    entry.inputs = {first->vertex_buffers.front()->handles->static_handle,
+                    second->vertex_buffers.front()->handles->static_handle};
+    // More inputs than the device has streams: refused whole.
+    FeedbackEntry too_wide = entry;
+    too_wide.inputs.assign(gfx::k_max_vertex_streams + 1, entry.inputs[0]);
+    LogCapture log;
+    on_gl([&] { renderer->draw_feedback({entry, too_wide}); });
+    const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(SceneRenderer::k_feedback_view);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].program.idx, program.idx);
+    EXPECT_EQ(pending[0].streams, (std::vector<uint16_t>{entry.inputs[0].idx, entry.inputs[1].idx}));
+    EXPECT_EQ(log.matching("morph feedback").size(), 1u);
+    on_gl([&] { gfx::flush_without_submit(); });
 }
 
 }  // namespace

@@ -415,12 +415,17 @@ ViewSettings get_view_settings(ViewId view) {
     return settings;
 }
 
-uint32_t get_pending_draws(ViewId view) {
+std::vector<PendingDraw> get_pending_draws(ViewId view) {
     State& s = state();
     Guard guard(s);
-    return uint32_t(std::count_if(s.draws.begin(), s.draws.end(), [&](const detail::Draw& draw) {
-        return draw.view == view && draw.program != k_invalid_handle;
-    }));
+    std::vector<PendingDraw> pending;
+    for (const detail::Draw& draw : s.draws) {
+        if (draw.view != view) continue;
+        PendingDraw entry{ProgramHandle{draw.program}, draw.state, {}};
+        for (uint8_t stream = 0; stream < draw.stream_count; ++stream) entry.streams.push_back(draw.streams[stream].idx);
+        pending.push_back(std::move(entry));
+    }
+    return pending;
 }
 
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags) {

@@ -16,6 +16,9 @@ public:
 
     // The shadow map's sides the set-up accepts, in texels.
     static constexpr int k_max_shadow_map_side = 8192;
+    // The block's type until a record or the loader sets one. Neither queued as a light the passes
+    // know nor written back, so a record whose type this engine cannot name saves unchanged.
+    static constexpr uint8_t k_type_unset = 0xFF;
 
     // A record type above 4 (the types a record can name) leaves the block's type as it was.
     void apply_data() override;
@@ -30,8 +33,15 @@ public:
     // more.
     void init_shadow();
 
-    LightParams params;
+    LightParams params = unset_params();
     bool enabled = true;
+
+private:
+    static LightParams unset_params() {
+        LightParams block;
+        block.type = k_type_unset;
+        return block;
+    }
 };
 
 }  // namespace ae

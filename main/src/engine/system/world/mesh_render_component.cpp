@@ -38,7 +38,8 @@ constexpr uint32_t k_own_pass_bits = pass_bit::k_opaque | pass_bit::k_transparen
                                      pass_bit::k_receives_shadow | pass_bit::k_screen | pass_bit::k_glow;
 // Bit 0 of a material's options: it glows.
 constexpr uint16_t k_glow_option = 0x1;
-// State-flag bit the renderer reads as "not recorded": it leaves such draws out of recordings.
+// State-flag bit 6: set for entities without the record flag; the renderer splits its screen-space
+// draws by it.
 constexpr uint8_t k_not_recorded = 0x40;
 // Source alpha, one minus source alpha for colour; one, one for alpha.
 constexpr uint32_t k_blend_alpha[4] = {4, 5, 1, 1};
