@@ -27,6 +27,9 @@ public:
         ContextDispatcher::release_instance();
         Context::release_instance();
     }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
     template <typename Body>
     void run(Body body) {
         context->run_sync(body);

@@ -53,7 +53,7 @@ struct Scene {
             entry.material = material;
             const glm::vec3 at(float(i % 20) * 0.1f - 1.0f, float(i / 20) * 0.1f - 0.5f, -2.0f - float(i % 7) * 0.1f);
             entry.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.08f));
-            entry.box_center = {at.x, at.y, at.z};
+            entry.box_center = at;
             draws.push_back(entry);
         }
         light.type = 1;

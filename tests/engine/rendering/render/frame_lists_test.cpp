@@ -106,7 +106,7 @@ TEST(FrameLists, ReceiverAndGlowFlagsFollowTheDrawsAndIncompleteDrawsAreSkipped)
 
 std::vector<float> distances(const DrawList& list) {
     std::vector<float> found;
-    for (const MeshDrawEntry* entry : list) found.push_back(-entry->box_center[2]);
+    for (const MeshDrawEntry* entry : list) found.push_back(-entry->box_center.z);
     return found;
 }
 
@@ -168,7 +168,7 @@ TEST(DrawTransforms, BoneCountsChooseTheLimitAndAreCappedAtEighty) {
         SCOPED_TRACE(c.bones);
         MeshDrawEntry entry = entry_with_bits(0x001);
         entry.bone_count = c.bones;
-        entry.bones = bones.data();
+        entry.bone_matrices = &bones[0][0][0];
         EXPECT_EQ(set_draw_transforms(entry), c.uploaded);
         ASSERT_EQ(entry.material->defines.count("NYXA_BONE_LIMIT"), 1u);
         EXPECT_EQ(entry.material->defines.at("NYXA_BONE_LIMIT"), HashedName(c.limit));

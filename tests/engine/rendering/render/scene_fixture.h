@@ -88,7 +88,7 @@ protected:
         entry.mesh = quad;
         entry.material = std::move(with);
         entry.model = glm::scale(glm::translate(glm::mat4(1.0f), corner), glm::vec3(size, 1.0f));
-        entry.box_center = {corner.x + size.x / 2, corner.y + size.y / 2, corner.z};
+        entry.box_center = corner + glm::vec3(size / 2.0f, 0.0f);
         return entry;
     }
     // Looking down -z from the origin; a 90° field of view shows x and y from -d to d at z = -d.
@@ -141,6 +141,17 @@ protected:
         uint32_t count = 0;
         for (const gfx::PendingDraw& draw : gfx::get_pending_draws(view)) count += gfx::is_valid(draw.program) ? 1 : 0;
         return count;
+    }
+    // The values the last draw on the view wrote into the database's uniform of that name.
+    std::vector<float> written(gfx::ViewId view, const char* uniform) const {
+        const gfx::UniformHandle handle = database->find_uniform(uniform).handle;
+        const std::vector<gfx::PendingDraw> pending = gfx::get_pending_draws(view);
+        std::vector<float> found;
+        if (pending.empty()) return found;
+        for (const gfx::PendingDraw::Uniform& write : pending.back().uniforms) {
+            if (write.handle.idx == handle.idx) found = write.values;
+        }
+        return found;
     }
     static std::array<int, 4> at(const std::vector<uint8_t>& pixels, int x, int y) { return pixel(pixels, x, y, k_side); }
 

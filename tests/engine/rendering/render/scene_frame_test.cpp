@@ -11,6 +11,7 @@
 #include "engine/rendering/render/render_uniforms.h"
 #include "engine/rendering/render/shared_render_targets.h"
 #include "scene_fixture.h"
+#include "support/test_support.h"
 
 namespace ae::test {
 namespace {
@@ -22,10 +23,14 @@ using SceneFrameTest = SceneTest;
 
 TEST_F(SceneFrameTest, ResizeResetsTheDeviceOnceAndOnlyForANewSize) {
     on_gl([&] { gfx::reset(k_side, k_side, gfx::RESET_NONE); });
-    for (const auto& size : {std::pair<int, int>{0, 720}, {720, 0}, {k_side, k_side}}) {
+    LogCapture log;
+    for (const auto& size : {std::pair<int, int>{0, 720}, {720, 0}, {k_side, k_side}, {-4, 720}, {720, 100000}}) {
         renderer->resize(size.first, size.second);
         EXPECT_FALSE(renderer->is_reset_pending());
+        EXPECT_EQ(renderer->get_width(), k_side);
     }
+    // Sizes no device target could have say so.
+    EXPECT_EQ(log.matching("3D view size").size(), 2u);
     renderer->resize(32, 48);
     EXPECT_TRUE(renderer->is_reset_pending());
     on_gl([&] { renderer->begin_frame(); });
@@ -203,7 +208,7 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
     queue.add_camera(perspective());
     // The opaque list goes near to far: the plain draw comes second.
     MeshDrawEntry first = draw(lit, {-1, -1, -1}, {1, 2});
-    first.box_center[2] = -0.5f;
+    first.box_center.z = -0.5f;
     MeshDrawEntry plain = draw(lit, {0, -1, -1}, {1, 2});
     plain.plain = true;
     queue.add_mesh_draw(first);
@@ -214,8 +219,18 @@ TEST_F(SceneFrameTest, LitDrawsCountOnlyTheLightsHandedOverAndTheFirstCastingLig
         queue.add_light(light.type, light.params, glm::translate(glm::mat4(1.0f), glm::vec3(float(i), 0, 0)),
                         light.projection);
     }
-    run_frame();
+    record();
     EXPECT_EQ(renderer->get_light_counts().directional, 6);
+    // The lights go with the first draw of the view: six lights of two vectors each.
+    const std::vector<gfx::PendingDraw> opaque = gfx::get_pending_draws(SceneRenderer::k_opaque_view);
+    ASSERT_GE(opaque.size(), 2u);
+    const gfx::UniformHandle directional = database->find_uniform("u_lightDir").handle;
+    size_t directional_floats = 0;
+    for (const gfx::PendingDraw::Uniform& write : opaque[opaque.size() - 2].uniforms) {
+        if (write.handle.idx == directional.idx) directional_floats = write.values.size();
+    }
+    EXPECT_EQ(directional_floats, 6u * 2u * 4u);
+    frame();
     std::vector<float> count, shadow_cast;
     on_gl([&] {
         count = program_uniform(lit->get_program(), "u_lightCount", 4);

@@ -168,6 +168,30 @@ TEST_F(MeshBindingTest, ABufferWithoutAHandleLeavesItsStreamToTheNext) {
     frame();
 }
 
+// Row k of each bone, in bone order, as many bones as were uploaded.
+TEST_F(MeshBindingTest, SkinningUploadsEachBonesRowsInOrder) {
+    std::vector<glm::mat4> bones(90);
+    for (size_t b = 0; b < bones.size(); ++b) {
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) bones[b][c][r] = float(b * 100 + size_t(c) * 10 + size_t(r));
+        }
+    }
+    MeshDrawEntry entry = draw(material(0x001, {1, 1, 1, 1}), {0, 0, 0}, {1, 1});
+    entry.bone_count = int(bones.size());
+    entry.bone_matrices = &bones[0][0][0];
+    on_gl([&] {
+        ASSERT_EQ(set_draw_transforms(entry), 80);
+        gfx::submit(7, gfx::ProgramHandle{});
+    });
+    const std::vector<float> second_row = written(7, "u_skinMatRow2");
+    ASSERT_EQ(second_row.size(), 80u * 4u);
+    // Bone 3, row 1: (column 0, row 1), (1, 1), (2, 1), (3, 1).
+    EXPECT_EQ((std::vector<float>(second_row.begin() + 12, second_row.begin() + 16)),
+              (std::vector<float>{301, 311, 321, 331}));
+    EXPECT_EQ(second_row.back(), 7931.0f);
+    frame();
+}
+
 
 using FeedbackPassTest = SceneTest;
 

@@ -421,8 +421,11 @@ std::vector<PendingDraw> get_pending_draws(ViewId view) {
     std::vector<PendingDraw> pending;
     for (const detail::Draw& draw : s.draws) {
         if (draw.view != view) continue;
-        PendingDraw entry{ProgramHandle{draw.program}, draw.state, {}};
+        PendingDraw entry{ProgramHandle{draw.program}, draw.state, {}, {}};
         for (uint8_t stream = 0; stream < draw.stream_count; ++stream) entry.streams.push_back(draw.streams[stream].idx);
+        for (const detail::UniformWrite& write : draw.uniform_writes) {
+            entry.uniforms.push_back(PendingDraw::Uniform{UniformHandle{write.idx}, write.values});
+        }
         pending.push_back(std::move(entry));
     }
     return pending;

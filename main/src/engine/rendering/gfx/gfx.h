@@ -75,9 +75,14 @@ struct ViewSettings {
 ViewSettings get_view_settings(ViewId view);
 // The draws a view holds for the next frame, in submission order (a touch has no program).
 struct PendingDraw {
+    struct Uniform {
+        UniformHandle handle;
+        std::vector<float> values;  // as many as were written
+    };
     ProgramHandle program;
     uint64_t state;
     std::vector<uint16_t> streams;  // the vertex buffer handle on each stream, stream 0 first
+    std::vector<Uniform> uniforms;  // written since the submit before, in order
 };
 std::vector<PendingDraw> get_pending_draws(ViewId view);
 

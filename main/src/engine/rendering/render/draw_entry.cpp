@@ -45,7 +45,7 @@ void bind_mesh_buffers(const NyxaMesh& mesh) {
 int set_draw_transforms(const MeshDrawEntry& entry) {
     const glm::mat4 matrices[2] = {entry.model, entry.second};
     gfx::set_transform(matrices, 2);
-    if (entry.bone_count <= 0 || !entry.bones || !entry.material) return 0;
+    if (entry.bone_count <= 0 || !entry.bone_matrices || !entry.material) return 0;
     entry.material->defines[k_bone_limit] =
         entry.bone_count <= SceneRenderer::k_low_bone_limit ? k_low_bone_limit : k_high_bone_limit;
     const int bones = std::min(entry.bone_count, SceneRenderer::k_max_bones);
@@ -54,8 +54,9 @@ int set_draw_transforms(const MeshDrawEntry& entry) {
     std::array<glm::vec4, SceneRenderer::k_max_bones> rows;
     for (int k = 0; k < 3; ++k) {
         for (int b = 0; b < bones; ++b) {
-            const glm::mat4& bone = entry.bones[b];
-            rows[size_t(b)] = glm::vec4(bone[0][k], bone[1][k], bone[2][k], bone[3][k]);
+            // Row k of a column-major matrix: element k of each column.
+            const float* bone = entry.bone_matrices + size_t(b) * 16;
+            rows[size_t(b)] = glm::vec4(bone[k], bone[4 + k], bone[8 + k], bone[12 + k]);
         }
         upload_uniform(*db, k_skin_rows[k], rows.data(), uint16_t(bones));
     }

@@ -20,7 +20,7 @@ constexpr uint8_t k_screen_list_a = 0x40;
 float ordered(float key) { return std::isnan(key) ? INFINITY : key; }
 
 float distance_key(const MeshDrawEntry& entry, const glm::mat4& view) {
-    return ordered(glm::length(view * glm::vec4(entry.box_center[0], entry.box_center[1], entry.box_center[2], 1.0f)));
+    return ordered(glm::length(view * glm::vec4(entry.box_center, 1.0f)));
 }
 
 template <typename Less>
@@ -30,7 +30,7 @@ void sort_by_key(DrawList& list, const glm::mat4& view, float (*key)(const MeshD
 }
 
 float screen_key(const MeshDrawEntry& entry, const glm::mat4& view) {
-    return ordered(std::fabs(entry.box_center[2] + view[3][2]));
+    return ordered(std::fabs(entry.box_center.z + view[3][2]));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/rendering/gfx/gfx_types.h"
@@ -51,19 +53,20 @@ struct LightEntry {
     glm::mat4 projection{1.0f};
 };
 
-// One mesh drawn with one material.
+// One mesh to draw with its material this frame; the queue holds both until it is emptied.
 struct MeshDrawEntry {
     std::shared_ptr<NyxaMesh> mesh;
     std::shared_ptr<NyxaMaterial> material;
     int32_t bone_count = 0;
-    const glm::mat4* bones = nullptr;  // bone_count matrices, owned by the writer for the frame
-    std::array<float, 4> color_factor{1, 1, 1, 1};
+    uint8_t reserved = 0;
+    const float* bone_matrices = nullptr;  // bone_count column-major 4x4 matrices
+    glm::vec4 color{1.0f};
     glm::mat4 model{1.0f};
-    glm::mat4 second{1.0f};  // the matrix of the node the mesh hangs from
-    std::array<float, 3> box_center{};  // the draw's world position for distance ordering
-    std::array<float, 3> box_half_extents{};
-    // The draw reuses the material state of the draw before it: parameters and shadow inputs are
-    // not handed over again.
+    glm::mat4 second{1.0f};
+    glm::vec3 box_center{0.0f};  // the draw's world position
+    glm::vec3 box_half_extents{0.0f};
+    // Reuses the material state of the draw before it: parameters and shadow inputs are not
+    // handed over again.
     bool plain = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/base/grade/ar_engine_configs.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/log/constants.h"
+#include "engine/log/log.h"
 #include "engine/rendering/render/bloom_chain.h"
 #include "engine/rendering/render/cached_texture_ids.h"
 #include "engine/rendering/render/full_screen.h"
@@ -60,7 +61,10 @@ SceneRenderer::SceneRenderer(RenderSystem* system, int width, int height)
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (_last_draw_created && gfx::is_valid(_last_draw_frame_buffer)) gfx::destroy(_last_draw_frame_buffer);
+    if (_last_draw_created && gfx::is_valid(_last_draw_frame_buffer)) {
+        gfx::set_last_draw_frame_buffer(gfx::FrameBufferHandle());
+        gfx::destroy(_last_draw_frame_buffer);
+    }
 }
 
 int64_t SceneRenderer::now() const { return _now_ns ? _now_ns() : steady_now_ns(); }
@@ -69,7 +73,6 @@ void SceneRenderer::reset() {
     _targets_dirty = true;
     forget_cached_texture_ids();
     for (gfx::ViewId view = 0; view < k_view_count; ++view) gfx::reset_view(view);
-    _views_on_main_target = false;
     _start_ns = now();
     if (NyxaEngine* engine = NyxaEngine::get_instance()) engine->flush_without_submit();
     get_shared_render_targets()->shadow_map_has_content = true;
@@ -120,11 +123,9 @@ void SceneRenderer::render_frame(RenderQueue& queue) {
     _has_main_camera = main != nullptr;
     _has_screen_camera = screen != nullptr;
     if (!main && !screen) {
-        // Nothing else is drawn; views left on the main target would not be shown.
-        if (_views_on_main_target) {
-            for (gfx::ViewId view : k_main_target_views) gfx::set_view_frame_buffer(view, gfx::FrameBufferHandle());
-            _views_on_main_target = false;
-        }
+        // Nothing else is drawn: the clear must reach the engine framebuffer, not a main target
+        // an earlier frame bound.
+        for (gfx::ViewId view : k_main_target_views) gfx::set_view_frame_buffer(view, gfx::FrameBufferHandle());
         return;
     }
 
@@ -150,7 +151,6 @@ void SceneRenderer::render_frame(RenderQueue& queue) {
         // final copy this frame their picture would never reach the engine framebuffer.
         for (gfx::ViewId view : k_main_target_views) gfx::set_view_frame_buffer(view, gfx::FrameBufferHandle());
     }
-    _views_on_main_target = main_target != nullptr;
 
     if (main) {
         if (!main->first_sort_switch) sort_far_to_near(_lists.transparent, main->view);
@@ -258,6 +258,11 @@ void SceneRenderer::clear_gl_target(RenderQueue& queue) {
 
 void SceneRenderer::resize(int width, int height) {
     if (width == 0 || height == 0 || (width == _width && height == _height)) return;
+    if (width < 0 || height < 0 || width > int(k_max_target_side) || height > int(k_max_target_side)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "3D view size %dx%d outside 1..%d refused\n", width, height,
+               int(k_max_target_side));
+        return;
+    }
     _width = width;
     _height = height;
     _reset_pending = true;

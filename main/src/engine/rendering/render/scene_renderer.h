@@ -68,7 +68,8 @@ public:
     void render_frame(RenderQueue& queue);
     // Clears the bound target to transparent black, depth 1 and stencil 0 over the queue's size.
     void clear_gl_target(RenderQueue& queue);
-    // Zero or unchanged sizes are ignored; a new size resets the device at the next frame.
+    // Zero or unchanged sizes are ignored; a new size (each side 1..k_max_target_side, refused with
+    // a log line outside) resets the device at the next frame.
     void resize(int width, int height);
     // The target shader blend modes read the picture drawn so far from ("lastDrawTex"), at the
     // preview size; made again after a resize or reset.
@@ -131,9 +132,6 @@ private:
     int _height;
     bool _targets_dirty = false;
     bool _last_draw_created = false;
-    // Whether the last frame bound the scene views to the main target; a frame without it binds
-    // them back to the engine framebuffer.
-    bool _views_on_main_target = false;
     CameraEntry _main_camera;
     CameraEntry _screen_camera;
     bool _has_main_camera = false;
