@@ -21,6 +21,7 @@
 #include "engine/rendering/render/shared_render_targets.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity_interaction_info.h"
+#include "engine/system/world/frame_cache.h"
 #include "engine/warpper/ar_music_player.h"
 #include "host/system_properties.h"
 
@@ -35,6 +36,7 @@ void reset_engine_state() {
     AlgoDataCache::destroy_instance();
     AREngineConfigs::destroy_instance();
     EntityInteractionInfo::destroy_instance();
+    FrameCache::reset_prefetch_stats();
     ArBridge::destroy_instance();
     // The render system releases the shared targets as it goes; without one they are released here.
     RenderSystem::destroy_instance();
@@ -44,6 +46,8 @@ void reset_engine_state() {
     ContextDispatcher::release_instance();
     Context::release_instance();
 
+    // Tests drop the GL resources they cached while their context lived; what is left goes here.
+    ResourceManager::destroy_instance();
     ResourceManager* resources = ResourceManager::get_instance();
     resources->set_base_path("");
     resources->set_template_path("");

@@ -22,7 +22,10 @@ void* copy_array(const void* source, uint64_t bytes) {
 
 Mesh::Mesh(const std::string& name) : _name(name) { _reset_attribute_components(); }
 
-Mesh::~Mesh() { _free_owned_data(); }
+Mesh::~Mesh() {
+    destroy_buffers();
+    _free_owned_data();
+}
 
 bool Mesh::set_data(const std::string& name, void* vertices, int vertex_count, int vertex_stride, void* indices,
                     int index_count, int vertex_format, int draw_mode, int vertex_usage, int index_usage,

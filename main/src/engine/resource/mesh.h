@@ -31,9 +31,18 @@ struct MeshBufferDesc {
     void* indices = nullptr;
 };
 
+// Constructors that make buffer names, and every buffer operation, call GL: they run on a thread
+// whose context is current, as does the destruction of a mesh that has buffers.
 class Mesh {
 public:
+    // Unnamed, with both buffer names made.
+    Mesh();
+    // No buffer names until create_buffers or ensure_buffers.
     explicit Mesh(const std::string& name);
+    Mesh(const std::string& name, int vertex_format, int draw_mode, int vertex_usage, int index_usage);
+    // Borrows the arrays and makes both buffer names; 32-bit indices when `wide_indices` is 1.
+    Mesh(const std::string& name, void* vertices, int vertex_count, int vertex_stride, void* indices,
+         int index_count, int vertex_format, int draw_mode, int vertex_usage, int index_usage, int wide_indices);
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
     virtual ~Mesh();
@@ -47,8 +56,17 @@ public:
                   int index_count, int vertex_format, int draw_mode, int vertex_usage, int index_usage,
                   int wide_indices, bool copy);
 
+    // Makes both names anew (the old ones, if any, are not deleted: call destroy_buffers first).
+    void create_buffers();
+    // Makes the names when there are none, for example after the context was lost; the data then
+    // have to be uploaded again.
+    void ensure_buffers();
+    void destroy_buffers();
+
     const std::string& get_name() const { return _name; }
     const MeshBufferDesc& get_buffer_desc() const { return _desc; }
+    // The render system's uploader records there what it has sent.
+    MeshBufferDesc& get_buffer_desc() { return _desc; }
     const uint16_t* get_attribute_components() const { return _attribute_components; }
     bool has_buffers() const { return _buffers_created; }
     bool owns_data() const { return _owns_data; }

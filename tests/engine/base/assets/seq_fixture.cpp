@@ -14,7 +14,10 @@ void put_u32(std::string& out, size_t at, uint32_t value) {
 
 std::vector<uint8_t> seq_frame_pixels(const SeqSpec& spec, int index) {
     std::vector<uint8_t> pixels(static_cast<size_t>(spec.row_size) * spec.height);
-    for (size_t p = 0; p < pixels.size(); ++p) pixels[p] = static_cast<uint8_t>((index * 37 + p) & 0xFF);
+    for (size_t p = 0; p < pixels.size(); ++p) {
+        pixels[p] = spec.colours.empty() ? static_cast<uint8_t>((index * 37 + p) & 0xFF)
+                                         : spec.colours[static_cast<size_t>(index)][p % 4];
+    }
     return pixels;
 }
 

@@ -58,6 +58,8 @@ bool Asset::_allocate(int64_t size) {
     return true;
 }
 
+bool Asset::is_seq_file() const { return ends_with_seq(_path); }
+
 void Asset::read(bool report_missing) {
     _drop();
     if (ends_with_seq(_path)) {

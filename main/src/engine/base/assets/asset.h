@@ -30,6 +30,8 @@ public:
     int get_width() const { return _width; }
     int get_height() const { return _height; }
     std::string get_path() const { return _path; }
+    // A frame of an image sequence: its data are decoded RGBA pixels, not a file.
+    bool is_seq_file() const;
     // Only the path changes; the next read() uses it.
     void set_path(const std::string& path) { _path = path; }
     void set_data(const std::string& data);

@@ -31,11 +31,6 @@ std::string resolve_path(const TextureSource& source) {
     return source.absolute ? std::string(source.path) : ResourceManager::get_instance()->get_resource_path(source.path);
 }
 
-// The image's bytes, handed to the device by reference; the container goes when the device is done.
-const gfx::Memory* image_memory(gfx::ImageContainer* image) {
-    return gfx::make_ref(image->data, image->size, release_image_container, image);
-}
-
 }  // namespace
 
 const HashedName NyxaResourceSystem::k_white("white");
@@ -140,17 +135,7 @@ GpuTextureRef NyxaResourceSystem::load_texture(const TextureSource& source, cons
     }
     gfx::ImageContainer* image = load_image_container(resolve_path(source).c_str());
     if (!image) return nullptr;
-    TextureCreateInfo info;
-    info.kind = image->cube_map ? TextureCreateInfo::TextureCube : TextureCreateInfo::Texture2D;
-    info.format = image->format;
-    info.width = uint16_t(image->width);
-    info.height = uint16_t(image->height);
-    info.depth = uint16_t(image->depth);
-    info.layers = uint8_t(image->num_layers);
-    info.has_mips = image->num_mips > 1;
-    info.flags = sampler_flags;
-    info.memory = image_memory(image);
-    return make_texture(key, info, sampler_flags);
+    return make_texture(key, TextureCreateInfo::from_image(image, sampler_flags), sampler_flags);
 }
 
 GpuTextureRef NyxaResourceSystem::create_texture_from_pixels(const TextureSource& source, const HashedName& key_in,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/gfx/image.h"
 
 namespace ae {
 
@@ -23,6 +24,9 @@ struct TextureCreateInfo {
 
     // Makes the texture; no table is touched. The memory goes to the device either way.
     gfx::TextureHandle create() const;
+    // A decoded file's texture: its kind, format, size, layers and mips, its bytes handed over by
+    // reference (the container is freed once the device is done with them).
+    static TextureCreateInfo from_image(gfx::ImageContainer* image, uint32_t flags);
 };
 
 }  // namespace ae

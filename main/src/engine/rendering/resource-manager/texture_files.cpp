@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/rendering/resource-manager/texture_create_info.h"
 
 namespace ae {
 
@@ -61,6 +62,19 @@ uint32_t gl_filters_to_sampler_flags(uint32_t min_filter, uint32_t mag_filter) {
             break;
     }
     return flags | (mag_filter == k_nearest ? gfx::SAMPLER_MAG_POINT : gfx::SAMPLER_MAG_ANISOTROPIC);
+}
+
+const gfx::Memory* image_memory(gfx::ImageContainer* image) {
+    return gfx::make_ref(image->data, image->size, release_image_container, image);
+}
+
+gfx::TextureHandle load_texture_file(const std::string& path, uint32_t& width, uint32_t& height) {
+    gfx::ImageContainer* image = load_image_container(path.c_str());
+    if (!image) return gfx::TextureHandle{};
+    width = image->width;
+    height = image->height;
+    // Clamped in U and V: a frame's edges must not bleed into the opposite side.
+    return TextureCreateInfo::from_image(image, 0x0000000A).create();
 }
 
 }  // namespace ae

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "engine/rendering/gfx/gfx.h"
 #include "engine/rendering/gfx/image.h"
 
 namespace ae {
@@ -22,6 +24,11 @@ gfx::ImageContainer* load_image_container(const char* path);
 // Release callback for image data handed to the device by reference: frees the container given
 // as `user` once the device is done with its bytes.
 void release_image_container(void* data, void* user);
+// The image's bytes handed to the device by reference; the container goes when the device is done.
+const gfx::Memory* image_memory(gfx::ImageContainer* image);
+// Decodes the file at `path` into a 2D (or cube) texture clamped in U and V; the invalid handle
+// when the file does not decode. Writes the image's size.
+gfx::TextureHandle load_texture_file(const std::string& path, uint32_t& width, uint32_t& height);
 
 // The device's sampler flags for a GL minification and magnification filter.
 uint32_t gl_filters_to_sampler_flags(uint32_t min_filter, uint32_t mag_filter);

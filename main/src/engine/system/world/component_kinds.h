@@ -8,6 +8,8 @@
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/component_with_data.h"
+#include "engine/system/world/frame_picture_component.h"
+#include "engine/system/world/hud_component.h"
 #include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/particle_component.h"
@@ -64,11 +66,11 @@ template <> struct ComponentKind<COMPONENT_PARTICLE> : OwnKind<ParticleComponent
     static constexpr const char* name = "ParticleComponent";
     static constexpr const char* data_name = "ParticleComponentData";
 };
-template <> struct ComponentKind<COMPONENT_FRAME_PICTURE> : PlainKind<cproto::FramePictureComponentData> {
+template <> struct ComponentKind<COMPONENT_FRAME_PICTURE> : OwnKind<FramePictureComponent> {
     static constexpr const char* name = "FramePictureComponent";
     static constexpr const char* data_name = "FramePictureComponentData";
 };
-template <> struct ComponentKind<COMPONENT_HUD> : PlainKind<cproto::HudComponentData> {
+template <> struct ComponentKind<COMPONENT_HUD> : OwnKind<HudComponent> {
     static constexpr const char* name = "HudComponent";
     static constexpr const char* data_name = "HudComponentData";
 };

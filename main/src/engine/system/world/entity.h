@@ -152,6 +152,9 @@ public:
     void set_screen_anchor(Entity* anchor, bool use_offset, const glm::vec3& offset, bool orient,
                            const glm::vec3& direction);
     void clear_screen_anchor();
+    // The HUD's screen position, as ratios of the screen or, without `in_ratio`, in pixels of the
+    // application's screen. Nothing without a HUD component or, for pixels, without a screen size.
+    void set_hud_position(bool in_ratio, float x, float y);
 
     // Queries over the subtree.
     Entity* find_entity_by_name(const std::string& name);

@@ -6,6 +6,7 @@
 #include "engine/system/world/billboard.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/entity.h"
+#include "engine/system/world/hud_component.h"
 #include "engine/system/world/scene.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_host.h"
@@ -52,6 +53,19 @@ void Entity::clear_screen_anchor() {
     _anchor_direction = glm::vec3(0.0f);
 }
 
+void Entity::set_hud_position(bool in_ratio, float x, float y) {
+    auto* hud = static_cast<HudComponent*>(_hud);
+    if (!hud) return;
+    if (!in_ratio) {
+        const int width = world_screen_width();
+        const int height = world_screen_height();
+        if (width <= 0 || height <= 0) return;
+        x /= float(width);
+        y /= float(height);
+    }
+    hud->set_screen_position(x, y);
+}
+
 void Entity::_follow_screen_anchor() {
     if (!_anchor || !ignore_parent || _anchor->ignore_parent || !_visible || !_anchor->_visible) return;
     const glm::mat4& anchor_world = _anchor->_world_matrix;
@@ -61,7 +75,7 @@ void Entity::_follow_screen_anchor() {
     if (!camera) return;
     const glm::mat4 projection_view = camera->get_projection_matrix() * camera->get_view_matrix();
     const glm::vec2 screen = project_to_screen(projection_view, p);
-    // The screen position itself is the HUD component's to keep.
+    if (auto* hud = static_cast<HudComponent*>(_hud)) hud->set_screen_position(screen.x, screen.y);
     if (!_anchor_orient || !_transform) return;
     const glm::vec3 p2 = p + _anchor->get_world_rotation() * (100.0f * _anchor_direction);
     const glm::vec2 d = project_to_screen(projection_view, p2) - screen;

@@ -2,6 +2,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/system/world/entity.h"
+#include "engine/system/world/hud_component.h"
 #include "engine/system/world/transform_component.h"
 
 namespace ae {
@@ -18,7 +19,10 @@ void Entity::update_transform(float rate) {
     if (!_removed) {
         const TransformComponent* transform = _transform;
         const Entity* parent = _parent;
-        if (parent && !ignore_parent) {
+        // A left-top element inside a screen-space element is placed relative to it.
+        const bool left_top_in_screen_space = parent && parent->ignore_parent && _hud &&
+                                              static_cast<const HudComponent*>(_hud)->left_top_anchor;
+        if (parent && (!ignore_parent || left_top_in_screen_space)) {
             _world_matrix = transform ? parent->_world_matrix * transform->get_local_matrix() : parent->_world_matrix;
         } else if (!parent || !parent->ignore_parent) {
             // Cameras and lights keep their own transform as their world transform.

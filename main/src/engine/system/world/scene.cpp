@@ -6,6 +6,7 @@
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/entity.h"
+#include "engine/system/world/hud_component.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_host.h"
 #include "engine/system/world/world_scene.h"
@@ -23,6 +24,11 @@ Entity* find_camera_entity(Entity* entity, int projection_type) {
         if (Entity* found = find_camera_entity(child, projection_type)) return found;
     }
     return nullptr;
+}
+
+void set_hud_screen_size(Entity* entity, int width, int height) {
+    if (auto* hud = static_cast<HudComponent*>(entity->get_hud())) hud->set_screen_size(width, height);
+    for (Entity* child : entity->get_children()) set_hud_screen_size(child, width, height);
 }
 
 }  // namespace
@@ -92,7 +98,9 @@ CameraComponent* Scene::find_active_camera(int projection_type) const {
 void Scene::resize(int width, int height) {
     _width = width;
     _height = height;
-    // HUD layouts follow the size once the HUD component is there.
+    if (_world_scene) {
+        for (Entity* entity : _world_scene->get_entities()) set_hud_screen_size(entity, width, height);
+    }
     if (CameraComponent* camera = find_active_camera(PROJECTION_ORTHOGRAPHIC)) fit_screen_camera(*camera, width, height);
 }
 

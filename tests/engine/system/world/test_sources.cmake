@@ -1,0 +1,3 @@
+# Image-sequence containers for the frame picture's playback, made as the asset tests make them.
+target_sources(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../base/assets/seq_fixture.cpp)
+target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../base/assets)
