@@ -19,6 +19,13 @@ std::shared_ptr<Mesh> BuiltinPrimitives::get_mesh(int kind) const {
     return _primitives[size_t(kind)]->get_mesh();
 }
 
+void BuiltinPrimitives::reload() {
+    for (const auto& primitive : _primitives) {
+        if (!primitive) continue;
+        if (std::shared_ptr<Mesh> mesh = primitive->get_mesh()) mesh->ensure_buffers();
+    }
+}
+
 void BuiltinPrimitives::destroy() {
     for (auto& primitive : _primitives) primitive.reset();
 }

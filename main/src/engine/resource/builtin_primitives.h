@@ -21,6 +21,8 @@ public:
     void build();
     // The mesh of a PrimitiveKind 0..5; empty for any other kind or before `build`.
     std::shared_ptr<Mesh> get_mesh(int kind) const;
+    // Gives every shape's mesh buffer names again where it has none, as after a lost context.
+    void reload();
     // Deletes the shapes in kind order.
     void destroy();
 

@@ -36,7 +36,8 @@ public:
     PrimitiveKind get_kind() const { return _kind; }
 
 protected:
-    // A mesh borrowing the arrays, 16-bit indices, static buffers.
+    // A mesh borrowing the arrays, 16-bit indices, static buffers; its buffer names are made here,
+    // so a primitive is built with a GL context current.
     void make_mesh(PrimitiveKind kind, const char* name, void* vertices, int vertex_count, int vertex_format,
                    void* indices, int index_count, int draw_mode);
     void release_mesh() { _mesh.reset(); }

@@ -63,7 +63,8 @@ void draw_vertices(const DrawCommand& command, Shader& shader) {
     if (!command.texture_name.empty()) {
         std::shared_ptr<Texture> texture =
             ResourceManager::get_instance()->get_resource<Texture>(command.texture_name, TEXTURE_IMAGE);
-        if (texture) {
+        // A file that did not decode is cached unavailable: drawing would sample whatever unit 0 held.
+        if (texture && texture->is_available()) {
             texture->bind(GL_TEXTURE0);
             const int unit = 0;
             shader.set_int("TextureID", &unit);

@@ -45,12 +45,6 @@ std::string ResourceManager::get_engine_file_path(const std::string& name) const
     return _engine_resource_path + name;
 }
 
-BuiltinPrimitives* ResourceManager::get_builtin_primitives() {
-    // The loaders ask from the IO thread while the render thread may ask too.
-    std::call_once(_primitives_built, [this] { _primitives.build(); });
-    return &_primitives;
-}
-
 std::shared_ptr<Shader> ResourceManager::_make_shader(const std::string& name, const std::string* sources,
                                                       int vertex_type, const std::vector<std::string>* attributes) {
     std::shared_ptr<Asset> vertex = read_stage(name + ".vs", sources);
@@ -130,6 +124,12 @@ std::shared_ptr<Material> ResourceManager::create_material(const std::string& pa
     material->set_name(path);
     print_log(LEVEL_INFO, MODULE_DEFAULT, "%s", path.c_str());
     return material;
+}
+
+BuiltinPrimitives* ResourceManager::get_builtin_primitives() {
+    // The loaders ask from the IO thread while the render thread may ask too.
+    std::call_once(_primitives_built, [this] { _primitives.build(); });
+    return &_primitives;
 }
 
 }  // namespace ae

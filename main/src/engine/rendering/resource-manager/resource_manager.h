@@ -94,8 +94,8 @@ public:
     bool read_resource_file(DataBuffer& buffer, const std::string& name, int type) const;
     bool write_resource_file(const char* text, const std::string& name, int type) const;
 
-    // The built-in shapes, made on first use and kept while the manager lives: the meshes handed
-    // out point into them.
+    // The built-in shapes, made on first use with a context current (so that path users without
+    // GL never make them) and kept while the manager lives: the meshes handed out point into them.
     BuiltinPrimitives* get_builtin_primitives();
 
 private:

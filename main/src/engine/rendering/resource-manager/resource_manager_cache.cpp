@@ -22,6 +22,7 @@ constexpr int64_t k_max_resource_file = int64_t{256} << 20;
 }  // namespace
 
 ResourceManager::~ResourceManager() {
+    _primitives.destroy();
     for (ResourceTable& table : _tables) table.resources.clear();
 }
 
@@ -134,6 +135,7 @@ void ResourceManager::reload_all() {
         }
     }
     for (const std::shared_ptr<Resource>& resource : cached) resource->reload();
+    _primitives.reload();
 }
 
 uint64_t ResourceManager::get_memory_size(int type) const {

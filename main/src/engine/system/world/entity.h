@@ -23,6 +23,7 @@ namespace ae {
 class BaseComponent;
 class BindingComponent;
 class CameraComponent;
+class Material;
 class TransformComponent;
 
 // The event id of the per-frame script handler.
@@ -170,6 +171,8 @@ public:
     // For kind 6 (mesh render) only: the first such component gets a new default material; with
     // `recursive` every descendant's does too. Other kinds change nothing.
     void set_component_default_material(int kind, bool recursive);
+    // The direct-GL material of the first mesh render component; null without one.
+    std::shared_ptr<Material> get_mesh_gl_material() const;
     Entity* mark_guidance_target(const std::string& name);
     Entity* find_guidance_target();
     bool is_guidance_marked() const { return _guidance_mark; }

@@ -60,6 +60,11 @@ void Entity::set_color_factor(float r, float g, float b, float a) {
     _for_each_child([&](Entity* child) { child->set_color_factor(r, g, b, a); });
 }
 
+std::shared_ptr<Material> Entity::get_mesh_gl_material() const {
+    const auto* mesh = static_cast<const MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER));
+    return mesh ? mesh->gl_material : nullptr;
+}
+
 void Entity::set_component_default_material(int kind, bool recursive) {
     if (kind != COMPONENT_MESH_RENDER) return;
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {

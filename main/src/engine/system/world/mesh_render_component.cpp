@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/rendering/direct-gl/material.h"
+#include "engine/rendering/direct-gl/shader.h"
+#include "engine/rendering/direct-gl/texture.h"
 #include "engine/rendering/render/frame_lists.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
@@ -106,6 +109,22 @@ void MeshRenderComponent::set_draw_state(NyxaMaterial& target) const {
     state = entity.get_record_flag() ? uint8_t(state & ~k_not_recorded) : uint8_t(state | k_not_recorded);
     target.state_flags = state;
     target.pass_bits = (target.pass_bits & ~k_own_pass_bits) | pass;
+}
+
+int MeshRenderComponent::bind_gl_texture(const std::string& sampler, uint32_t gl_name) {
+    const std::shared_ptr<Shader> shader = gl_material ? gl_material->get_shader() : nullptr;
+    if (!shader) return -1;
+    const int location = shader->get_uniform_location(sampler);
+    if (location < 0) return location;
+    const Texture* current = gl_material->find_texture(sampler);
+    if (current && current->get_texture_id() == gl_name) return location;
+    auto wrapped = std::make_shared<Texture>(gl_name);
+    if (current) {
+        gl_material->replace_texture(wrapped, sampler);
+    } else {
+        gl_material->add_texture(wrapped, sampler);
+    }
+    return location;
 }
 
 }  // namespace ae

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include <glm/mat4x4.hpp>
 
@@ -18,6 +19,7 @@
 
 namespace ae {
 
+class Material;
 class Mesh;
 class NyxaMaterial;
 struct NyxaMesh;
@@ -39,7 +41,14 @@ public:
     // mesh missing.
     void render(float rate) override;
 
+    // Points the GL material's sampler at a GL texture made elsewhere: the slot of that name takes
+    // a texture wrapping it (added when missing). Gives the sampler's location in the material's
+    // pass-0 shader, negative (and nothing changed) when the shader lacks it or there is none.
+    int bind_gl_texture(const std::string& sampler, uint32_t gl_name);
+
     std::shared_ptr<NyxaMaterial> material;
+    // The direct-GL renderer's material; drawing does not read it.
+    std::shared_ptr<Material> gl_material;
     std::array<float, 4> color_factor{1, 1, 1, 1};
     bool enabled = true;
 
