@@ -5,14 +5,21 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <GLES3/gl3.h>
+
 #include "engine/base/math/ar_quat.h"
+#include "engine/loader/case_paths.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/log/constants.h"
 #include "engine/log/log.h"
 #include "engine/rendering/render/nyxa_material.h"
+#include "engine/rendering/direct-gl/texture.h"
+#include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/rendering/resource-manager/texture_create_info.h"
+#include "engine/rendering/resource-manager/texture_files.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
@@ -21,6 +28,7 @@
 #include "engine/system/world/hud_component.h"
 #include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
+#include "engine/system/world/particle_component.h"
 #include "engine/system/world/scene.h"
 #include "engine/system/world/transform_component.h"
 
@@ -259,6 +267,35 @@ Entity* digit_display_builder(SceneLoadTarget& scene, NodeInitialData& node, Sce
     return entity;
 }
 
+Entity* particle_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity || node._particle_path.empty() || !path_stays_in_case(node._particle_path, "particle")) return entity;
+    if (auto* particles = get_or_add<ParticleComponent>(*entity, COMPONENT_PARTICLE)) {
+        particles->create_particle_system(ResourceManager::get_instance()->get_base_path() + "/" + node._particle_path);
+    }
+    return entity;
+}
+
+// The page's picture arrives later under the texture's name; until then a 1 x 1 texture of that
+// name stands in, so the web-view updates find both textures by it.
+Entity* webview_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity) return nullptr;
+    give_mesh(*entity, node, is_hud_element(*entity) ? PRIMITIVE_CANVAS : PRIMITIVE_QUAD);
+    const std::string name = entity->get_name() + "_webview_texture";
+    ResourceManager::get_instance()->get_resource<Texture>(name, 1);
+    GpuTextureRef texture;
+    if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) {
+        TextureCreateInfo info;
+        info.format = gfx::TextureFormat::RGBA8;
+        info.width = info.height = info.depth = 1;
+        info.flags = gl_filters_to_sampler_flags(GL_LINEAR, GL_LINEAR);
+        texture = resources->create_texture(HashedName(name.c_str()), info);
+    }
+    if (node._material) node._material->set_texture(texture, "s_texColor");
+    return entity;
+}
+
 // Kinds whose builders come with their own subsystems: nothing is built yet, but the load still
 // counts their weight.
 Entity* not_built(SceneLoadTarget&, NodeInitialData&, SceneLoader&) { return nullptr; }
@@ -274,7 +311,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     light_builder,                         // 5 hemisphereLight
     light_builder,                         // 6 ambientLight
     light_builder,                         // 7 envLight
-    group_builder,                         // 8 particle: the particle system comes with its loader
+    particle_builder,                      // 8 particle
     plane_builder,                         // 9 plane
     primitive_builder<PRIMITIVE_QUAD>,     // 10 video
     primitive_builder<PRIMITIVE_CUBE>,     // 11 cube
@@ -288,7 +325,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     not_built,                             // 19 gltf
     not_built,                             // 20
     not_built,                             // 21 button
-    primitive_builder<PRIMITIVE_QUAD>,     // 22 webview
+    webview_builder,                       // 22 webview
     not_built,                             // 23
 };
 
