@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/loader/scene_load_fixture.h"
 #include "engine/rendering/render/nyxa_material.h"
+#include "engine/system/world/schema/setting_manager_data.cpb.h"
 #include "support/recording_port.h"
+#include "support/engine_state.h"
 #include "support/test_support.h"
 
 namespace ae {
@@ -237,6 +240,21 @@ TEST(NodeDescriptionTest, DescriptionDestroyedPartialFreesItsJson) {
     Json entry = parse(R"({"children":[{"name":"never","children":[{"name":"built"}]}]})");
     auto data = NodeInitialData::create(entry.get());
     EXPECT_NE(data->_children[0]->_pending_json, nullptr);
+}
+
+TEST(NodeDescriptionTest, LightShadowKeysGoToTheSettingsWithSidesClamped) {
+    test::LoaderWorldHost host;
+    set_world_host(&host);
+    test::enable_log_levels({LEVEL_WARN});
+    test::LogCapture log;
+    describe(R"({"type":"spotLight","name":"sun","lightNodeSuppl":{"shadowMapSize":"70000,512","shadowBias":-0.01,"shadowFarPlane":50}})");
+    auto shadow = host.get_render_settings()->getRoot<cproto::SettingManagerData>().getRenderSettings().getShadow();
+    EXPECT_EQ(shadow.getShadowMapSize().getX(), 8192) << "a side past the largest map is clamped, not wrapped";
+    EXPECT_EQ(shadow.getShadowMapSize().getY(), 512);
+    EXPECT_FLOAT_EQ(shadow.getShadowBias(), -0.01f);
+    EXPECT_FLOAT_EQ(shadow.getShadowFarPlane(), 50.0f);
+    EXPECT_TRUE(log.contains("shadow map side 70000 clamped to 8192"));
+    set_world_host(nullptr);
 }
 
 TEST(NodeDescriptionTest, ButtonTextureNameNeedsTheWholePath) {

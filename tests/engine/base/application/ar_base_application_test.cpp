@@ -322,7 +322,7 @@ TEST(ARBaseApplicationTest, ScenesAddedByScriptsAreOwnedLookedUpAndActivated) {
     application.interrupt();
     application.add_scene_from_json("c.json", "third", "common_config.json");
     EXPECT_EQ(application.get_scenes().size(), 2u) << "no scenes are added after an interrupt";
-    EXPECT_TRUE(g_model_load_cancelled.load() || application.get_current_scene() == nullptr);
+    EXPECT_TRUE(ae::g_model_load_cancelled.load() || application.get_current_scene() == nullptr);
 }
 
 TEST(ARBaseApplicationTest, SceneCallbacksAreSkippedWhenEmptyAndLookupsGiveNull) {
