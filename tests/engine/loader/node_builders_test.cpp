@@ -24,7 +24,8 @@ TEST_F(SceneLoadTest, PlanesTakeTheCanvasOnlyAsHudElements) {
     auto scene = load_text(R"({"nodeList":[
         {"type":"plane","name":"badge","hudElement":{"marginLeft":0.1},"material":{"common":{"textureList":[{"textureName":"b.png"}]}}},
         {"type":"plane","name":"poster","material":{"common":{"textureList":[{"textureName":"p.png"}]}}},
-        {"type":"plane","name":"bare"}]})");
+        {"type":"plane","name":"bare"},
+        {"type":"framePicture","name":"film","hudElement":{},"framePictureSuppl":{"picturePath":"frames","pictureName":"f","pictureFmtExtend":"png","endNumber":3}}]})");
     ASSERT_NE(scene, nullptr);
     BuiltinPrimitives* primitives = ResourceManager::get_instance()->get_builtin_primitives();
     MeshRenderComponent* badge = mesh_of(*scene, "badge");
@@ -34,6 +35,10 @@ TEST_F(SceneLoadTest, PlanesTakeTheCanvasOnlyAsHudElements) {
     ASSERT_NE(poster, nullptr);
     EXPECT_EQ(poster->get_mesh(), primitives->get_mesh(2));
     EXPECT_EQ(mesh_of(*scene, "bare"), nullptr) << "a plane whose material has no textures has no mesh";
+    MeshRenderComponent* film = mesh_of(*scene, "film");
+    ASSERT_NE(film, nullptr);
+    EXPECT_EQ(film->get_mesh(), primitives->get_mesh(5));
+    EXPECT_NE(scene->find_entity_by_name("film")->find_component(COMPONENT_FRAME_PICTURE), nullptr);
 }
 
 TEST_F(SceneLoadTest, WebviewBindsItsPageTexture) {
@@ -47,12 +52,15 @@ TEST_F(SceneLoadTest, WebviewBindsItsPageTexture) {
 
 TEST_F(SceneLoadTest, CasePathsOutsideTheFolderAreLeftOut) {
     test::LogCapture log;
-    auto scene = load_text(R"({"nodeList":[{"type":"particle","name":"sparks","particleSystemSuppl":{"particlePath":"../x/p.json"}}]})");
+    auto scene = load_text(R"({"nodeList":[{"type":"particle","name":"sparks","particleSystemSuppl":{"particlePath":"../x/p.json"}},
+        {"type":"framePicture","name":"film","framePictureSuppl":{"picturePath":"/etc","pictureName":"f","pictureFmtExtend":"png"}}]})");
     ASSERT_NE(scene, nullptr);
     Entity* sparks = scene->find_entity_by_name("sparks");
     ASSERT_NE(sparks, nullptr) << "the node is built without the refused path";
     EXPECT_EQ(sparks->find_component(COMPONENT_PARTICLE), nullptr);
     EXPECT_TRUE(log.contains("particle path ../x/p.json leaves the case folder"));
+    EXPECT_NE(scene->find_entity_by_name("film"), nullptr);
+    EXPECT_TRUE(log.contains("picture path /etc/f leaves the case folder"));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
+#include "engine/system/world/frame_picture_component.h"
+#include "engine/system/world/frame_renderer_param.h"
 #include "engine/system/world/hud_component.h"
 #include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
@@ -276,6 +278,38 @@ Entity* particle_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoa
     return entity;
 }
 
+// The frames' timing: a frame rate of 0 or more wins, then an interval of 0 or more, else the
+// (negative) rate as given.
+FrameRendererParam frame_params(const FramePictureDesc& frames) {
+    FrameRendererParam params;
+    params.set("start_number", frames.start_number);
+    params.set("end_number", frames.end_number);
+    params.set("buffer_volume", frames.buffer_volume);
+    if (frames.fps >= 0) {
+        params.set("fps", frames.fps);
+    } else if (frames.frame_interval >= 0) {
+        params.set("frame_interval", frames.frame_interval);
+    } else {
+        params.set("fps", frames.fps);
+    }
+    if (frames.pre_load >= 0) params.set("pre_load", frames.pre_load);
+    return params;
+}
+
+Entity* frame_picture_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity) return nullptr;
+    auto* frames = get_or_add<FramePictureComponent>(*entity, COMPONENT_FRAME_PICTURE);
+    give_mesh(*entity, node, is_hud_element(*entity) ? PRIMITIVE_CANVAS : PRIMITIVE_QUAD);
+    const FramePictureDesc& desc = node._frame_picture;
+    if (!frames || !desc.present || !path_stays_in_case(desc.path, "picture")) return entity;
+    const std::string extension =
+        desc.extension.empty() || desc.extension[0] == '.' ? desc.extension : "." + desc.extension;
+    const FrameRendererParam params = frame_params(desc);
+    frames->configure(&params, desc.path + extension);
+    return entity;
+}
+
 // The page's picture arrives later under the texture's name; until then a 1 x 1 texture of that
 // name stands in, so the web-view updates find both textures by it.
 Entity* webview_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
@@ -315,7 +349,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     plane_builder,                         // 9 plane
     primitive_builder<PRIMITIVE_QUAD>,     // 10 video
     primitive_builder<PRIMITIVE_CUBE>,     // 11 cube
-    primitive_builder<PRIMITIVE_QUAD>,     // 12 framePicture
+    frame_picture_builder,                 // 12 framePicture
     not_built,                             // 13 pod
     group_builder,                         // 14 group
     digit_display_builder,                 // 15 digitDisplay
