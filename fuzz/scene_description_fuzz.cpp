@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ae::SceneLoader loader([] { return std::make_unique<FuzzScene>(); });
     std::unique_ptr<ae::SceneLoadTarget> scene = loader.load_scene("scene.json", "common_config.json");
+    scene.reset();
     ae::set_world_host(nullptr);
+    // The manager's primitives log as they go; left to the exit handlers they would outlive the
+    // log's own tables.
+    ae::ResourceManager::destroy_instance();
     return 0;
 }
