@@ -14,6 +14,7 @@
 #include "engine/context/context_dispatcher.h"
 #include "engine/image-proc/effect_filter/makeup_common/gpu_renderer_name.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
+#include "engine/loader/material_loader.h"
 #include "engine/log/constants.h"
 #include "engine/rendering/effect/particle/particle_system.h"
 #include "engine/rendering/pod/model_load_cancel.h"
@@ -56,6 +57,7 @@ void reset_engine_state() {
     resources->set_engine_resource_path("");
     ParticleSystem::reset_shared_state();
     g_model_load_cancelled.store(false);
+    g_common_shader_map.clear();
     set_engine_framebuffer_id(-1);
     set_engine_camera_texture_id(-1);
     Application::store_screen_size(0, 0);

@@ -5,25 +5,47 @@
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
+#include "engine/loader/node_initial_data.h"
+#include "engine/loader/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/physics/ar_physics_world.h"
+#include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/warpper/application_fillers.h"
 
 namespace ae {
 
-namespace {
-
-const char* const k_interaction_keys[] = {
-    "disable_all",   "disable_click",  "disable_double_click",      "disable_long_press", "disable_swipe",
-    "disable_scroll", "disable_two_finger_scroll", "disable_pinch", "disable_two_finger_rotate",
-};
-
-}  // namespace
-
 ARScene::ARScene() = default;
 
-ARScene::~ARScene() = default;
+ARScene::~ARScene() {
+    if (_loader) _loader->cancelled = true;
+}
+
+void ARScene::apply_settings(const SceneFileSettings& settings) {
+    _file_settings = settings;
+    _scene_name = settings.name;
+    _show_immediately = settings.show_immediately;
+    _imu_relay_ctrl_when_track_lost = settings.imu_relay_when_track_lost;
+}
+
+void ARScene::add_node_to_batch(int batch, const std::string& parent, const std::shared_ptr<NodeInitialData>& node) {
+    if (batch >= 1) _batch_entries.push_back({batch, parent, node});
+    for (const auto& child : node->_children) {
+        if (child->_batch_num >= 1) add_node_to_batch(child->_batch_num, node->_name, child);
+    }
+}
+
+void ARScene::set_loader(std::unique_ptr<SceneLoader> loader) { _loader = std::move(loader); }
+
+void ARScene::cancel_loading() {
+    if (_loader) _loader->cancelled = true;
+    g_model_load_cancelled.store(true);
+}
+
+void ARScene::change_user_interaction(const std::string& option, int value) {
+    if (!get_user_interaction_config().set_option(option, value)) return;
+    if (option != "disable_accompany" && option != "enable_touch_zone") send_interaction_config();
+}
 
 void ARScene::create_physics_world(const ARVec3& gravity) {
     if (_physics_world) return;
@@ -50,10 +72,7 @@ void ARScene::set_camera_view(const glm::mat4& view, bool) { _camera_view = view
 
 void ARScene::send_interaction_config() const {
     MapData data;
-    for (const char* key : k_interaction_keys) {
-        auto found = _interaction.find(key);
-        data.put_int(key, found == _interaction.end() ? 0 : found->second);
-    }
+    get_user_interaction_config().fill_message(data);
     ArBridge::get_instance()->send_message(AR_MSG_INTERACTION_SWITCHES, data);
 }
 
@@ -74,7 +93,7 @@ int ARScene::get_guidance_handler(GuidanceState state) const {
 
 void fill_scene_callbacks(ARBaseApplication& application) {
     SceneCallbacks callbacks;
-    // There is no scene loader yet: a scene starts empty under the name the script gives.
+    // Scenes start empty under the name the script gives until the loader is wired in here.
     callbacks.add_scene = [app = &application](const std::string&, const std::string& name, const std::string&) {
         auto* scene = new ARScene();
         app->append_scene(scene);
@@ -116,7 +135,7 @@ void fill_scene_callbacks(ARBaseApplication& application) {
         if (ARScene* scene = app->get_current_scene()) scene->set_camera_view(view, animated);
     };
     callbacks.abort_scene_loading = [app = &application] {
-        if (ARScene* scene = app->get_current_scene()) scene->abort_loading();
+        if (ARScene* scene = app->get_current_scene()) scene->cancel_loading();
     };
     callbacks.show_scene = [app = &application] {
         if (ARScene* scene = app->get_current_scene()) scene->set_visible_silently(true);

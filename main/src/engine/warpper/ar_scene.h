@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "engine/input/input_controller.h"
+#include "engine/loader/scene_load_target.h"
 #include "engine/system/world/scene.h"
 #include "engine/warpper/scene_nodes.h"
 
@@ -16,6 +18,7 @@ namespace ae {
 
 class ARPhysicsWorld;
 class ARVec3;
+class SceneLoader;
 
 // Offscreen guidance states whose handlers a scene keeps.
 enum GuidanceState : int {
@@ -23,10 +26,38 @@ enum GuidanceState : int {
     GUIDANCE_HIDE_BUTTON = 12,
 };
 
-class ARScene : public Scene {
+class ARScene : public Scene, public SceneLoadTarget {
 public:
     ARScene();
+    // Cancels what its loader still builds (the batches) before the loader goes.
     ~ARScene() override;
+
+    // What a scene load fills.
+    Scene& get_world() override { return *this; }
+    void set_full_path(const std::string& path) override { _full_path = path; }
+    const std::string& get_full_path() const { return _full_path; }
+    void apply_settings(const SceneFileSettings& settings) override;
+    const SceneFileSettings& get_file_settings() const { return _file_settings; }
+    void add_node_to_batch(int batch, const std::string& parent, const std::shared_ptr<NodeInitialData>& node) override;
+    void add_node_description(const std::shared_ptr<NodeInitialData>& node) override {
+        _node_descriptions.push_back(node);
+    }
+    const std::vector<std::shared_ptr<NodeInitialData>>& get_node_descriptions() const { return _node_descriptions; }
+    void set_default_look_at(const glm::mat4& camera_transform) override {
+        _default_look_at = camera_transform;
+        _has_default_look_at = true;
+    }
+    // Nodes filed under batch numbers, each with its parent's name, until their batch loads.
+    struct BatchEntry {
+        int batch;
+        std::string parent;
+        std::shared_ptr<NodeInitialData> node;
+    };
+    const std::vector<BatchEntry>& get_batch_entries() const { return _batch_entries; }
+
+    // The scene keeps the loader that loaded it (replacing one it held) for later node building.
+    void set_loader(std::unique_ptr<SceneLoader> loader);
+    SceneLoader* get_loader() const { return _loader.get(); }
 
     const std::string& get_scene_name() const { return _scene_name; }
     void set_scene_name(const std::string& name) { _scene_name = name; }
@@ -50,11 +81,13 @@ public:
     void reset_camera_view(bool animated) { set_camera_view(_initial_camera_view, animated); }
 
     // Message 11 with the interaction switches, each 0 or 1.
+    // Message 11: the nine disable switches of the scene's user-interaction record.
     void send_interaction_config() const;
-    void set_interaction_switch(const std::string& key, bool disabled) { _interaction[key] = disabled ? 1 : 0; }
+    // Stores the switch; every option but the two the engine alone reads is then sent.
+    void change_user_interaction(const std::string& option, int value);
 
-    void abort_loading() { _loading_aborted = true; }
-    bool is_loading_aborted() const { return _loading_aborted; }
+    // Stops the scene's loader and any model file being read at their next check.
+    void cancel_loading();
 
     bool is_guidance_working() const { return _guidance_working; }
     void set_guidance_working(bool working) { _guidance_working = working; }
@@ -91,8 +124,13 @@ private:
     std::string _active_camera;
     glm::mat4 _initial_camera_view{1.0f};
     glm::mat4 _camera_view{1.0f};
-    std::map<std::string, int> _interaction;
-    bool _loading_aborted = false;
+    std::string _full_path;
+    SceneFileSettings _file_settings;
+    std::vector<std::shared_ptr<NodeInitialData>> _node_descriptions;
+    std::vector<BatchEntry> _batch_entries;
+    glm::mat4 _default_look_at{1.0f};
+    bool _has_default_look_at = false;
+    std::unique_ptr<SceneLoader> _loader;
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller;

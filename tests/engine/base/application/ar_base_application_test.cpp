@@ -11,6 +11,7 @@
 #include "engine/base/luavm/lua_utils.h"
 #include "engine/base/luavm/script_host.h"
 #include "engine/base/utils/timer_manager.h"
+#include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/warpper/ar_scene.h"
 #include "support/test_support.h"
 
@@ -321,7 +322,7 @@ TEST(ARBaseApplicationTest, ScenesAddedByScriptsAreOwnedLookedUpAndActivated) {
     application.interrupt();
     application.add_scene_from_json("c.json", "third", "common_config.json");
     EXPECT_EQ(application.get_scenes().size(), 2u) << "no scenes are added after an interrupt";
-    EXPECT_TRUE(application.get_scenes()[0]->is_loading_aborted() || application.get_current_scene() == nullptr);
+    EXPECT_TRUE(ae::g_model_load_cancelled.load() || application.get_current_scene() == nullptr);
 }
 
 TEST(ARBaseApplicationTest, SceneCallbacksAreSkippedWhenEmptyAndLookupsGiveNull) {

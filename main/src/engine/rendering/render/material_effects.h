@@ -83,6 +83,8 @@ public:
     float phase = 0;
     float period = 2.0f;
     uint8_t reserved = 0;
+    // Refracts the scene colour behind the water (the water quality grade allows it).
+    bool high_quality = false;
 };
 
 // The mesh grows up its bounds to `progress`.
@@ -114,6 +116,10 @@ public:
     float a = 1.0f;
     float b = 1.0f;
     float c = 0.0f;
+    float pos_range[2] = {0, 0};
+    float frame_count = 0;
+    float time_per_frame = 0;
+    bool high_quality = false;
 };
 
 class MaterialEffects {

@@ -99,6 +99,11 @@ public:
     void set_shading_model(int model) { shading_model = model; }
     int get_blend_type() const { return blend_type; }
     const std::string& get_name() const { return name.text; }
+    // Names the material and selects the database's program of that name.
+    void set_name(const std::string& material_name) {
+        name.text = material_name;
+        program = HashedName(material_name.c_str());
+    }
 
     // Stores `count` elements of 4 floats each. A uniform stored before is overwritten in place,
     // at most as many elements as it was first stored with; a new one is kept only when the

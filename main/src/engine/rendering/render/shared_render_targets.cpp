@@ -37,6 +37,7 @@ void release_render_targets(SharedRenderTargets& targets) {
     targets.shadow_map_has_content = true;
     targets.shadow_receiver = false;
     targets.glow_material = false;
+    targets.environment_lighting = false;
     {
         std::lock_guard<std::mutex> lock(targets.mutex);
         targets.color_pass_requested = false;

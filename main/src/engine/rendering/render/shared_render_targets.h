@@ -64,6 +64,8 @@ struct SharedRenderTargets {
     bool shadow_receiver = false;
     bool glow_material = false;
     bool color_pass_requested = false;  // under `mutex`
+    // Some material lights itself from an environment map (set by the material loader).
+    bool environment_lighting = false;
     std::mutex mutex;
 
     // Bias, map size, sample type, radius: "u_shadow_uniform".

@@ -50,6 +50,16 @@ public:
     // set, as it is.
     std::string get_engine_file_path(const std::string& name) const;
     std::string app_name;
+    // The member of a node's "material" object read instead of "common" (empty: "common"), set by
+    // the application together with the base path.
+    void set_material_variant(const std::string& name) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _material_variant = name;
+    }
+    std::string get_material_variant() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _material_variant;
+    }
 
     // Cached by the id of the name as given; a name found neither in the case folder nor in the
     // type's default folder is created from the case path (and reported missing there). An empty
@@ -119,6 +129,7 @@ private:
     mutable std::mutex _mutex;
     ResourceTable _tables[k_resource_type_count];
     mutable std::mutex _path_mutex;
+    std::string _material_variant;
     std::string _engine_resource_path;
     std::once_flag _primitives_built;
     BuiltinPrimitives _primitives;

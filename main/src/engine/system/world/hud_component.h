@@ -46,6 +46,8 @@ public:
     const Layout* get_layout() const { return _layout.get(); }
 
     bool display = false;
+    // Set for a "hudElement" node, which draws on the canvas primitive.
+    bool element = false;
     bool left_top_anchor = false;
     float position_x = 0.0f;
     float position_y = 0.0f;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/system/world/user_interaction_config.h"
+
 namespace ae {
 
 class CameraComponent;
@@ -48,10 +50,15 @@ public:
     // The perspective camera "camera_entity" at the default distance, looking at the origin.
     Entity* create_default_camera();
 
+    // What user interaction the case wants; the scene loader fills it, scripts change it.
+    UserInteractionConfig& get_user_interaction_config() { return _user_interaction; }
+    const UserInteractionConfig& get_user_interaction_config() const { return _user_interaction; }
+
 private:
     int _width = 0;
     int _height = 0;
     bool _paused = false;
+    UserInteractionConfig _user_interaction;
     std::unique_ptr<WorldScene> _world_scene;
 };
 

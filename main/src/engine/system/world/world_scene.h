@@ -24,6 +24,7 @@ public:
     WorldScene& operator=(const WorldScene&) = delete;
 
     const std::string& get_name() const { return _name; }
+    void set_name(const std::string& name) { _name = name; }
     const std::vector<Entity*>& get_entities() const { return _entities; }
 
     // A new top-level entity.

@@ -1,0 +1,50 @@
+#include <cJSON.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/loader/node_initial_data.h"
+#include "engine/loader/scene_loader.h"
+#include "engine/rendering/pod/model_load_cancel.h"
+#include "engine/warpper/ar_scene.h"
+#include "support/recording_port.h"
+
+namespace ae {
+namespace {
+
+TEST(ARSceneLoadingTest, InteractionChangesAreSentButTheEngineOnlyOnes) {
+    test::RecordingPort port;
+    ARScene scene;
+    scene.change_user_interaction("disable_single_finger_scroll", 1);
+    ASSERT_EQ(port.types(), (std::vector<int>{11}));
+    EXPECT_EQ(port.sent[0].data.get_int_or("disable_scroll", -1), 1);
+    scene.change_user_interaction("enable_touch_zone", 1);
+    scene.change_user_interaction("disable_accompany", 1);
+    scene.change_user_interaction("disable_swipe", 1);
+    EXPECT_EQ(port.sent.size(), 1u) << "engine-only switches and refused names send nothing";
+    EXPECT_EQ(scene.get_user_interaction_config().enable_touch_zone, 1);
+    EXPECT_EQ(scene.get_user_interaction_config().disable_swipe, 0);
+}
+
+TEST(ARSceneLoadingTest, CancelSetsTheLoaderAndTheModelReader) {
+    ARScene scene;
+    scene.set_loader(std::make_unique<SceneLoader>(nullptr));
+    scene.cancel_loading();
+    EXPECT_TRUE(scene.get_loader()->cancelled);
+    EXPECT_TRUE(g_model_load_cancelled.load());
+}
+
+TEST(ARSceneLoadingTest, BatchedChildrenAreFiledUnderTheirParent) {
+    cJSON* entry = cJSON_Parse(R"({"name":"top","type":"group","children":[{"name":"now"},{"name":"later","type":"group","batchNum":4}]})");
+    auto node = NodeInitialData::create(entry);
+    cJSON_Delete(entry);
+    ARScene scene;
+    scene.add_node_to_batch(0, "", node);
+    ASSERT_EQ(scene.get_batch_entries().size(), 1u);
+    EXPECT_EQ(scene.get_batch_entries()[0].batch, 4);
+    EXPECT_EQ(scene.get_batch_entries()[0].parent, "top");
+    EXPECT_EQ(scene.get_batch_entries()[0].node->_name, "later");
+}
+
+}  // namespace
+}  // namespace ae
