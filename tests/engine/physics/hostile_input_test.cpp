@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include <BulletSoftBody/btSoftBody.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/base/math/ar_mat44.h"
-#include "physics_test_host.h"
+#include "fake_models.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,7 +22,107 @@ using ae::ARVec3;
 using ae::test::box_settings;
 using ae::test::expect_vec3;
 
-class HostileInputTest : public ae::test::PhysicsTest {};
+class HostileInputTest : public ae::test::ModelPhysicsTest {};
+
+// Settings and node keys that would reach Bullet's shapes, loops or allocations out of range: each
+// refused with a line naming what was wrong, the body left unbuilt (or as it was), the frame going
+// on. A corrected configure is then accepted.
+TEST_F(HostileInputTest, SettingsAndNodeKeysOutOfRangeAreRefusedByName) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    make_world();
+    struct Case {
+        const char* what;
+        const char* line;
+        // Configures or changes a body of a fresh entity and returns the entity.
+        std::function<ae::Entity*()> act;
+        ae::PhysicsBodyState state;
+    };
+    auto configured = [this](const char* key, float value, const char* shape = "box") {
+        return [=] {
+            ae::MapData settings = ae::test::body_settings("dynamic", shape);
+            settings.put_vec3("box_length", ARVec3(1, 1, 1));
+            settings.put_float(key, value);
+            return add_body(key, glm::vec3(0), settings);
+        };
+    };
+    auto configured_vec3 = [this](const char* key, const ARVec3& value) {
+        return [=] {
+            ae::MapData settings = ae::test::body_settings("dynamic", "box");
+            settings.put_vec3(key, value);
+            return add_body(key, glm::vec3(0), settings);
+        };
+    };
+    auto soft_node_key = [this](const char* key, const ARVec3& value) {
+        return [=] {
+            ae::Entity* e = ae::test::add_soft_skeleton(entities, "areal_skeleton", 9, 3, glm::vec3(0, 3, 0), 0.2f);
+            body_of(e)->set_property_int("softbody_attribute/current_node_index", 1);
+            body_of(e)->set_property_vec3(key, value);
+            EXPECT_TRUE(body_of(e)->get_node_forces().empty());
+            return e;
+        };
+    };
+    const Case cases[] = {
+        {"mass NaN", "\"mass\" is not a finite value", configured("mass", nan), ae::NONE},
+        {"friction infinite", "\"friction\" is not a finite value", configured("friction", inf), ae::NONE},
+        {"sphere radius NaN", "\"sphere_radius\" is not a finite value", configured("sphere_radius", nan, "sphere"),
+         ae::NONE},
+        {"cone height infinite", "\"cone_height\" is not a finite value", configured("cone_height", -inf, "cone"),
+         ae::NONE},
+        {"shape scale NaN", "\"shape_scale\" is not a finite value", configured("shape_scale", nan), ae::NONE},
+        {"box length NaN", "\"box_length\" is not a finite value", configured_vec3("box_length", ARVec3(1, nan, 1)),
+         ae::NONE},
+        {"centre offset infinite", "\"center_offset\" is not a finite value",
+         configured_vec3("center_offset", ARVec3(inf, 0, 0)), ae::NONE},
+        {"negative shape scale", "\"shape_scale\" is negative", configured("shape_scale", -0.5f), ae::NONE},
+        {"negative capsule radius", "\"capsule_radius\" is negative", configured("capsule_radius", -1.0f, "capsule"),
+         ae::NONE},
+        {"negative box length", "\"box_length\" is negative", configured_vec3("box_length", ARVec3(1, -2, 1)),
+         ae::NONE},
+        {"node force NaN", "softnode_attribute/delta_force refused",
+         soft_node_key("softnode_attribute/delta_force", ARVec3(0, nan, 0)), ae::IN_WORLD},
+        {"node velocity infinite", "softnode_attribute/velocity refused",
+         soft_node_key("softnode_attribute/velocity", ARVec3(inf, 0, 0)), ae::IN_WORLD},
+        {"soft body over 4096 nodes", "4097 nodes",
+         [this] {
+             return ae::test::add_soft_skeleton(entities, "linear_skeleton", 4097, 1, glm::vec3(0), 0.01f);
+         },
+         ae::NONE},
+        {"soft mesh without triangles", "no triangles",
+         [this] {
+             entities.push_back(std::make_unique<ae::Entity>("points"));
+             ae::Entity* e = entities.back().get();
+             ae::test::give_gltf(*e)->add_primitive(true, 0, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {});
+             auto* component = static_cast<ae::PhysicsComponent*>(e->add_component(ae::COMPONENT_PHYSICS));
+             component->configure(ae::test::body_settings("dynamic_soft", "mesh"), -1);
+             component->update(0.0f);
+             return e;
+         },
+         ae::NONE},
+        {"solver iterations", "softbody_attribute/piterations 100000 refused",
+         [this] {
+             ae::Entity* e = ae::test::add_soft_skeleton(entities, "areal_skeleton", 4, 2, glm::vec3(0, 3, 0), 0.2f);
+             body_of(e)->set_property_int("softbody_attribute/piterations", 100000);
+             EXPECT_EQ(body_of(e)->get_soft_body()->m_cfg.piterations, 1);
+             return e;
+         },
+         ae::IN_WORLD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ae::test::LogCapture log;
+        ae::Entity* entity = c.act();
+        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(body_of(entity)->get_state(), c.state);
+        run_frames(1);
+        EXPECT_EQ(body_of(entity)->get_state(), c.state);
+    }
+    // A body refused at configuration takes a corrected one.
+    ae::Entity* entity = configured("mass", nan)();
+    component_of(entity)->configure(box_settings("dynamic", ARVec3(1, 1, 1)), -1);
+    run_frames(1);
+    EXPECT_EQ(body_of(entity)->get_state(), ae::IN_WORLD);
+}
 
 // Values from scripts that Bullet cannot take are refused with a line naming the key; the body
 // keeps what it had.

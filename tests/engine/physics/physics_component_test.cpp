@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/system/world/binding_component.h"
 #include "engine/system/world/component_traits.h"
 #include "physics_test_host.h"
 #include "support/test_support.h"
@@ -128,6 +132,60 @@ TEST_F(PhysicsComponentTest, AWorldGoneFirstLeavesBodiesThatCanStillBeFreed) {
     run_frames(2);
     host.world.reset();
     entities.clear();
+}
+
+// An entity destroyed while its body simulates, without leaving its scene first: the world must
+// not sync the freed component at the next step.
+TEST_F(PhysicsComponentTest, AnEntityDestroyedWhileSimulatingLeavesTheWorldsList) {
+    ae::ARPhysicsWorld& world = make_world();
+    add_body("box", glm::vec3(0.0f, 2.0f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1)));
+    run_frames(2);
+    ASSERT_EQ(world.get_physics_components().size(), 1u);
+    entities.clear();
+    EXPECT_TRUE(world.get_physics_components().empty());
+    EXPECT_EQ(world.get_bt_world()->getNumCollisionObjects(), 0);
+    run_frames(2);
+}
+
+// The body entered the world of the scene current then; another scene is current when its entity
+// is removed. The world it is in must let it go.
+TEST_F(PhysicsComponentTest, RemovalLeavesTheWorldTheBodyIsInNotTheCurrentOne) {
+    make_world();
+    std::shared_ptr<ae::ARPhysicsWorld> first = host.world;
+    ae::Entity* box = add_body("box", glm::vec3(0.0f, 2.0f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1)));
+    make_world();
+    box->mark_removed();
+    EXPECT_TRUE(first->get_physics_components().empty());
+    EXPECT_EQ(first->get_bt_world()->getNumCollisionObjects(), 0);
+    EXPECT_EQ(body_of(box)->get_world(), nullptr);
+    first->step_simulation(16.67f);
+}
+
+// Scenes delete removed entities on the IO thread while the render thread steps the world: once
+// marked removed, an entity's physics holds nothing of the world for that deletion to touch.
+TEST_F(PhysicsComponentTest, AMarkedEntityIsDeletedOnAnotherThreadWhileTheWorldSteps) {
+    ae::ARPhysicsWorld& world = make_world();
+    add_ground();
+    add_body("box", glm::vec3(0.0f, 2.0f, 0.0f), box_settings("dynamic", ARVec3(1, 1, 1)));
+    auto parent = std::make_unique<ae::Entity>("parent");
+    auto* child = new ae::Entity("child");
+    parent->ensure_binding()->add_child(child);
+    auto* component = static_cast<ae::PhysicsComponent*>(child->add_component(ae::COMPONENT_PHYSICS));
+    component->configure(box_settings("dynamic", ARVec3(1, 1, 1)), -1);
+    component->update(0.0f);
+    run_frames(2);
+    ASSERT_EQ(world.get_physics_components().size(), 3u);
+    parent->mark_removed();
+    EXPECT_EQ(world.get_physics_components().size(), 2u);
+    std::atomic<bool> deleted{false};
+    std::thread io([&] {
+        parent.reset();
+        deleted = true;
+    });
+    while (!deleted) world.step_simulation(16.67f);
+    io.join();
+    run_frames(2);
+    EXPECT_EQ(world.get_bt_world()->getNumCollisionObjects(), 2);
 }
 
 }  // namespace

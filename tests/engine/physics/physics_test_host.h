@@ -48,7 +48,16 @@ inline std::vector<ARVec3> vec3_items(const ArrayData& list) {
 class PhysicsTestHost : public WorldHost {
 public:
     PhysicsTestHost() : _traits(create_component_traits_table()) {}
-    ~PhysicsTestHost() override { destroy_component_traits_table(_traits); }
+    ~PhysicsTestHost() override {
+        for (auto& [type, traits] : _replaced) _traits[type] = traits;
+        destroy_component_traits_table(_traits);
+    }
+
+    // Makes components of `type` with `traits` (not owned) until the host goes.
+    void replace_traits(int type, ComponentTraitsBase* traits) {
+        _replaced.emplace_back(type, _traits[type]);
+        _traits[type] = traits;
+    }
 
     ComponentTraitsTable get_component_traits() override { return _traits; }
     RenderQueue* get_render_queue() override { return nullptr; }
@@ -71,6 +80,7 @@ public:
 
 private:
     ComponentTraitsTable _traits;
+    std::vector<std::pair<int, ComponentTraitsBase*>> _replaced;
 };
 
 // Settings of a body sized explicitly (no auto fit).

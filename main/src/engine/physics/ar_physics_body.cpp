@@ -123,9 +123,30 @@ ARPhysicsBody::~ARPhysicsBody() { ARPhysicsBody::release(); }
 
 void ARPhysicsBody::declare_properties() {
     for (const KeyEntry& entry : _keys()) declare_property(entry.key, entry.type);
+    for (const char* key : {"kVCF", "kDP", "kDG", "kLF", "kPR", "kVC", "kDF", "kMT", "kCHR", "kKHR", "kSHR", "kAHR",
+                            "kSRHR_CL", "kSKHR_CL", "kSSHR_CL", "kSR_SPLT_CL", "kSK_SPLT_CL", "kSS_SPLT_CL"}) {
+        declare_property(std::string("softbody_attribute/") + key, typeid(float));
+    }
+    for (const char* key : {"viterations", "piterations", "diterations", "citerations", "collisions", "pose",
+                            "current_node_index"}) {
+        declare_property(std::string("softbody_attribute/") + key, typeid(int));
+    }
+    declare_property("softnode_attribute/mass", typeid(float));
+    for (const char* key : {"velocity", "delta_velocity", "force", "delta_force"}) {
+        declare_property(std::string("softnode_attribute/") + key, typeid(ARVec3));
+    }
 }
 
-void ARPhysicsBody::on_set_property(const std::string& key, const std::string&, const std::string&, const void* value) {
+void ARPhysicsBody::on_set_property(const std::string& key, const std::string& group, const std::string& name,
+                                    const void* value) {
+    if (group == "softbody_attribute") {
+        set_softbody_attribute(name, value);
+        return;
+    }
+    if (group == "softnode_attribute") {
+        set_softnode_attribute(name, value);
+        return;
+    }
     const KeyEntry* entry = _find_key(key);
     if (!entry) return;
     if (entry->set) {
@@ -152,6 +173,7 @@ void ARPhysicsBody::on_get_property(const std::string& key, const std::string&, 
 void ARPhysicsBody::release() {
     if (std::shared_ptr<ARPhysicsWorld> world = get_world()) world->remove_body(this);
     ARPhysicsCollisionObject::release();
+    _pins.pinned.clear();
     // The shape is kept, so what stays is a body ready to be made again; a state that still
     // claimed a Bullet object would hand the world a null one.
     if (get_state() > SHAPE_READY) set_state(get_bt_shape() ? SHAPE_READY : NONE);
@@ -183,13 +205,15 @@ void ARPhysicsBody::set_restitution(float restitution) {
     if (accept_finite(restitution, "restitution")) _restitution = std::max(restitution, 0.0f);
 }
 
-void ARPhysicsBody::create_bt_body(btSoftBodyWorldInfo*) {
+void ARPhysicsBody::create_bt_body(btSoftBodyWorldInfo* world_info) {
     if (get_state() != SHAPE_READY) {
         AE_ENGINE_LOGGER("[physics] create bt body failed\n");
         return;
     }
-    // Soft bodies are made by their own builder.
-    if (!is_rigid()) return;
+    if (!is_rigid()) {
+        _create_soft_body(world_info);
+        return;
+    }
     btCollisionShape* shape = get_bt_shape();
     set_local_scaling(_scale.x, _scale.y, _scale.z);
     btVector3 inertia(0, 0, 0);
@@ -311,6 +335,9 @@ void ARPhysicsBody::_reset_dynamics() {
     _linear_sleeping_threshold = 0.8f;
     _angular_sleeping_threshold = 1.0f;
     _pending = Pending();
+    _node_forces.clear();
+    _current_node_index = -1;
+    _pins.pinned.clear();
 }
 
 void ARPhysicsBody::reset_after_world_exit() {

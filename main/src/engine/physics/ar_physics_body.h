@@ -3,6 +3,7 @@
 // scripts as key-value properties ("impluse" and "torque_impluse" are spelt as scripts know them).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@
 #include "engine/base/math/ar_vec3.h"
 #include "engine/base/utils/kvc.h"
 #include "engine/physics/ar_physics_collision_object.h"
+#include "engine/physics/soft_body_pins.h"
 
 class btRigidBody;
 class btVector3;
 struct btSoftBodyWorldInfo;
 
 namespace ae {
+
+class ARSoftBodyRenderHandler;
 
 class ARPhysicsBody : public KVC, public ARPhysicsCollisionObject {
 public:
@@ -60,7 +64,13 @@ public:
     void set_restitution(float restitution);
     float get_restitution() const { return _restitution; }
 
-    // SHAPE_READY -> BODY_CREATED for the rigid types.
+    // Soft bodies of more nodes are refused: Bullet's bending constraints take 4 n^2 bytes and
+    // count n^2 in an int.
+    static constexpr int k_max_soft_nodes = 4096;
+    // Solver iterations a soft body may be given a step.
+    static constexpr int k_max_soft_iterations = 100;
+
+    // SHAPE_READY -> BODY_CREATED; a soft body refused for its size goes back to NONE.
     void create_bt_body(btSoftBodyWorldInfo* info);
     // Pre-step of a DYNAMIC body in the world.
     void apply_pending_dynamics();
@@ -80,6 +90,23 @@ public:
     // After the world let go of the body: settings back to their defaults (but name, centre offset,
     // mass, friction, restitution and handler), Bullet objects freed, state SHAPE_READY.
     void reset_after_world_exit();
+
+    // Soft bodies. Both attribute groups do nothing without a soft body; node keys need a current
+    // node index within the body.
+    void set_softbody_attribute(const std::string& name, const void* value);
+    void set_softnode_attribute(const std::string& name, const void* value);
+    // Pre-step: each stored node force into its node's accumulator.
+    void apply_soft_node_forces();
+    // Post-step: node count, `entity_world`, every node's position and normal, then the update.
+    void update_soft_render(ARSoftBodyRenderHandler* handler, const glm::mat4& entity_world);
+    // Ties `node` to the rigid body of `other`; a pinned node sits on the pivot itself. A node
+    // outside the body, or another body without a rigid body, is refused with a log line.
+    void append_anchor(int node, ARPhysicsBody* other, const ARVec3& local_pivot, bool pinned,
+                       bool disable_collision, float influence);
+    void remove_anchor(int node);
+    int get_current_node_index() const { return _current_node_index; }
+    const std::map<int, ARVec3>& get_node_forces() const { return _node_forces; }
+    bool is_node_pinned(int node) const;
 
     // In the world now: at once; otherwise queued for the first pre-step in it.
     void apply_impulse();
@@ -115,6 +142,10 @@ private:
     template <class Act>
     void _now_or_pending(bool& pending, Act act);
     void _reset_dynamics();
+    void _create_soft_body(btSoftBodyWorldInfo* info);
+    // False with a log line when the soft body would be over k_max_soft_nodes or empty.
+    bool _accept_soft_node_count(long long count);
+    bool _is_soft_node(int node, const char* what) const;
 
     std::string _name;
     ARVec3 _position;
@@ -137,6 +168,10 @@ private:
     float _angular_sleeping_threshold = 1.0f;
     Pending _pending;
     int _collision_handler_id = -1;
+    // Ascending node order: the order the forces reach Bullet.
+    std::map<int, ARVec3> _node_forces;
+    int _current_node_index = -1;
+    SoftBodyPins _pins;
 };
 
 }  // namespace ae

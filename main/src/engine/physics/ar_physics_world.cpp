@@ -13,6 +13,8 @@
 #include "engine/log/log.h"
 #include "engine/physics/ar_collision_callback.h"
 #include "engine/physics/ar_physics_body.h"
+#include "engine/physics/ar_soft_body_solver.h"
+#include "engine/physics/soft_body_pins.h"
 #include "engine/physics/physics_component.h"
 #include "engine/physics/physics_values.h"
 
@@ -67,6 +69,7 @@ ARPhysicsWorld::~ARPhysicsWorld() {
         }
     }
     delete _bt_world;
+    delete _soft_solver;
     delete _solver;
     delete _broadphase;
     delete _dispatcher;
@@ -130,7 +133,8 @@ void ARPhysicsWorld::init() {
     _dispatcher = new btCollisionDispatcher(_configuration);
     _broadphase = new btDbvtBroadphase();
     _solver = new btSequentialImpulseConstraintSolver();
-    _bt_world = new btSoftRigidDynamicsWorld(_dispatcher, _broadphase, _solver, _configuration, nullptr);
+    _soft_solver = new ARSoftBodySolver();
+    _bt_world = new btSoftRigidDynamicsWorld(_dispatcher, _broadphase, _solver, _configuration, _soft_solver);
     _frame_times.fill(k_fixed_time_step);
     btSoftBodyWorldInfo& soft = _bt_world->getWorldInfo();
     soft.m_broadphase = _broadphase;
@@ -296,7 +300,13 @@ void ARPhysicsWorld::forget_bt_object(btCollisionObject* object) {
             ++it;
         }
     }
-    if (_bt_world && object->getBroadphaseHandle()) _bt_world->removeCollisionObject(object);
+    if (_bt_world) {
+        if (const btRigidBody* rigid = btRigidBody::upcast(object)) {
+            btSoftBodyArray& soft_bodies = _bt_world->getSoftBodyArray();
+            for (int i = 0; i < soft_bodies.size(); ++i) remove_anchors_to(*soft_bodies[i], rigid);
+        }
+        if (object->getBroadphaseHandle()) _bt_world->removeCollisionObject(object);
+    }
 }
 
 void ARPhysicsWorld::add_physics_component(PhysicsComponent* component) {

@@ -27,6 +27,7 @@ namespace ae {
 
 class ARCollisionCallback;
 class ARPhysicsBody;
+class ARSoftBodySolver;
 class PhysicsComponent;
 
 class ARPhysicsWorld : public KVC {
@@ -75,8 +76,8 @@ public:
 
     void add_body(ARPhysicsBody* body);
     void remove_body(ARPhysicsBody* body);
-    // Lets go of a Bullet object about to be freed: out of the Bullet world, and every constraint
-    // that holds it removed and deleted.
+    // Lets go of a Bullet object about to be freed: out of the Bullet world, every constraint that
+    // holds it removed and deleted, and every soft-body anchor tied to it removed.
     void forget_bt_object(btCollisionObject* object);
 
     void add_physics_component(PhysicsComponent* component);
@@ -115,6 +116,8 @@ private:
     btCollisionDispatcher* _dispatcher = nullptr;
     btBroadphaseInterface* _broadphase = nullptr;
     btSequentialImpulseConstraintSolver* _solver = nullptr;
+    // Bullet's soft-body solver with pinned anchors; the Bullet world does not own it.
+    ARSoftBodySolver* _soft_solver = nullptr;
     // In creation order.
     std::vector<Constraint> _constraints;
     int _removal_marker = -1;

@@ -8,6 +8,8 @@
 #include "engine/log/log.h"
 #include "engine/physics/ar_physics_body.h"
 #include "engine/physics/ar_physics_world.h"
+#include "engine/physics/ar_soft_body_render_handler.h"
+#include "engine/physics/entity_physics_data_converter.h"
 #include "engine/physics/physics_values.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/world_host.h"
@@ -47,16 +49,20 @@ const std::pair<const char*, PhysicsType> k_type_names[] = {
 ARVec3 to_ar(const glm::vec3& v) { return ARVec3(v.x, v.y, v.z); }
 ARQuat to_ar(const glm::quat& q) { return ARQuat(q.w, q.x, q.y, q.z); }
 
-// Sizes that reach Bullet's shapes: finite, else the shape is not built.
-bool finite_sizes(std::initializer_list<float> sizes) {
-    for (float size : sizes) {
-        if (!std::isfinite(size)) {
-            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] shape size refused: not a finite value\n");
-            return false;
-        }
-    }
-    return true;
-}
+// Numbers of the settings that reach Bullet's shapes and bodies. Sizes and the fit scale must
+// also not be negative: Bullet makes inside-out shapes of them.
+struct NumberKey {
+    const char* key;
+    bool size;
+};
+
+const NumberKey k_number_keys[] = {
+    {"mass", false},           {"friction", false},       {"restitution", false},     {"shape_scale", true},
+    {"sphere_radius", true},   {"capsule_radius", true},  {"capsule_height", true},   {"cylinder_radius", true},
+    {"cylinder_height", true}, {"cone_radius", true},     {"cone_height", true},
+};
+
+const NumberKey k_vector_keys[] = {{"box_length", true}, {"center_offset", false}};
 
 }  // namespace
 
@@ -66,6 +72,7 @@ PhysicsComponent::~PhysicsComponent() = default;
 
 void PhysicsComponent::on_create() {
     _body = std::make_unique<ARPhysicsBody>();
+    _data_converter = std::make_unique<EntityPhysicsDataConverter>();
     sync_physics_position = true;
     sync_physics_rotation = true;
     for (const auto& [name, kind] : k_shape_names) _shape_kinds[name] = kind;
@@ -76,6 +83,8 @@ void PhysicsComponent::release() {
     // An entity destroyed without leaving its scene first must not stay in the world's list.
     if (std::shared_ptr<ARPhysicsWorld> world = _world.lock()) world->remove_physics_component(this);
     _body.reset();
+    _render_handler.reset();
+    _data_converter.reset();
 }
 
 void PhysicsComponent::on_removed() {
@@ -83,6 +92,8 @@ void PhysicsComponent::on_removed() {
     if (std::shared_ptr<ARPhysicsWorld> world = _world.lock()) world->remove_physics_component(this);
     if (std::shared_ptr<ARPhysicsWorld> world = world_current_physics_world()) world->remove_physics_component(this);
     _body->release();
+    _world.reset();
+    _body->set_world(nullptr);
 }
 
 bool PhysicsComponent::is_active() const { return get_entity()->is_visible_in_hierarchy() || _exist_when_invisible; }
@@ -99,6 +110,7 @@ void PhysicsComponent::configure(const MapData& settings, int callback_id) {
                entity->get_name().c_str());
         return;
     }
+    if (!_accept_settings(settings)) return;
     const float mass = settings.get_float_or("mass", 1.0f);
     const float friction = settings.get_float_or("friction", 0.0f);
     const float restitution = settings.get_float_or("restitution", 0.0f);
@@ -120,6 +132,7 @@ void PhysicsComponent::configure(const MapData& settings, int callback_id) {
     _setup_primitive_shape(settings);
     _setup_convex_hull(settings);
     _setup_mesh();
+    _setup_skeleton(settings);
     if (std::shared_ptr<ARPhysicsWorld> world = world_current_physics_world()) {
         _body->create_bt_body(world->get_soft_body_world_info());
     }
@@ -144,11 +157,9 @@ void PhysicsComponent::_setup_primitive_shape(const MapData& settings) {
     const ShapeKind kind = body.get_kind();
     if (kind == BOX) {
         const glm::vec3 half = auto_fit ? s : 0.5f * settings.get_vec3("box_length").to_glm();
-        if (!finite_sizes({half.x, half.y, half.z})) return;
         body.build_box(half.x, half.y, half.z);
     } else if (kind == SPHERE) {
         const float radius = auto_fit ? max_xyz : settings.get_float_or("sphere_radius", 1.0f);
-        if (!finite_sizes({radius})) return;
         body.build_sphere(radius);
     } else {
         const int family = kind <= CAPSULE_Z ? 0 : kind <= CYLINDER_Z ? 1 : 2;
@@ -157,7 +168,6 @@ void PhysicsComponent::_setup_primitive_shape(const MapData& settings) {
         static const char* const height_keys[3] = {"capsule_height", "cylinder_height", "cone_height"};
         const float radius = auto_fit ? fit_radius[axis] : settings.get_float_or(radius_keys[family], 1.0f);
         const float height = auto_fit ? fit_height[axis] : settings.get_float_or(height_keys[family], 1.0f);
-        if (!finite_sizes({radius, height})) return;
         if (family == 0) body.build_capsule(radius, height);
         if (family == 1) body.build_cylinder(radius, height);
         if (family == 2) body.build_cone(radius, height);
@@ -173,7 +183,7 @@ void PhysicsComponent::_apply_center_offset(bool auto_fit, const MapData& settin
         _body->fit_center_offset(world);
     } else {
         const ARVec3 offset = settings.get_vec3("center_offset");
-        _body->set_center_offset(is_finite(offset) ? offset : ARVec3());
+        _body->set_center_offset(offset);
         _body->set_position(to_ar(glm::vec3(world * glm::vec4(_body->get_center_offset().to_glm(), 1.0f))));
     }
     _body->set_rotation(to_ar(entity->get_world_rotation()));
@@ -181,21 +191,87 @@ void PhysicsComponent::_apply_center_offset(bool auto_fit, const MapData& settin
     _enable_auto_fit = auto_fit;
 }
 
+bool PhysicsComponent::_accept_settings(const MapData& settings) const {
+    const char* name = get_entity()->get_name().c_str();
+    auto refuse = [name](const char* key, const char* why) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] create body of %s refused: \"%s\" is %s\n", name, key, why);
+        return false;
+    };
+    for (const NumberKey& entry : k_number_keys) {
+        const float value = settings.get_float_or(entry.key, 0.0f);
+        if (!std::isfinite(value)) return refuse(entry.key, "not a finite value");
+        if (entry.size && value < 0.0f) return refuse(entry.key, "negative");
+    }
+    for (const NumberKey& entry : k_vector_keys) {
+        const ARVec3 value = settings.get_vec3(entry.key);
+        if (!is_finite(value)) return refuse(entry.key, "not a finite value");
+        if (entry.size && (value.x < 0.0f || value.y < 0.0f || value.z < 0.0f)) return refuse(entry.key, "negative");
+    }
+    return true;
+}
+
 void PhysicsComponent::_setup_convex_hull(const MapData& settings) {
     if (_body->get_kind() != CONVEX_HULL) return;
     _body->set_local_transform(get_entity()->get_world_matrix());
-    // The hull is made from the parts gathered into the shape beforehand; it never auto-fits.
+    _data_converter->collect_mesh_parts(get_entity(), _body->mesh_parts(), glm::mat4(1.0f));
+    // The hull never auto-fits.
     _body->build_convex_hull();
     _apply_center_offset(false, settings);
 }
 
+GltfModelSource* PhysicsComponent::find_gltf_render_component() const {
+    GltfModelSource* found = nullptr;
+    std::vector<Entity*> pending{get_entity()};
+    while (!pending.empty()) {
+        Entity* entity = pending.back();
+        pending.pop_back();
+        if (GltfModelSource* model = EntityPhysicsDataConverter::find_gltf_model(entity)) found = model;
+        const std::vector<Entity*> children = entity->get_children();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return found;
+}
+
+void PhysicsComponent::_make_render_handler() {
+    _render_handler = std::make_unique<ARSoftBodyRenderHandler>(find_gltf_render_component());
+}
+
 void PhysicsComponent::_setup_mesh() {
-    if (_body->get_kind() != MESH || _body->is_soft()) return;
+    if (_body->get_kind() != MESH) return;
+    Entity* entity = get_entity();
+    _data_converter->collect_mesh_parts(entity, _body->mesh_parts(), glm::mat4(1.0f));
+    if (_body->is_soft()) {
+        _body->set_local_transform(entity->get_world_matrix());
+        _make_render_handler();
+        _render_handler->set_mesh_mode();
+    }
     _body->build_mesh_shape(_body->get_physics_type());
+    _body->set_position(to_ar(glm::vec3(entity->get_world_matrix()[3])));
+    _body->set_rotation(to_ar(entity->get_world_rotation()));
+    _body->set_scale(to_ar(entity->get_world_scale()));
+}
+
+void PhysicsComponent::_setup_skeleton(const MapData& settings) {
+    if (!_body->is_linear_skeleton() && !_body->is_areal_skeleton()) return;
     Entity* entity = get_entity();
     _body->set_position(to_ar(glm::vec3(entity->get_world_matrix()[3])));
     _body->set_rotation(to_ar(entity->get_world_rotation()));
     _body->set_scale(to_ar(entity->get_world_scale()));
+    const std::string root_name = settings.get_string("root_skeleton_name");
+    // Rigid bodies have no skeleton shape: they stay at NONE and never enter a world.
+    if (!_body->is_soft()) return;
+    _body->set_local_transform(entity->get_world_matrix());
+    _make_render_handler();
+    if (_body->is_linear_skeleton()) {
+        _render_handler->set_linear_skeleton_mode();
+    } else {
+        _render_handler->set_areal_skeleton_mode();
+    }
+    // A body refused earlier is configured afresh: its joints are converted anew, not appended.
+    _body->skeleton() = PhysicsSkeleton();
+    _data_converter->convert_joints(_render_handler->get_target(), _body->skeleton(), root_name);
+    _render_handler->set_skeleton(_body->skeleton());
+    _body->mark_shape_ready();
 }
 
 void PhysicsComponent::_prepare_body() {
@@ -203,6 +279,7 @@ void PhysicsComponent::_prepare_body() {
     const glm::mat4& world = entity->get_world_matrix();
     if (_body->is_soft()) {
         _body->set_local_transform(world);
+        if (_body->is_mesh()) _body->build_mesh_shape(DYNAMIC_SOFT);
         return;
     }
     if (_body->is_mesh()) {
@@ -264,6 +341,9 @@ void PhysicsComponent::sync_before_step() {
         case KINEMATIC:
             _body->set_kinematic_transform(entity->get_world_matrix());
             break;
+        case DYNAMIC_SOFT:
+            _body->apply_soft_node_forces();
+            break;
         default:
             break;
     }
@@ -300,6 +380,7 @@ void PhysicsComponent::_write_back_pose() {
 void PhysicsComponent::sync_after_step() {
     if (!_body || _body->get_state() != IN_WORLD || !(is_active() && enabled)) return;
     if (_body->is_dynamic()) _write_back_pose();
+    if (_body->is_soft()) _body->update_soft_render(_render_handler.get(), get_entity()->get_world_matrix());
     _body->report_contacts();
     _body->check_property_observers();
 }
