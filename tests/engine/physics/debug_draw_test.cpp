@@ -2,6 +2,8 @@
 // world's drawing switch with the drawer it keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
@@ -73,6 +75,25 @@ TEST_F(DebugDrawerTest, TheWorldMakesItsDrawerOnTheFirstNonzeroModeAndKeepsIt) {
     EXPECT_EQ(drawer->getDebugMode(), btIDebugDraw::DBG_DrawAabb);
 }
 
+TEST_F(DebugDrawerTest, ABodyThatNeverSleepsIsDrawnRedAndTheStaticGroundGreen) {
+    ae::ARPhysicsWorld& world = make_world();
+    add_ground();
+    add_body("box", glm::vec3(0, 0.5f, 0), ae::test::box_settings("dynamic", ae::ARVec3(1, 1, 1)));
+    run_frames(2);
+    world.set_debug_draw_mode(btIDebugDraw::DBG_DrawWireframe);
+    world.get_bt_world()->debugDrawWorld();
+    const auto& v = world.get_debug_drawer()->get_vertices();
+    ASSERT_EQ(v.size(), 48u);
+    int red = 0, green = 0;
+    for (const auto& vertex : v) {
+        const bool on_box = std::fabs(vertex.x) < 1.0f && vertex.y > -0.1f;
+        if (on_box && vertex.r == 1 && vertex.g == 0 && vertex.b == 0) ++red;
+        if (!on_box && vertex.r == 0 && vertex.g == 1 && vertex.b == 0) ++green;
+    }
+    EXPECT_EQ(red, 24);
+    EXPECT_EQ(green, 24);
+}
+
 TEST_F(DebugDrawerTest, DrawingSetBeforeInitGetsItsDrawerIntoTheBulletWorld) {
     host.world = std::make_shared<ae::ARPhysicsWorld>();
     host.world->set_debug_draw_mode(1);
@@ -137,7 +158,7 @@ TEST_F(DebugDrawTest, OneFlushQueuesOneLineDrawOfEverySegment) {
     const ae::MeshDrawEntry& entry = host.queue.get_mesh_draws()[0];
     EXPECT_EQ(entry.mesh, drawer.get_mesh());
     EXPECT_EQ(entry.material, drawer.get_material());
-    EXPECT_EQ(entry.color, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(entry.color_factor, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(entry.model, glm::mat4(1.0f));
     EXPECT_EQ(entry.second, glm::mat4(1.0f));
     EXPECT_EQ(entry.bone_count, 0);

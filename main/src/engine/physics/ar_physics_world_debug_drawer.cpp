@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/render/frame_lists.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/render_queue.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr uint32_t k_vertex_type_position_colour = 5;
 constexpr uint32_t k_mode_lines = 1;
 constexpr uint32_t k_wide_indices = 1;
-constexpr uint32_t k_pass_opaque = 0x001;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void ARPhysicsWorldDebugDrawer::flush() {
                 m.get_params().transparent = 0;
                 m.extra_state = gfx::STATE_PT_LINES;
                 m.state_flags |= NyxaMaterial::k_depth_write;
-                m.pass_bits |= k_pass_opaque;
+                m.pass_bits |= pass_bit::k_opaque;
                 MeshDrawEntry entry;
                 entry.mesh = _mesh;
                 entry.material = _material;

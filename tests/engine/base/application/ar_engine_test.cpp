@@ -78,19 +78,17 @@ TEST(AREngineWorldFile, AnOversizedOrBrokenFileKeepsTheWorld) {
 }
 
 // What one case leaves in the renderer and its resource tables is gone once the engine is reset
-// or torn down: the shared record's values and counter are cleared before the scene renderer asks
-// for every target to be made again (a teardown then releases the record once more with the
-// renderer), and only the built-in shader database survives.
+// or torn down: the shared record's lights and flags are cleared, the shadow map is to be cleared
+// at the next frame, and only the built-in shader database survives.
 TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
     struct Case {
         const char* name;
         void (*step)(AREngine&);
         bool context_kept;
-        uint32_t rebuild_flags;
     };
     const Case cases[] = {
-        {"reset", [](AREngine& engine) { engine.reset(); }, true, SharedRenderTargets::kRebuildAll},
-        {"destroy", [](AREngine& engine) { engine.destroy(); }, false, 0u},
+        {"reset", [](AREngine& engine) { engine.reset(); }, true},
+        {"destroy", [](AREngine& engine) { engine.destroy(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,9 +96,9 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
         engine.setup();
         engine.set_cull_face(true);
         SharedRenderTargets* targets = ae::get_shared_render_targets();
-        targets->cached_values.fill(0.5f);
-        targets->rebuild_flags = 0;
-        targets->counter = 12;
+        targets->lights.directional.fill(glm::vec4(0.5f));
+        targets->shadow_enabled = true;
+        targets->shadow_map_has_content = false;
         NyxaResourceSystem* resources = NyxaResourceSystem::get_instance();
         // No render device here: the shared handle is a number the device never gave, and the
         // databases hold programs that were never made.
@@ -114,9 +112,9 @@ TEST(AREngineReset, NothingOfTheLastCaseReachesTheNext) {
 
         c.step(engine);
 
-        for (float value : targets->cached_values) ASSERT_EQ(value, 0.0f);
-        EXPECT_EQ(targets->counter, 0u);
-        EXPECT_EQ(targets->rebuild_flags, c.rebuild_flags);
+        for (const glm::vec4& value : targets->lights.directional) ASSERT_EQ(value, glm::vec4(0.0f));
+        EXPECT_FALSE(targets->shadow_enabled);
+        EXPECT_TRUE(targets->shadow_map_has_content);
         EXPECT_FALSE(engine.get_cull_face());
         // A reset empties the resource system's tables; a teardown deletes it with the engine.
         EXPECT_EQ(NyxaResourceSystem::get_instance(), c.context_kept ? resources : nullptr);

@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,6 +70,20 @@ protected:
     static std::array<int, 4> pixel(const std::vector<uint8_t>& pixels, int x, int y, int width) {
         const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
         return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+    }
+
+    // A program of GLSL ES sources, in the device's shader blob format.
+    static gfx::ProgramHandle make_program(const char* vertex, const char* fragment) {
+        auto shader = [](char kind, const char* code) {
+            std::vector<uint8_t> blob = {uint8_t(kind), 'S', 'H', 5, 0x34, 0x12, 0, 0, 0, 0};
+            const uint32_t size = uint32_t(std::strlen(code));
+            blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(&size),
+                        reinterpret_cast<const uint8_t*>(&size) + 4);
+            blob.insert(blob.end(), code, code + size);
+            blob.push_back(0);
+            return gfx::create_shader(gfx::copy(blob.data(), uint32_t(blob.size())));
+        };
+        return gfx::create_program(shader('V', vertex), shader('F', fragment), true);
     }
 
     std::unique_ptr<NyxaEngine> engine;

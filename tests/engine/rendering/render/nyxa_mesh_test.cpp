@@ -75,19 +75,6 @@ void main() { gl_Position = u_modelViewProj * vec4(a_position + 0.0 * a_normal +
         on_gl([&] { gfx::destroy(program); });
         return pixels;
     }
-    static gfx::ProgramHandle make_program(const char* vertex, const char* fragment) {
-        auto shader = [](char kind, const char* code) {
-            std::vector<uint8_t> blob = {uint8_t(kind), 'S', 'H', 5, 0x34, 0x12, 0, 0, 0, 0};
-            const uint32_t size = uint32_t(std::strlen(code));
-            blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(&size),
-                        reinterpret_cast<const uint8_t*>(&size) + 4);
-            blob.insert(blob.end(), code, code + size);
-            blob.push_back(0);
-            return gfx::create_shader(gfx::copy(blob.data(), uint32_t(blob.size())));
-        };
-        return gfx::create_program(shader('V', vertex), shader('F', fragment), true);
-    }
-
     std::shared_ptr<NyxaMesh> mesh = std::make_shared<NyxaMesh>();
     gfx::ProgramHandle program;
 };

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include <capnp/message.h>
+
 #include "engine/rendering/render/render_queue.h"
+#include "engine/rendering/render/render_settings_message.h"
 #include "engine/system/world/component_traits_table.h"
 #include "engine/system/world/world_host.h"
 
@@ -26,6 +30,8 @@ public:
     int get_screen_height() override { return height; }
     Scene* get_current_scene() override { return scene; }
     void invoke_script_function(int function_id, int argument) override { calls.emplace_back(function_id, argument); }
+    capnp::MallocMessageBuilder* get_render_settings() override { return engine_running ? settings.get() : nullptr; }
+    bool get_cull_face() override { return cull_face; }
 
     bool engine_running = true;
     int width = 720;
@@ -33,6 +39,8 @@ public:
     Scene* scene = nullptr;
     RenderQueue queue;
     std::vector<std::pair<int, int>> calls;
+    std::unique_ptr<capnp::MallocMessageBuilder> settings = make_render_settings_message();
+    bool cull_face = false;
 
 private:
     ComponentTraitsTable _traits;

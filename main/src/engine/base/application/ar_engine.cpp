@@ -40,8 +40,8 @@ AREngineContext::AREngineContext()
     : window(std::make_unique<Window>()),
       world(std::make_unique<ARWorld>()),
       render_queue(std::make_unique<RenderQueue>()),
-      scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance(), Application::get_screen_width(),
-                                                     Application::get_screen_height())),
+      scene_renderer(std::make_unique<SceneRenderer>(RenderSystem::get_instance(), get_engine_preview_width(),
+                                                     get_engine_preview_height())),
       component_traits(create_component_traits_table()),
       render_settings(make_render_settings_message()) {
     model_cache.max_load_factor(1.0f);
@@ -131,7 +131,6 @@ void AREngine::update() {
 void AREngine::reset() {
     if (_context) _context->window->reset_timing();
     SharedRenderTargets* targets = get_shared_render_targets();
-    targets->cached_values.fill(0.0f);
     release_render_targets(*targets);
     _cull_face = false;
     if (NyxaResourceSystem* resources = NyxaResourceSystem::get_instance()) resources->reset_resources();

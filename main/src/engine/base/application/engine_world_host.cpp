@@ -37,6 +37,14 @@ public:
     void invoke_script_function(int function_id, int argument) override {
         if (LuaHandler* handler = case_lua_handler()) handler->invoke_handle_with_format(function_id, "%i", argument);
     }
+    capnp::MallocMessageBuilder* get_render_settings() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_message_builder() : nullptr;
+    }
+    bool get_cull_face() override {
+        AREngine* engine = get_ar_engine();
+        return engine && engine->get_cull_face();
+    }
     std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override {
         ARScene* scene = get_current_ar_scene();
         const auto& to_world = scene_side().frame.physics_world;

@@ -405,6 +405,29 @@ Stats get_stats() {
     return Stats{s.backend->last_draw_copies(), s.backend->gl_object_count()};
 }
 
+ViewSettings get_view_settings(ViewId view) {
+    State& s = state();
+    Guard guard(s);
+    const detail::View& v = s.views[view < k_max_views ? view : 0];
+    ViewSettings settings{FrameBufferHandle{v.frame_buffer}, {v.rect[0], v.rect[1], v.rect[2], v.rect[3]}, v.mode, {}, {}};
+    std::copy(std::begin(v.view_matrix), std::end(v.view_matrix), settings.view_matrix);
+    std::copy(std::begin(v.projection), std::end(v.projection), settings.projection);
+    return settings;
+}
+
+std::vector<PendingDraw> get_pending_draws(ViewId view) {
+    State& s = state();
+    Guard guard(s);
+    std::vector<PendingDraw> pending;
+    for (const detail::Draw& draw : s.draws) {
+        if (draw.view != view) continue;
+        PendingDraw entry{ProgramHandle{draw.program}, draw.state, {}};
+        for (uint8_t stream = 0; stream < draw.stream_count; ++stream) entry.streams.push_back(draw.streams[stream].idx);
+        pending.push_back(std::move(entry));
+    }
+    return pending;
+}
+
 VertexBufferHandle create_vertex_buffer(const Memory* mem, const VertexLayout& layout, uint16_t flags) {
     return create_buffer<VertexBufferHandle>(k_vertex, mem, &layout, flags, "vertex buffer");
 }

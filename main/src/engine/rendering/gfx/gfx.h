@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "engine/rendering/gfx/gfx_types.h"
 #include "engine/rendering/gfx/vertex_layout.h"
@@ -63,6 +64,22 @@ struct Stats {
     uint32_t gl_objects;        // GL objects the layer holds now
 };
 Stats get_stats();
+// A view's settings as last set.
+struct ViewSettings {
+    FrameBufferHandle frame_buffer;
+    uint16_t rect[4];  // x, y, width, height
+    ViewMode::Enum mode;
+    float view_matrix[16];
+    float projection[16];
+};
+ViewSettings get_view_settings(ViewId view);
+// The draws a view holds for the next frame, in submission order (a touch has no program).
+struct PendingDraw {
+    ProgramHandle program;
+    uint64_t state;
+    std::vector<uint16_t> streams;  // the vertex buffer handle on each stream, stream 0 first
+};
+std::vector<PendingDraw> get_pending_draws(ViewId view);
 
 const Memory* alloc(uint32_t size);
 const Memory* copy(const void* data, uint32_t size);

@@ -50,3 +50,17 @@ bool full_screen_triangle(gfx::TransientVertexBuffer* out, bool origin_bottom_le
 }
 
 }  // namespace ae
+
+namespace ae {
+
+bool submit_full_screen(gfx::ViewId view, gfx::ProgramHandle program, uint64_t state, float width, float height) {
+    if (!gfx::is_valid(program)) return false;
+    gfx::TransientVertexBuffer triangle;
+    if (!full_screen_triangle(&triangle, gfx::get_caps()->origin_bottom_left, width, height)) return false;
+    gfx::set_vertex_buffer(0, &triangle);
+    gfx::set_state(state);
+    gfx::submit(view, program);
+    return true;
+}
+
+}  // namespace ae

@@ -14,5 +14,9 @@ const float* full_screen_projection();
 // False, with `out` empty, when the frame's transient memory is used up: the pass is skipped.
 bool full_screen_triangle(gfx::TransientVertexBuffer* out, bool origin_bottom_left, float width, float height,
                           float half_texel = 0.0f);
+// The covering triangle, sized for a `width` × `height` texture, drawn on `view` with `program`
+// and `state`; the textures and uniforms set before go with it. False, drawing nothing, when the
+// program is invalid or no transient memory is left.
+bool submit_full_screen(gfx::ViewId view, gfx::ProgramHandle program, uint64_t state, float width, float height);
 
 }  // namespace ae

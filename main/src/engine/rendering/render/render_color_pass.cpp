@@ -54,12 +54,9 @@ void RenderColorPass::composite() {
     gfx::set_view_transform(k_composite_view, nullptr, full_screen_projection());
     const uint32_t sampler = db->find_sampler(k_input_sampler);
     if ((sampler & 0xFFFF) == ShaderDatabase::k_no_sampler) return;
-    gfx::TransientVertexBuffer triangle;
-    if (!full_screen_triangle(&triangle, gfx::get_caps()->origin_bottom_left, info.width, info.height)) return;
     gfx::set_texture(uint8_t(sampler >> 16), gfx::UniformHandle{uint16_t(sampler & 0xFFFF)}, get_color());
-    gfx::set_vertex_buffer(0, &triangle);
-    gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_BLEND_ALPHA);
-    gfx::submit(k_composite_view, program);
+    submit_full_screen(k_composite_view, program, gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_BLEND_ALPHA,
+                       info.width, info.height);
 }
 
 }  // namespace ae

@@ -25,6 +25,17 @@ TextureCreateInfo RenderTarget::empty_info() {
     return info;
 }
 
+TextureCreateInfo RenderTarget::describe_2d(gfx::TextureFormat::Enum format, int width, int height, uint32_t flags) {
+    TextureCreateInfo info = empty_info();
+    info.kind = TextureCreateInfo::Texture2D;
+    info.format = format;
+    info.width = uint16_t(width);
+    info.height = uint16_t(height);
+    info.has_mips = false;
+    info.flags = flags;
+    return info;
+}
+
 RenderTarget::RenderTarget() : _color_info(empty_info()), _depth_info(empty_info()) {}
 
 RenderTarget::~RenderTarget() { release(); }

@@ -32,6 +32,8 @@ public:
 
     // Zero in every field but depth and layers, which are 1: what a new target holds.
     static TextureCreateInfo empty_info();
+    // A 2D texture of one layer without mips.
+    static TextureCreateInfo describe_2d(gfx::TextureFormat::Enum format, int width, int height, uint32_t flags);
 
 private:
     gfx::FrameBufferHandle _frame_buffer;

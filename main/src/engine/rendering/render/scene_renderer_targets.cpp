@@ -3,6 +3,7 @@
 
 #include "engine/log/log.h"
 #include "engine/rendering/render/render_color_pass.h"
+#include "engine/rendering/render/render_target.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine/rendering/render/shared_render_targets.h"
 
@@ -18,19 +19,6 @@ constexpr uint32_t k_color_pass_flags = 0x0000000A;
 
 bool valid_side(float side) { return std::isfinite(side) && side >= 1.0f && side <= SceneRenderer::k_max_target_side; }
 
-TextureCreateInfo target_info(gfx::TextureFormat::Enum format, int width, int height, uint32_t flags) {
-    TextureCreateInfo info;
-    info.kind = TextureCreateInfo::Texture2D;
-    info.format = format;
-    info.width = uint16_t(width);
-    info.height = uint16_t(height);
-    info.depth = 0;
-    info.has_mips = false;
-    info.layers = 1;
-    info.flags = flags;
-    return info;
-}
-
 }  // namespace
 
 RenderTarget* SceneRenderer::ensure_main_target(float viewport_width, float viewport_height) {
@@ -43,8 +31,8 @@ RenderTarget* SceneRenderer::ensure_main_target(float viewport_width, float view
     if (!shared.main_target) shared.main_target = std::make_unique<RenderTarget>();
     const int width = int(viewport_width);
     const int height = int(viewport_height);
-    shared.main_target->create(target_info(gfx::TextureFormat::RGBA8, width, height, k_main_color_flags),
-                               target_info(gfx::TextureFormat::D32, width, height, k_depth_flags));
+    shared.main_target->create(RenderTarget::describe_2d(gfx::TextureFormat::RGBA8, width, height, k_main_color_flags),
+                               RenderTarget::describe_2d(gfx::TextureFormat::D32, width, height, k_depth_flags));
     return shared.main_target.get();
 }
 
@@ -57,8 +45,8 @@ RenderColorPass* SceneRenderer::ensure_color_pass_target(bool make_target, int w
     }
     if (!shared.color_pass) shared.color_pass = std::make_unique<RenderColorPass>();
     if (make_target) {
-        shared.color_pass->create(target_info(gfx::TextureFormat::RGBA8, width, height, k_color_pass_flags),
-                                  target_info(gfx::TextureFormat::D32, width, height, k_depth_flags));
+        shared.color_pass->create(RenderTarget::describe_2d(gfx::TextureFormat::RGBA8, width, height, k_color_pass_flags),
+                                  RenderTarget::describe_2d(gfx::TextureFormat::D32, width, height, k_depth_flags));
     }
     return shared.color_pass.get();
 }

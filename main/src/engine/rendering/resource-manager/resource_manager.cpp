@@ -19,4 +19,10 @@ std::string ResourceManager::get_engine_file_path(const std::string& name) const
     return _engine_resource_path + name;
 }
 
+BuiltinPrimitives* ResourceManager::get_builtin_primitives() {
+    // The loaders ask from the IO thread while the render thread may ask too.
+    std::call_once(_primitives_built, [this] { _primitives.build(); });
+    return &_primitives;
+}
+
 }  // namespace ae

@@ -2,10 +2,12 @@
 // resolved against (kept in ResourcePaths, which scripts reach without the 3D side).
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "engine/base/assets/resource_paths.h"
+#include "engine/resource/builtin_primitives.h"
 
 namespace ae {
 
@@ -33,6 +35,10 @@ public:
     // until the resource types exist, so there is nothing to drop yet.
     void release_unused() {}
 
+    // The built-in shapes, made on first use and kept while the manager lives: the meshes handed
+    // out point into them.
+    BuiltinPrimitives* get_builtin_primitives();
+
 private:
     ResourceManager() = default;
     static ResourcePaths& _paths() { return *ResourcePaths::get_instance(); }
@@ -40,6 +46,8 @@ private:
     // Set on the platform's thread, read by database loads on the IO thread.
     mutable std::mutex _mutex;
     std::string _engine_resource_path;
+    std::once_flag _primitives_built;
+    BuiltinPrimitives _primitives;
 };
 
 }  // namespace ae

@@ -7,6 +7,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/rendering/render/camera_projection.h"
 #include "engine/rendering/render/render_queue.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/world_host.h"
@@ -96,28 +97,8 @@ void CameraComponent::set_orthographic(float left, float right, float bottom, fl
 glm::mat4 CameraComponent::get_view_matrix() const { return glm::inverse(get_entity()->get_world_matrix()); }
 
 glm::mat4 CameraComponent::get_projection_matrix() const {
-    glm::mat4 m(0.0f);
-    if (projection_type != PROJECTION_PERSPECTIVE) {
-        const float left = values[0], right = values[1], bottom = values[2], top = values[3];
-        const float near = values[4], far = values[5];
-        m[0][0] = 2.0f / (right - left);
-        m[1][1] = 2.0f / (top - bottom);
-        m[2][2] = -2.0f / (far - near);
-        m[3][0] = -(right + left) / (right - left);
-        m[3][1] = -(top + bottom) / (top - bottom);
-        m[3][2] = -(far + near) / (far - near);
-        m[3][3] = 1.0f;
-        return m;
-    }
-    const float f = std::tan(values[0] * 0.017453292f * 0.5f);
     const float aspect = static_cast<float>(world_screen_width()) / static_cast<float>(world_screen_height());
-    const float near = values[1], far = values[2];
-    m[0][0] = 1.0f / (aspect * f);
-    m[1][1] = 1.0f / f;
-    m[2][2] = -(far + near) / (far - near);
-    m[2][3] = -1.0f;
-    m[3][2] = -2.0f * far * near / (far - near);
-    return m;
+    return camera_projection(projection_type, values, aspect);
 }
 
 void CameraComponent::apply_projection(const glm::mat4& p) {

@@ -8,6 +8,7 @@
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/component_with_data.h"
+#include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/particle_component.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
@@ -38,7 +39,7 @@ template <> struct ComponentKind<COMPONENT_CAMERA> : OwnKind<CameraComponent> {
     static constexpr const char* name = "CameraComponent";
     static constexpr const char* data_name = "CameraComponentData";
 };
-template <> struct ComponentKind<COMPONENT_LIGHT> : PlainKind<cproto::LightComponentData> {
+template <> struct ComponentKind<COMPONENT_LIGHT> : OwnKind<LightComponent> {
     static constexpr const char* name = "LightComponent";
     static constexpr const char* data_name = "LightComponentData";
 };

@@ -162,6 +162,11 @@ public:
     EntityBox calculate_bounds_with_matrix(const glm::mat4& matrix);
     const BoundingBox& update_bounding_box();
     const BoundingBox& get_bounding_box() const { return _bounding_box; }
+    // The colour factor of this entity's first mesh render component and of every descendant's.
+    void set_color_factor(float r, float g, float b, float a);
+    // For kind 6 (mesh render) only: the first such component gets a new default material; with
+    // `recursive` every descendant's does too. Other kinds change nothing.
+    void set_component_default_material(int kind, bool recursive);
     Entity* mark_guidance_target(const std::string& name);
     Entity* find_guidance_target();
     bool is_guidance_marked() const { return _guidance_mark; }

@@ -1,10 +1,11 @@
-// Queries over an entity's subtree: name search, visibility, boxes, the guidance target and the
-// interaction values.
+// Queries and operations over an entity's subtree: name search, visibility, boxes, the render
+// components' colour and material, the guidance target and the interaction values.
 #include <glm/vec4.hpp>
 
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
+#include "engine/rendering/render/nyxa_material.h"
 #include "engine/system/world/mesh_render_component.h"
 
 namespace ae {
@@ -50,6 +51,21 @@ bool Entity::is_visible_in_hierarchy() const {
         if (!e->_visible) return false;
     }
     return true;
+}
+
+void Entity::set_color_factor(float r, float g, float b, float a) {
+    if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
+        mesh->color_factor = {r, g, b, a};
+    }
+    _for_each_child([&](Entity* child) { child->set_color_factor(r, g, b, a); });
+}
+
+void Entity::set_component_default_material(int kind, bool recursive) {
+    if (kind != COMPONENT_MESH_RENDER) return;
+    if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
+        mesh->material = std::make_shared<NyxaMaterial>();
+    }
+    if (recursive) _for_each_child([&](Entity* child) { child->set_component_default_material(kind, true); });
 }
 
 bool Entity::is_under_hud() const {

@@ -1,7 +1,13 @@
-// Draws one mesh on its entity. This holds the geometry side: the mesh it was given and the local
-// box fitted to its positions, which the entity's bounds and the renderer's culling read.
+// Draws one mesh with one renderer material on its entity: built-in shapes and plain meshes from
+// the loaders and scripts, and the quads of screen images. It keeps the CPU mesh it was given with
+// the local box fitted to its positions, builds the device mesh from it, and every frame sets the
+// material's render state from the entity's flags and queues one draw.
+//
+// The material is shared with whoever set it and rewritten in place every frame; the queued draw
+// holds that same material.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <glm/mat4x4.hpp>
@@ -13,20 +19,35 @@
 namespace ae {
 
 class Mesh;
+class NyxaMaterial;
+struct NyxaMesh;
 
 class MeshRenderComponent : public Component<cproto::MeshRenderComponentData> {
 public:
     using Component::Component;
 
-    // Keeps the mesh; with `fit_bounds` the local box becomes the box of its vertex positions (the
-    // first three floats of each vertex). An empty pointer changes nothing.
+    // Keeps the mesh and makes a new device mesh from it; with `fit_bounds` the local box becomes
+    // the box of its vertex positions (the first three floats of each vertex). An empty pointer
+    // changes nothing.
     void set_mesh(std::shared_ptr<Mesh> mesh, bool fit_bounds);
     const std::shared_ptr<Mesh>& get_mesh() const { return _mesh; }
+    const std::shared_ptr<NyxaMesh>& get_gpu_mesh() const { return _gpu_mesh; }
     const EntityBox& get_local_bounds() const { return _local_box; }
     const glm::mat4& get_local_matrix() const { return _local_matrix; }
 
+    // Queues the draw: nothing while the entity is hidden, the component disabled, or material or
+    // mesh missing.
+    void render(float rate) override;
+
+    std::shared_ptr<NyxaMaterial> material;
+    std::array<float, 4> color_factor{1, 1, 1, 1};
+    bool enabled = true;
+
 private:
+    void set_draw_state(NyxaMaterial& target) const;
+
     std::shared_ptr<Mesh> _mesh;
+    std::shared_ptr<NyxaMesh> _gpu_mesh;
     EntityBox _local_box;
     glm::mat4 _local_matrix{1.0f};
 };

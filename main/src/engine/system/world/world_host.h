@@ -10,6 +10,10 @@
 
 #include "engine/system/world/component_traits_table.h"
 
+namespace capnp {
+class MallocMessageBuilder;
+}
+
 namespace ae {
 
 class ARPhysicsWorld;
@@ -31,6 +35,11 @@ public:
     // Calls the script function `function_id` with one integer; nothing without a script VM.
     virtual void invoke_script_function(int function_id, int argument) = 0;
 
+    // The engine's render-settings message (its root the setting-manager record); null while no
+    // engine runs.
+    virtual capnp::MallocMessageBuilder* get_render_settings() { return nullptr; }
+    // The engine's back-face culling switch, which mesh draws follow.
+    virtual bool get_cull_face() { return false; }
     // The physics world of the current scene, or empty.
     virtual std::shared_ptr<ARPhysicsWorld> get_current_physics_world() { return nullptr; }
     // Kept functions (those a script handed to native code), called with the script handler's

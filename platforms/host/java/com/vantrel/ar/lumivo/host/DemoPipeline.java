@@ -66,6 +66,14 @@ final class DemoPipeline implements AutoCloseable {
         return at;
     }
 
+    /** Ends the read-back of the case that played; the next case starts its own. */
+    void stopReading() {
+        if (reading) {
+            LMVRenderer.nativeDestroyAllPixelReader();
+            reading = false;
+        }
+    }
+
     /**
      * One frame of {@code pixels} (RGBA, first row first) at {@code pts}; what came back, RGBA
      * first row first, or null when the frame did not come back.
@@ -84,9 +92,7 @@ final class DemoPipeline implements AutoCloseable {
 
     @Override
     public void close() {
-        if (reading) {
-            LMVRenderer.nativeDestroyAllPixelReader();
-        }
+        stopReading();
         renderer.nativeRemoveOutputAllTarget();
         renderer.nativeDestroyInputSource();
         renderer.nativeReturnTexture(inputHandle);

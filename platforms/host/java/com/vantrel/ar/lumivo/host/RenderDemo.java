@@ -6,6 +6,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
 import javax.imageio.ImageIO;
 
@@ -18,11 +19,17 @@ import javax.imageio.ImageIO;
  * and every bridge message the engine sends.
  *
  * <pre>
- * RenderDemo [--case NAME] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]]
- *            [--out folder]
+ * RenderDemo [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT]
+ *            [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]
+ *            [--physics-debug-mode N]
  * </pre>
  *
- * NAME is a folder of examples/cases (or the path of a case folder). Without --input the input is
+ * NAME is a folder of examples/cases (or the path of a case folder). Several names are played in
+ * turn, each loaded, played and unloaded, into a subfolder of the output folder each ("1-cube",
+ * "2-hello", ...). The cube case's world is built by the demo once the case has loaded
+ * ({@link CubeWorld}); --no-cube-shadow builds its cube without a shadow. So is the physics_debug
+ * case's ({@link PhysicsDebugWorld}), whose debug lines are drawn in Bullet's debug mode N
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  */
@@ -30,8 +37,13 @@ public final class RenderDemo {
     /** The application's own script, run before any content loads. */
     private static final String APP_SCRIPT = "io.write('application script ran\\n')";
 
-    private static final String USAGE = "usage: RenderDemo [--case NAME] [--frames N] [--size WIDTHxHEIGHT]"
-            + " [--input image.png [--landmarks file]] [--out folder]";
+    private static final String USAGE = "usage: RenderDemo [--case NAME[,NAME...]] [--frames N]"
+            + " [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]"
+            + " [--physics-debug-mode N]";
+    /** The case whose world the demo builds itself. */
+    private static final String CUBE_CASE = "cube";
+    /** The case whose physics world the demo builds itself. */
+    private static final String PHYSICS_DEBUG_CASE = "physics_debug";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -40,6 +52,8 @@ public final class RenderDemo {
     private String out = "out/frames";
     private int width = 360;
     private int height = 640;
+    private boolean cubeShadow = true;
+    private int physicsDebugMode = PhysicsDebugWorld.WIREFRAME;
 
     private RenderDemo() {}
 
@@ -79,6 +93,13 @@ public final class RenderDemo {
                     out = require(args[i], value);
                     i++;
                     break;
+                case "--no-cube-shadow":
+                    cubeShadow = false;
+                    break;
+                case "--physics-debug-mode":
+                    physicsDebugMode = Integer.parseInt(require(args[i], value));
+                    i++;
+                    break;
                 case "--size":
                     String[] size = require(args[i], value).split("x");
                     if (size.length != 2) {
@@ -95,6 +116,9 @@ public final class RenderDemo {
         if (frames < 1 || width < 1 || height < 1) {
             throw new IllegalArgumentException("frames and size must be positive");
         }
+        if (physicsDebugMode < 0) {
+            throw new IllegalArgumentException("--physics-debug-mode takes a mode of 0 or more");
+        }
         if (landmarks != null && input == null) {
             throw new IllegalArgumentException("--landmarks goes with --input");
         }
@@ -107,11 +131,11 @@ public final class RenderDemo {
         return value;
     }
 
-    /** The case's folder: a folder of examples/cases by name, or a path; null when it holds no case. */
-    private File caseFolder() throws IOException {
-        File folder = new File(caseName);
+    /** A case's folder: a folder of examples/cases by name, or a path; null when it holds no case. */
+    private static File caseFolder(String name) throws IOException {
+        File folder = new File(name);
         if (!folder.isDirectory()) {
-            folder = new File("examples/cases", caseName);
+            folder = new File("examples/cases", name);
         }
         return new File(folder, "default.lua").isFile() ? folder.getCanonicalFile() : null;
     }
@@ -145,15 +169,23 @@ public final class RenderDemo {
         if (source == null) {
             return 1;
         }
-        File caseFolder = caseFolder();
-        if (caseFolder == null) {
-            System.err.println("no case named " + caseName + " (a folder with default.lua)");
-            return 1;
-        }
-        File folder = new File(out);
-        if (!folder.isDirectory() && !folder.mkdirs()) {
-            System.err.println("cannot make the folder " + out);
-            return 1;
+        String[] names = caseName.split(",");
+        List<File> caseFolders = new ArrayList<>();
+        List<File> outFolders = new ArrayList<>();
+        for (String name : names) {
+            File caseFolder = caseFolder(name);
+            if (caseFolder == null) {
+                System.err.println("no case named " + name + " (a folder with default.lua)");
+                return 1;
+            }
+            File folder = names.length == 1 ? new File(out)
+                    : new File(out, (caseFolders.size() + 1) + "-" + caseFolder.getName());
+            if (!folder.isDirectory() && !folder.mkdirs()) {
+                System.err.println("cannot make the folder " + folder.getPath());
+                return 1;
+            }
+            caseFolders.add(caseFolder);
+            outFolders.add(folder);
         }
 
         LMVRenderer renderer = new LMVRenderer();
@@ -163,13 +195,15 @@ public final class RenderDemo {
         }
         CaseSession session = new CaseSession();
         boolean started = session.start(source.width, source.height);
-        List<String> filters = null;
-        int written = 0;
+        boolean played = false;
         if (started && session.runScript(APP_SCRIPT)) {
             try (DemoPipeline pipeline = new DemoPipeline(renderer, source.width, source.height)) {
-                filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
-                if (filters != null) {
-                    written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
+                played = true;
+                for (int i = 0; i < caseFolders.size() && played; i++) {
+                    if (i > 0) {
+                        session.unloadCase();
+                    }
+                    played = playCase(session, renderer, pipeline, caseFolders.get(i), source, outFolders.get(i));
                 }
             }
         }
@@ -183,7 +217,37 @@ public final class RenderDemo {
         for (CaseSession.Message message : session.received()) {
             System.out.println("  " + message);
         }
-        return filters != null && written == frames ? 0 : 1;
+        return played ? 0 : 1;
+    }
+
+    /** Loads one case and plays its frames; false when it did not load or a frame did not come back. */
+    private boolean playCase(CaseSession session, LMVRenderer renderer, DemoPipeline pipeline, File caseFolder,
+            DemoInput source, File folder) throws IOException, InterruptedException {
+        List<String> filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
+        if (filters == null) {
+            return false;
+        }
+        if (caseFolder.getName().equals(CUBE_CASE)) {
+            boolean[] built = new boolean[1];
+            renderer.nativeRunSyncOnRenderContext(() -> built[0] = CubeWorld.build(cubeShadow));
+            System.out.println(built[0] ? "built the cube's world" + (cubeShadow ? "" : " (the cube casts no shadow)")
+                    : "the cube's world could not be built (see the engine's log above)");
+            if (!built[0]) {
+                return false;
+            }
+        }
+        if (caseFolder.getName().equals(PHYSICS_DEBUG_CASE)) {
+            boolean[] built = new boolean[1];
+            renderer.nativeRunSyncOnRenderContext(() -> built[0] = PhysicsDebugWorld.build(physicsDebugMode));
+            System.out.println(built[0] ? "built the physics world, debug mode " + physicsDebugMode
+                    : "the physics world could not be built (see the engine's log above)");
+            if (!built[0]) {
+                return false;
+            }
+        }
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
+        pipeline.stopReading();
+        return written == frames;
     }
 
     /**
