@@ -1,5 +1,6 @@
 // A soft mesh driving a stand-in glTF model's dynamic position streams on the render device: the
-// nodes land in the stream made for them, and a stream of another primitive is left alone.
+// nodes land in the stream made for them, the model drawn from that stream covers where the nodes
+// project, and a stream of another primitive is left alone.
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include <BulletSoftBody/btSoftBody.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/rendering/render/engine_fixture.h"
+#include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "fake_models.h"
 #include "support/test_support.h"
@@ -101,6 +105,62 @@ TEST_F(SoftMeshStreamsTest, AfterAStepThePositionStreamHoldsTheNodes) {
     EXPECT_LT(soft->m_nodes[0].m_x.y(), 2.0f) << "the cloth fell";
     EXPECT_TRUE(model.override_on);
     EXPECT_EQ(model.override_matrix, glm::mat4(1.0f));
+}
+
+TEST_F(SoftMeshStreamsTest, TheModelDrawnFromItsStreamCoversWhereTheNodesProject) {
+    ae::test::FakeGltfModel& model = cloth_model();
+    ae::PhysicsComponent* physics = make_soft_mesh();
+    btSoftBody* soft = physics->get_body()->get_soft_body();
+    for (int step = 0; step < 10; ++step) host.world->step_simulation(16.67f);
+    const ae::SoftBodyVertexStream& stream = model.meshes[0].primitives[0].streams[0];
+    constexpr int k_side = 128;
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 8, 0), glm::vec3(0), glm::vec3(0, 0, -1));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    // The cloth's triangles from its own stream, in white: colour on a second stream, and the
+    // line program, which draws position and colour as they come.
+    std::vector<float> white(9 * 4, 1.0f);
+    gfx::VertexLayout colour_layout;
+    colour_layout.begin().add(gfx::Attrib::Color0, 4, gfx::AttribType::Float).end();
+    std::vector<float> grid;
+    std::vector<uint32_t> triangles;
+    ae::test::flat_grid(3, grid, triangles);
+    ae::NyxaMaterial lines("cloth");
+    lines.program = ae::HashedName("draw_lines");
+    gfx::VertexBufferHandle colours;
+    gfx::IndexBufferHandle indices;
+    gfx::TextureHandle colour;
+    on_gl([&] {
+        colour = target(1, k_side, k_side);
+        colours = gfx::create_vertex_buffer(gfx::copy(white.data(), uint32_t(white.size() * 4)), colour_layout);
+        indices = gfx::create_index_buffer(gfx::copy(triangles.data(), uint32_t(triangles.size() * 4)),
+                                           gfx::BUFFER_INDEX32);
+        gfx::frame();
+        gfx::set_view_transform(1, glm::value_ptr(view), glm::value_ptr(projection));
+        gfx::set_vertex_buffer(0, stream.handle);
+        gfx::set_vertex_buffer(1, colours);
+        gfx::set_index_buffer(indices);
+        gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A);
+        gfx::submit(1, lines.get_program());
+    });
+    const std::vector<uint8_t> pixels = texels(colour, k_side, k_side);
+    on_gl([&] {
+        gfx::destroy(colours);
+        gfx::destroy(indices);
+    });
+    auto lit = [&](const glm::vec3& p) {
+        const glm::vec4 clip = projection * view * glm::vec4(p, 1.0f);
+        const int x = int((clip.x / clip.w + 1.0f) * 0.5f * k_side);
+        const int y = int((clip.y / clip.w + 1.0f) * 0.5f * k_side);
+        return pixel(pixels, x, y, k_side)[0] == 255;
+    };
+    // Each node pulled a little towards the cloth's centre node, so that it lies inside a triangle.
+    const btVector3& centre = soft->m_nodes[4].m_x;
+    for (int i = 0; i < 9; ++i) {
+        const btVector3 inside = soft->m_nodes[i].m_x.lerp(centre, 0.1f);
+        EXPECT_TRUE(lit(glm::vec3(inside.x(), inside.y(), inside.z()))) << "node " << i;
+    }
+    EXPECT_FALSE(lit(glm::vec3(centre.x() + 2.0f, centre.y(), centre.z()))) << "beside the cloth";
+    EXPECT_LT(centre.y(), 1.9f) << "the cloth drawn where it fell to";
 }
 
 TEST_F(SoftMeshStreamsTest, AStreamOfAnotherPrimitiveIsSkippedWithOneLine) {
