@@ -78,7 +78,7 @@ case "${1:-}" in
       -cp build/release/lumivo-host.jar com.vantrel.ar.lumivo.host.RenderDemo "$@"
     ;;
   *)
-    echo "usage: $0 test | run [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]" >&2
+    echo "usage: $0 test | run [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow] [--physics-debug-mode N]" >&2
     echo "  run plays a case (default beauty; beauty, cube, grade, hello in examples/cases, or several in turn)" >&2
     echo "  on the drifting synthetic face (default 360x640) or on an image" >&2
     echo "  with its face's 190 landmarks (lines \"x y\", image pixels), writing frame_NNNN.png and" >&2

@@ -62,6 +62,7 @@ public:
     struct Primitive {
         std::unique_ptr<PhysicsMeshPart> part;
         uint16_t node = 0;
+        std::vector<SoftBodyVertexStream> streams;
     };
     struct Mesh {
         bool skinned = false;
@@ -87,6 +88,21 @@ public:
         index = it->second;
         return true;
     }
+    size_t get_stream_count(size_t mesh, size_t primitive) const override {
+        return meshes[mesh].primitives[primitive].streams.size();
+    }
+    SoftBodyVertexStream get_stream(size_t mesh, size_t primitive, size_t stream) const override {
+        return meshes[mesh].primitives[primitive].streams[stream];
+    }
+    void set_node_local_matrix(uint16_t node, const glm::mat4& local) override {
+        if (node < nodes.size()) nodes[node].local = local;
+        ++local_writes;
+    }
+    void set_model_matrix_override(bool on, const glm::mat4& matrix) override {
+        override_on = on;
+        override_matrix = matrix;
+    }
+    void mark_pose_dirty() override { ++pose_dirty_marks; }
 
     // A node placed by `translation` below `parent` (-1: a root); returns its index.
     uint16_t add_node(const std::string& name, int parent, const glm::vec3& translation) {
@@ -111,13 +127,17 @@ public:
         if (!triangle_indices.empty()) std::memcpy(part->indices.data(), triangle_indices.data(), part->indices.size());
         Mesh mesh;
         mesh.skinned = skinned;
-        mesh.primitives.push_back({std::move(part), node});
+        mesh.primitives.push_back({std::move(part), node, {}});
         meshes.push_back(std::move(mesh));
     }
 
     std::vector<Mesh> meshes;
     std::vector<GltfPhysicsNode> nodes;
     std::map<uint32_t, uint16_t> names;
+    int local_writes = 0;
+    bool override_on = false;
+    glm::mat4 override_matrix{0.0f};
+    int pose_dirty_marks = 0;
 };
 
 template <class Fake, int Type>

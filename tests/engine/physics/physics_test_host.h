@@ -1,5 +1,6 @@
 // A stand-in for the running engine in the physics tests: real component factories, a physics
-// world the test makes current, and a record of the kept script functions physics calls. The
+// world the test makes current, a render queue, and a record of the kept script functions physics
+// calls. The
 // fixture puts the previous host back after every test.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "engine/physics/ar_physics_body.h"
 #include "engine/physics/ar_physics_world.h"
 #include "engine/physics/physics_component.h"
+#include "engine/rendering/render/render_queue.h"
 #include "engine/system/world/component_traits_table.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
@@ -60,7 +62,7 @@ public:
     }
 
     ComponentTraitsTable get_component_traits() override { return _traits; }
-    RenderQueue* get_render_queue() override { return nullptr; }
+    RenderQueue* get_render_queue() override { return &queue; }
     int get_screen_width() override { return 720; }
     int get_screen_height() override { return 1280; }
     Scene* get_current_scene() override { return nullptr; }
@@ -75,6 +77,7 @@ public:
     }
 
     std::shared_ptr<ARPhysicsWorld> world;
+    RenderQueue queue;
     std::vector<std::pair<int, int>> kept_calls;
     std::vector<CollisionCall> collisions;
 

@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/ar_collision_callback.h"
 #include "engine/physics/ar_physics_body.h"
+#include "engine/physics/ar_physics_world_debug_drawer.h"
 #include "engine/physics/ar_soft_body_solver.h"
 #include "engine/physics/soft_body_pins.h"
 #include "engine/physics/physics_component.h"
@@ -69,6 +70,8 @@ ARPhysicsWorld::~ARPhysicsWorld() {
         }
     }
     delete _bt_world;
+    _bt_world = nullptr;
+    _debug_drawer.reset();
     delete _soft_solver;
     delete _solver;
     delete _broadphase;
@@ -142,6 +145,8 @@ void ARPhysicsWorld::init() {
     soft.m_sparsesdf.Initialize(2383, 262144);
     _apply_gravity();
     _bt_world->getDispatchInfo().m_enableSPU = true;
+    if (_debug_drawing && !_debug_drawer) _debug_drawer = std::make_unique<ARPhysicsWorldDebugDrawer>();
+    if (_debug_drawer) _bt_world->setDebugDrawer(_debug_drawer.get());
 }
 
 void ARPhysicsWorld::step_simulation(float milliseconds) {
@@ -175,8 +180,9 @@ void ARPhysicsWorld::step_simulation(float milliseconds) {
 }
 
 void ARPhysicsWorld::debug_draw() {
-    if (!_bt_world || !_debug_drawing || !_bt_world->getDebugDrawer()) return;
+    if (!_bt_world || !_debug_drawing || !_debug_drawer) return;
     _bt_world->debugDrawWorld();
+    _debug_drawer->flush();
 }
 
 void ARPhysicsWorld::set_debug_draw_mode(unsigned mode) {
@@ -184,9 +190,16 @@ void ARPhysicsWorld::set_debug_draw_mode(unsigned mode) {
         _debug_drawing = false;
         return;
     }
-    _debug_mode = mode;
-    if (_bt_world && _bt_world->getDebugDrawer()) _bt_world->getDebugDrawer()->setDebugMode(static_cast<int>(mode));
+    if (!_debug_drawer) {
+        _debug_drawer = std::make_unique<ARPhysicsWorldDebugDrawer>();
+        if (_bt_world) _bt_world->setDebugDrawer(_debug_drawer.get());
+    }
+    _debug_drawer->setDebugMode(static_cast<int>(mode));
     _debug_drawing = true;
+}
+
+unsigned ARPhysicsWorld::get_debug_draw_mode() const {
+    return _debug_drawer ? static_cast<unsigned>(_debug_drawer->getDebugMode()) : 0u;
 }
 
 int ARPhysicsWorld::_register_constraint(btTypedConstraint* constraint) {

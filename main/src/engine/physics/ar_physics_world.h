@@ -27,6 +27,7 @@ namespace ae {
 
 class ARCollisionCallback;
 class ARPhysicsBody;
+class ARPhysicsWorldDebugDrawer;
 class ARSoftBodySolver;
 class PhysicsComponent;
 
@@ -56,10 +57,16 @@ public:
     void set_gravity(float x, float y, float z);
     // One physics frame of `milliseconds`.
     void step_simulation(float milliseconds);
+    // Hands Bullet's drawing of the world to the debug drawer and queues its lines for the frame;
+    // nothing while drawing is off.
     void debug_draw();
+    // A Bullet debug-mode bit set. The first nonzero mode makes the drawer, kept from then on; 0
+    // stops the drawing only, so a later mode draws with the same drawer and mesh again.
     void set_debug_draw_mode(unsigned mode);
     bool is_debug_drawing() const { return _debug_drawing; }
-    unsigned get_debug_draw_mode() const { return _debug_mode; }
+    // The drawer's mode (kept while drawing is off); 0 before any.
+    unsigned get_debug_draw_mode() const;
+    ARPhysicsWorldDebugDrawer* get_debug_drawer() const { return _debug_drawer.get(); }
 
     // Each returns the constraint's id, or -1 with a log line when a body has no rigid body yet,
     // or (slider) the axis is zero or not finite. Bullet sees a constraint from the next step on.
@@ -107,7 +114,6 @@ private:
     void _apply_gravity();
 
     bool _debug_drawing = false;
-    unsigned _debug_mode = 0;
     ARVec3 _gravity;
     int _max_simulation_step = 4;
     bool _more_contact_test = false;
@@ -118,6 +124,8 @@ private:
     btSequentialImpulseConstraintSolver* _solver = nullptr;
     // Bullet's soft-body solver with pinned anchors; the Bullet world does not own it.
     ARSoftBodySolver* _soft_solver = nullptr;
+    // Goes after the Bullet world, which refers to it.
+    std::unique_ptr<ARPhysicsWorldDebugDrawer> _debug_drawer;
     // In creation order.
     std::vector<Constraint> _constraints;
     int _removal_marker = -1;

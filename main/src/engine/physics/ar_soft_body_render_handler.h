@@ -1,15 +1,19 @@
 // Carries a soft body's nodes to the model it deforms. After each physics step the body hands it
 // the node count, the entity's world matrix and every node's position and normal, then asks it to
-// update; the drawing side turns them into the model's vertices or joint matrices. The model is
-// the glTF render component found under the body's entity, held as the physics view of it.
+// update: a soft mesh writes them into the model's dynamic position and normal streams (they are
+// the model's own vertices, already in world space); a soft chain or patch of joints turns them
+// into the local matrices of the model's joint nodes. The model is the glTF render component
+// found under the body's entity, held as the physics view of it.
 #pragma once
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/physics_mesh_part.h"
+#include "engine/physics/soft_body_render_target.h"
 
 namespace ae {
 
@@ -44,13 +48,29 @@ public:
     // Without a target it logs and keeps them.
     void update();
 
+    // The rotation turning unit vector `a` onto unit vector `b` by the shortest arc; for opposite
+    // vectors a half turn about an axis normal to `a`.
+    static glm::quat shortest_arc(const glm::vec3& a, const glm::vec3& b);
+
 private:
+    void _update_mesh();
+    void _update_linear_skeleton();
+    void _update_areal_skeleton();
+    void _upload(const SoftBodyVertexStream& stream, const std::vector<glm::vec3>& values);
+    // The joint matrices into the nodes of skinned meshes; the pose is marked dirty either way.
+    void _write_back();
+
     GltfModelSource* _target;
     Mode _mode = NONE_MODE;
     PhysicsSkeleton _skeleton;
     glm::mat4 _world_matrix{1.0f};
     std::vector<glm::vec3> _positions;
     std::vector<glm::vec3> _normals;
+    // Local joint matrices and segment rotations of the last skeleton update, kept for their storage.
+    std::vector<glm::mat4> _joints;
+    std::vector<glm::mat4> _segments;
+    // A stream that cannot take the nodes is named once, not every frame.
+    bool _mismatch_logged = false;
 };
 
 }  // namespace ae

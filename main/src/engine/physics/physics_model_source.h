@@ -11,6 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/physics/physics_mesh_part.h"
+#include "engine/physics/soft_body_render_target.h"
 
 namespace ae {
 
@@ -49,12 +50,9 @@ struct GltfPhysicsNode {
     glm::mat4 global{1.0f};
 };
 
-class GltfModelSource {
+// Its meshes, primitives and skins are those of the soft-body view it extends.
+class GltfModelSource : public SoftBodyRenderTarget {
 public:
-    virtual ~GltfModelSource() = default;
-    virtual size_t get_mesh_count() const = 0;
-    virtual bool is_mesh_skinned(size_t mesh) const = 0;
-    virtual size_t get_primitive_count(size_t mesh) const = 0;
     // The node that places the primitive, or null when its index names none.
     virtual const GltfPhysicsNode* get_primitive_node(size_t mesh, size_t primitive) const = 0;
     // Hands over the part the loader prepared for the primitive: afterwards the primitive holds

@@ -24,21 +24,14 @@
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_scene.h"
 #include "engine/warpper/ar_scene.h"
+#include "host_world_nodes.h"
 
 namespace {
 
-const float k_grey[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+using ae::host_world::add_camera;
+using ae::host_world::make_node;
 
-// What the loader's common builder does for every node: the entity with its transform.
-ae::Entity* make_node(ae::WorldScene& world, const char* name, const glm::vec3& position, const glm::vec3& scale) {
-    ae::Entity* entity = world.create_entity(name);
-    auto* transform = static_cast<ae::TransformComponent*>(entity->add_component(ae::COMPONENT_TRANSFORM));
-    if (!transform) return nullptr;
-    transform->position = transform->initial_position = position;
-    transform->scale = transform->initial_scale = scale;
-    entity->update_transform(0.0f);
-    return entity;
-}
+const float k_grey[4] = {0.7f, 0.7f, 0.7f, 1.0f};
 
 std::shared_ptr<ae::NyxaMaterial> grey_material(const char* name) {
     auto material = std::make_shared<ae::NyxaMaterial>(name);
@@ -82,22 +75,6 @@ bool add_light(ae::WorldScene& world, const char* name, ae::LightType type, cons
     if (type == ae::LightType::Directional) {
         entity->set_world_matrix(glm::lookAt(-direction, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     }
-    return true;
-}
-
-// The camera builder: the world matrix is the inverse of the view.
-bool add_camera(ae::WorldScene& world, const glm::vec3& eye, float fov, float near, float far) {
-    ae::Entity* entity = make_node(world, "camera", glm::vec3(0.0f), glm::vec3(1.0f));
-    auto* camera = entity ? static_cast<ae::CameraComponent*>(entity->add_component(ae::COMPONENT_CAMERA)) : nullptr;
-    if (!camera) return false;
-    entity->ignore_parent = true;
-    camera->enabled = true;
-    camera->set_perspective(fov, near, far);
-    entity->set_world_matrix(glm::inverse(glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f))));
-    auto* transform = entity->get_transform();
-    transform->initial_position = transform->position;
-    transform->initial_rotation = transform->rotation;
-    transform->initial_scale = transform->scale;
     return true;
 }
 

@@ -21,12 +21,15 @@ import javax.imageio.ImageIO;
  * <pre>
  * RenderDemo [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT]
  *            [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]
+ *            [--physics-debug-mode N]
  * </pre>
  *
  * NAME is a folder of examples/cases (or the path of a case folder). Several names are played in
  * turn, each loaded, played and unloaded, into a subfolder of the output folder each ("1-cube",
  * "2-hello", ...). The cube case's world is built by the demo once the case has loaded
- * ({@link CubeWorld}); --no-cube-shadow builds its cube without a shadow. Without --input the input is
+ * ({@link CubeWorld}); --no-cube-shadow builds its cube without a shadow. So is the physics_debug
+ * case's ({@link PhysicsDebugWorld}), whose debug lines are drawn in Bullet's debug mode N
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  */
@@ -35,9 +38,12 @@ public final class RenderDemo {
     private static final String APP_SCRIPT = "io.write('application script ran\\n')";
 
     private static final String USAGE = "usage: RenderDemo [--case NAME[,NAME...]] [--frames N]"
-            + " [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]";
+            + " [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]"
+            + " [--physics-debug-mode N]";
     /** The case whose world the demo builds itself. */
     private static final String CUBE_CASE = "cube";
+    /** The case whose physics world the demo builds itself. */
+    private static final String PHYSICS_DEBUG_CASE = "physics_debug";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -47,6 +53,7 @@ public final class RenderDemo {
     private int width = 360;
     private int height = 640;
     private boolean cubeShadow = true;
+    private int physicsDebugMode = PhysicsDebugWorld.WIREFRAME;
 
     private RenderDemo() {}
 
@@ -89,6 +96,10 @@ public final class RenderDemo {
                 case "--no-cube-shadow":
                     cubeShadow = false;
                     break;
+                case "--physics-debug-mode":
+                    physicsDebugMode = Integer.parseInt(require(args[i], value));
+                    i++;
+                    break;
                 case "--size":
                     String[] size = require(args[i], value).split("x");
                     if (size.length != 2) {
@@ -104,6 +115,9 @@ public final class RenderDemo {
         }
         if (frames < 1 || width < 1 || height < 1) {
             throw new IllegalArgumentException("frames and size must be positive");
+        }
+        if (physicsDebugMode < 0) {
+            throw new IllegalArgumentException("--physics-debug-mode takes a mode of 0 or more");
         }
         if (landmarks != null && input == null) {
             throw new IllegalArgumentException("--landmarks goes with --input");
@@ -218,6 +232,15 @@ public final class RenderDemo {
             renderer.nativeRunSyncOnRenderContext(() -> built[0] = CubeWorld.build(cubeShadow));
             System.out.println(built[0] ? "built the cube's world" + (cubeShadow ? "" : " (the cube casts no shadow)")
                     : "the cube's world could not be built (see the engine's log above)");
+            if (!built[0]) {
+                return false;
+            }
+        }
+        if (caseFolder.getName().equals(PHYSICS_DEBUG_CASE)) {
+            boolean[] built = new boolean[1];
+            renderer.nativeRunSyncOnRenderContext(() -> built[0] = PhysicsDebugWorld.build(physicsDebugMode));
+            System.out.println(built[0] ? "built the physics world, debug mode " + physicsDebugMode
+                    : "the physics world could not be built (see the engine's log above)");
             if (!built[0]) {
                 return false;
             }

@@ -102,18 +102,7 @@ public final class CubeCaseCheck {
 
     /** Pixel column and row (top first) of a world point seen by the case's camera. */
     static double[] project(float[] p, int width, int height) {
-        float[] c = CubeWorld.CAMERA;
-        double[] eye = {c[0], c[1], c[2]};
-        double[] forward = normalize(new double[] {-eye[0], -eye[1], -eye[2]});
-        double[] side = normalize(cross(forward, new double[] {0, 1, 0}));
-        double[] up = cross(side, forward);
-        double[] v = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-        double depth = dot(v, forward);
-        double f = Math.tan(Math.toRadians(c[3]) / 2);
-        double aspect = (double) width / height;
-        double ndcX = dot(v, side) / (depth * f * aspect);
-        double ndcY = dot(v, up) / (depth * f);
-        return new double[] {(ndcX + 1) / 2 * width, (1 - ndcY) / 2 * height};
+        return CaseCamera.project(CubeWorld.CAMERA, p, width, height);
     }
 
     /** Whether the ray from a ground point towards the light misses the cube. */
@@ -137,18 +126,5 @@ public final class CubeCaseCheck {
             far = Math.min(far, Math.max(a, b));
         }
         return near > far;
-    }
-
-    private static double dot(double[] a, double[] b) {
-        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    }
-
-    private static double[] cross(double[] a, double[] b) {
-        return new double[] {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    }
-
-    private static double[] normalize(double[] a) {
-        double length = Math.sqrt(dot(a, a));
-        return new double[] {a[0] / length, a[1] / length, a[2] / length};
     }
 }
