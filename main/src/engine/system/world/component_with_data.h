@@ -20,7 +20,7 @@ public:
     using BaseComponent::BaseComponent;
 
     capnp::MallocMessageBuilder* create_message_builder() override {
-        _message = make_record_message();
+        _message = make_record_message(k_component_record_first_segment_words);
         return _message.get();
     }
     capnp::MallocMessageBuilder* get_message_builder() const override { return _message.get(); }

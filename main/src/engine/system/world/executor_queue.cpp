@@ -2,15 +2,28 @@
 
 namespace ae {
 
+std::atomic<long> ExecutorQueue::_s_queued{0};
+
+ExecutorQueue::~ExecutorQueue() { _s_queued.fetch_sub(static_cast<long>(_executors.size()), std::memory_order_relaxed); }
+
+long ExecutorQueue::queued_anywhere() { return _s_queued.load(std::memory_order_relaxed); }
+
 void ExecutorQueue::add(std::unique_ptr<BaseExecutor> executor) {
     if (!executor) return;
     const int id = executor->get_id();
-    _executors[id] = std::move(executor);
+    std::unique_ptr<BaseExecutor>& slot = _executors[id];
+    if (!slot) _s_queued.fetch_add(1, std::memory_order_relaxed);
+    slot = std::move(executor);
 }
 
 void ExecutorQueue::tick(int milliseconds) {
     for (auto it = _executors.begin(); it != _executors.end();) {
-        it = it->second->is_finished() ? _executors.erase(it) : std::next(it);
+        if (!it->second->is_finished()) {
+            ++it;
+            continue;
+        }
+        it = _executors.erase(it);
+        _s_queued.fetch_sub(1, std::memory_order_relaxed);
     }
     for (auto& entry : _executors) {
         BaseExecutor& executor = *entry.second;

@@ -4,6 +4,7 @@
 // there for whoever looks it up in that frame.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -39,6 +40,14 @@ private:
 
 class ExecutorQueue {
 public:
+    ExecutorQueue() = default;
+    ~ExecutorQueue();
+    ExecutorQueue(const ExecutorQueue&) = delete;
+    ExecutorQueue& operator=(const ExecutorQueue&) = delete;
+    // Executors queued in all queues of the process: while there are none, the world's passes
+    // skip the executor walk, which would find nothing to tick.
+    static long queued_anywhere();
+
     // Takes ownership; an executor already queued under the same id is replaced (and deleted).
     void add(std::unique_ptr<BaseExecutor> executor);
     // Drops finished executors, then advances every running one by `milliseconds`.
@@ -54,6 +63,7 @@ public:
 
 private:
     std::map<int, std::unique_ptr<BaseExecutor>> _executors;
+    static std::atomic<long> _s_queued;
 };
 
 }  // namespace ae

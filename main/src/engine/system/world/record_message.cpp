@@ -4,12 +4,8 @@
 
 namespace ae {
 
-namespace {
-constexpr unsigned k_record_first_segment_words = 1024;
-}
-
-std::unique_ptr<capnp::MallocMessageBuilder> make_record_message() {
-    return std::make_unique<capnp::MallocMessageBuilder>(k_record_first_segment_words,
+std::unique_ptr<capnp::MallocMessageBuilder> make_record_message(unsigned first_segment_words) {
+    return std::make_unique<capnp::MallocMessageBuilder>(first_segment_words,
                                                          capnp::AllocationStrategy::GROW_HEURISTICALLY);
 }
 
