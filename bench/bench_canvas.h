@@ -66,8 +66,9 @@ inline double run_behind_source(benchmark::State& state, ae::Target* target, int
 }
 
 // Runs `target` behind a source holding a grey frame against the bare GL twin of its frame
-// (time_against_bare). Render thread only.
-inline void time_behind_source_against_bare(benchmark::State& state, ae::Target* target, int width, int height) {
+// (time_against_bare, which `report_draws` is handed to). Render thread only.
+inline void time_behind_source_against_bare(benchmark::State& state, ae::Target* target, int width, int height,
+                                            bool report_draws = false) {
     ae::Source input;
     input.add_target(target);
     ae::TextureObject* texture = ae::bench::make_grey_texture(width, height);
@@ -76,7 +77,7 @@ inline void time_behind_source_against_bare(benchmark::State& state, ae::Target*
     time_against_bare(state, [&] {
         input.proceed(true, ++pts);
         glFinish();
-    });
+    }, report_draws);
     input.remove_all_targets();
     input.release_texture_object(false);
     texture->release(false);
@@ -84,10 +85,11 @@ inline void time_behind_source_against_bare(benchmark::State& state, ae::Target*
 
 // Times `filter` into a sink behind a grey frame against its bare twin, then releases the filter.
 // Render thread only.
-inline void time_filter_against_bare(benchmark::State& state, ae::Filter* filter, int width, int height) {
+inline void time_filter_against_bare(benchmark::State& state, ae::Filter* filter, int width, int height,
+                                     bool report_draws = false) {
     auto* sink = new ae::Target(1);
     filter->add_target(sink);
-    time_behind_source_against_bare(state, filter, width, height);
+    time_behind_source_against_bare(state, filter, width, height, report_draws);
     filter->remove_all_targets();
     filter->release();
     sink->release();

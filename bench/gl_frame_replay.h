@@ -100,20 +100,33 @@ public:
         state.counters["engine_waits"] = counts.waits;
     }
 
-    // One frame of the twin.
-    void run_frame() {
-        for (const Op& op : _ops) {
-            if (op.kind == Op::kMap) {
-                _map(op);
-                continue;
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, _targets.at(op.target).framebuffer);
-            switch (op.kind) {
-                case Op::kClear: _clear(op); break;
-                case Op::kDraw: _draw(op); break;
-                default: _read(op); break;
+    // Reports, as "draw<k>_ms", the twin's milliseconds for its k-th draw (with the clear before
+    // it, if any), each finished on its own, averaged over `frames` frames: where a frame's time goes.
+    void report_draws(benchmark::State& state, int frames) {
+        SavedState saved;
+        std::vector<double> seconds(_ops.size(), 0.0);
+        for (int frame = 0; frame < frames; ++frame) {
+            for (size_t i = 0; i < _ops.size(); ++i) {
+                const auto started = std::chrono::steady_clock::now();
+                _run_op(_ops[i]);
+                glFinish();
+                seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             }
         }
+        saved.restore();
+        int draw = 0;
+        double pending = 0;
+        for (size_t i = 0; i < _ops.size(); ++i) {
+            pending += seconds[i];
+            if (_ops[i].kind != Op::kDraw) continue;
+            state.counters["draw" + std::to_string(draw++) + "_ms"] = 1e3 * pending / frames;
+            pending = 0;
+        }
+    }
+
+    // One frame of the twin.
+    void run_frame() {
+        for (const Op& op : _ops) _run_op(op);
         glFinish();
     }
 
@@ -683,6 +696,19 @@ private:
 
     // ---- one frame of the twin
 
+    void _run_op(const Op& op) {
+        if (op.kind == Op::kMap) {
+            _map(op);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _targets.at(op.target).framebuffer);
+        switch (op.kind) {
+            case Op::kClear: _clear(op); break;
+            case Op::kDraw: _draw(op); break;
+            default: _read(op); break;
+        }
+    }
+
     void _fixed_state(const Op& op) {
         glViewport(op.viewport[0], op.viewport[1], op.viewport[2], op.viewport[3]);
         set_enabled(GL_SCISSOR_TEST, op.scissor);
@@ -803,9 +829,10 @@ private:
 // Times `engine_frame` (which must end with the GPU done) for `state`'s iterations against its bare
 // twin: one frame warms up, the next is recorded, and every timed engine frame is followed by one
 // frame of the twin, timed apart, so that the load of a shared machine falls on both alike. The
-// benchmark's own time is the engine's. Render thread only.
+// benchmark's own time is the engine's; `report_draws` adds the twin's time per draw. Render
+// thread only.
 template <typename Frame>
-void time_against_bare(benchmark::State& state, Frame&& engine_frame) {
+void time_against_bare(benchmark::State& state, Frame&& engine_frame, bool report_draws = false) {
     GlFrameReplay replay;
     engine_frame();
     replay.record(engine_frame);
@@ -825,6 +852,7 @@ void time_against_bare(benchmark::State& state, Frame&& engine_frame) {
         state.ResumeTiming();
     }
     replay.report(state, engine_seconds, bare_seconds, static_cast<long long>(state.iterations()));
+    if (report_draws) replay.report_draws(state, 5);
 }
 
 }  // namespace ae::bench

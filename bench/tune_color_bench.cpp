@@ -2,7 +2,9 @@
 // quarter of the width and height, the blur at a quarter of that, the merge and colour stages at
 // full size) and with haze off (the colour stage alone), each against the bare GL twin of its frame
 // (the same shaders, uniforms, textures and sizes drawn by hand). Each iteration ends with the GPU
-// work done; the filter's time is reported as a ratio to the twin's, measured right after it.
+// work done; the filter's time is reported as a ratio to the twin's, each engine frame followed by
+// one of the twin. "draw<k>_ms" is the twin's time for each stage, in the order above (with haze:
+// grey, dark channel, erode, guided, blur across, blur down, merge, colour).
 #include <benchmark/benchmark.h>
 
 #include "bench_canvas.h"
@@ -31,7 +33,7 @@ void run_tune_color_frame(benchmark::State& state, float haze_atom) {
         helper->set_property("haze_atom", haze_atom);
         helper->set_property("intensity_saturation", 1.2f);
         helper->set_property("intensity_contrast", 1.1f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight);
+        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight, true);
     });
 }
 

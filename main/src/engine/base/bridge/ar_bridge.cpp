@@ -20,6 +20,9 @@ int ArBridge::register_msg_handler(int type, MessageHandler handler) {
 
 std::list<ArBridge::Record> ArBridge::_take_disabled_locked() {
     std::list<Record> disabled;
+    // Most dispatches end with nothing removed; the count spares them a walk of the whole list.
+    if (_disabled == 0) return disabled;
+    _disabled = 0;
     for (auto it = _handlers.begin(); it != _handlers.end();) {
         auto next = std::next(it);
         if (!it->enabled.load(std::memory_order_relaxed)) disabled.splice(disabled.end(), _handlers, it);
@@ -34,7 +37,10 @@ void ArBridge::remove_msg_handler(int handler_id) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Record& record : _handlers) {
         print_log(LEVEL_INFO, MODULE_DEFAULT, "armsg remove iterate");
-        if (record.handler_id == handler_id) record.enabled.store(false, std::memory_order_release);
+        if (record.handler_id == handler_id && record.enabled.load(std::memory_order_relaxed)) {
+            record.enabled.store(false, std::memory_order_release);
+            ++_disabled;
+        }
     }
     // While a dispatch walks the list the records stay linked, only disabled, so that the walk's
     // position stays valid; the outermost dispatch unlinks them when it ends.

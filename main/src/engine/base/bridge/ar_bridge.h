@@ -94,6 +94,7 @@ private:
     int _message_serial = 0;
     int _handler_id = 0;
     int _dispatching = 0;
+    int _disabled = 0;  // disabled records still linked
     std::list<Record> _handlers;
     // Shared so that a send takes a snapshot without copying the function.
     std::shared_ptr<const SendObserver> _send_observer;
