@@ -96,4 +96,20 @@ inline void time_filter_against_bare(benchmark::State& state, ae::Filter* filter
     purge_render_pools();
 }
 
+// Makes a filter with `make` on the render thread, sets it up with `set_up` and times it against
+// its bare twin (time_filter_against_bare); skips the benchmark when `make` gives null.
+template <typename Make, typename SetUp>
+void time_new_filter_against_bare(benchmark::State& state, int width, int height, Make make, SetUp set_up,
+                                  bool report_draws = false) {
+    render_context()->run_sync([&] {
+        auto* filter = make();
+        if (!filter) {
+            state.SkipWithError("the filter could not be built");
+            return;
+        }
+        set_up(*filter);
+        time_filter_against_bare(state, filter, width, height, report_draws);
+    });
+}
+
 }  // namespace ae::bench

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ae::bench::render_context;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kPoints = 150;
@@ -30,19 +28,14 @@ std::vector<float> oval_face() {
 }
 
 void BM_FaceShapingOneFace(benchmark::State& state) {
-    render_context()->run_sync([&] {
-        ae::FaceShapingFilter* filter = ae::FaceShapingFilter::create();
-        if (!filter) {
-            state.SkipWithError("the face shaping filter could not be built");
-            return;
-        }
-        const std::vector<float> face = oval_face();
-        filter->set_face_count(1);
-        filter->set_landmarks(face.data(), face.size());
-        filter->set_shaping_value(3, 0.8f);
-        filter->set_shaping_value(4, 0.6f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight);
-    });
+    ae::bench::time_new_filter_against_bare(state, kWidth, kHeight, [] { return ae::FaceShapingFilter::create(); },
+                                            [](ae::FaceShapingFilter& filter) {
+                                                const std::vector<float> face = oval_face();
+                                                filter.set_face_count(1);
+                                                filter.set_landmarks(face.data(), face.size());
+                                                filter.set_shaping_value(3, 0.8f);
+                                                filter.set_shaping_value(4, 0.6f);
+                                            });
 }
 BENCHMARK(BM_FaceShapingOneFace)->Unit(benchmark::kMillisecond);
 

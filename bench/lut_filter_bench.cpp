@@ -10,27 +10,22 @@
 
 namespace {
 
-using ae::bench::render_context;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kTableSide = 512;
 
 void BM_LutFilter(benchmark::State& state) {
-    render_context()->run_sync([&] {
-        ae::LUTFilter* filter = ae::LUTFilter::create();
-        if (!filter) {
-            state.SkipWithError("the table filter could not be built");
-            return;
-        }
-        std::vector<unsigned char> table(static_cast<size_t>(kTableSide) * kTableSide * 4);
-        for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i * 7 / 5);
-        filter->set_texture_width(kTableSide);
-        filter->set_texture_height(kTableSide);
-        filter->upload_global_lut_pixels(table.data(), table.size());
-        filter->set_global_intensity(0.8f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight);
-    });
+    ae::bench::time_new_filter_against_bare(state, kWidth, kHeight, [] { return ae::LUTFilter::create(); },
+                                            [](ae::LUTFilter& filter) {
+                                                std::vector<unsigned char> table(size_t{kTableSide} * kTableSide * 4);
+                                                for (size_t i = 0; i < table.size(); ++i) {
+                                                    table[i] = static_cast<unsigned char>(i * 7 / 5);
+                                                }
+                                                filter.set_texture_width(kTableSide);
+                                                filter.set_texture_height(kTableSide);
+                                                filter.upload_global_lut_pixels(table.data(), table.size());
+                                                filter.set_global_intensity(0.8f);
+                                            });
 }
 BENCHMARK(BM_LutFilter)->Unit(benchmark::kMillisecond);
 

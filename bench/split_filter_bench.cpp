@@ -8,23 +8,16 @@
 
 namespace {
 
-using ae::bench::render_context;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kFourTiles = 2;
 
 void BM_SplitFilter(benchmark::State& state) {
-    render_context()->run_sync([&] {
-        ae::SplitFilter* filter = ae::SplitFilter::create();
-        if (!filter) {
-            state.SkipWithError("the split filter could not be built");
-            return;
-        }
-        filter->set_split_type(kFourTiles);
-        filter->set_intensity(1.0f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight);
-    });
+    ae::bench::time_new_filter_against_bare(state, kWidth, kHeight, [] { return ae::SplitFilter::create(); },
+                                            [](ae::SplitFilter& filter) {
+                                                filter.set_split_type(kFourTiles);
+                                                filter.set_intensity(1.0f);
+                                            });
 }
 BENCHMARK(BM_SplitFilter)->Unit(benchmark::kMillisecond);
 

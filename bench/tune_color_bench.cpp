@@ -16,25 +16,20 @@
 
 namespace {
 
-using ae::bench::render_context;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
 void run_tune_color_frame(benchmark::State& state, float haze_atom) {
     ae::AREngineConfigs::get_instance()->set_config_int(ae::CFG_FILTER_SKIN_TYPE, 2);
-    render_context()->run_sync([&] {
-        ae::TuneColorFilter* filter = ae::TuneColorFilter::create();
-        if (!filter) {
-            state.SkipWithError("the tuning filter could not be built");
-            return;
-        }
-        ae::PropertyHelper* helper = filter->get_property_helper();
-        helper->set_property("haze_atom", haze_atom);
-        helper->set_property("intensity_saturation", 1.2f);
-        helper->set_property("intensity_contrast", 1.1f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight, true);
-    });
+    ae::bench::time_new_filter_against_bare(
+        state, kWidth, kHeight, [] { return ae::TuneColorFilter::create(); },
+        [haze_atom](ae::TuneColorFilter& filter) {
+            ae::PropertyHelper* helper = filter.get_property_helper();
+            helper->set_property("haze_atom", haze_atom);
+            helper->set_property("intensity_saturation", 1.2f);
+            helper->set_property("intensity_contrast", 1.1f);
+        },
+        true);
 }
 
 void BM_TuneColorWithHaze(benchmark::State& state) { run_tune_color_frame(state, 0.8f); }
