@@ -254,7 +254,8 @@ void Entity::update_components(float rate) {
         if (_component_steps & COMPONENT_STEP_UPDATE) {
             for (BaseComponent* component : _components) component->update(rate);
         }
-        if (_update_callback) _update_callback(this, rate);
+        // The walk bit, on the entity's first cache line, is set whenever there is a callback.
+        if ((_walks & ENTITY_WALK_UPDATE) && _update_callback) _update_callback(this, rate);
     }
     _for_each_child([rate](Entity* child) { child->update_components(rate); });
 }
@@ -273,7 +274,7 @@ void Entity::late_update(float rate) {
     // Both return at once without an anchor or a billboard kind; the checks spare the calls.
     if (_anchor) _follow_screen_anchor();
     if (_billboard_kind > 0) _apply_billboard();
-    if (_late_update_callback) _late_update_callback(this, rate);
+    if ((_walks & ENTITY_WALK_LATE) && _late_update_callback) _late_update_callback(this, rate);
     _for_each_child([rate](Entity* child) { child->late_update(rate); });
 }
 
