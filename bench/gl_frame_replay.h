@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -71,8 +72,25 @@ public:
         replay_detail::recording() = this;
         frame();
         replay_detail::recording() = nullptr;
+        const std::vector<unsigned char> engine_image = _read_last_target(false);
         _build();
+        SavedState saved;
+        run_frame();
+        const std::vector<unsigned char> bare_image = _read_last_target(true);
+        saved.restore();
+        _largest_difference = -1;
+        if (!engine_image.empty() && engine_image.size() == bare_image.size()) {
+            _largest_difference = 0;
+            for (size_t i = 0; i < engine_image.size(); ++i) {
+                _largest_difference = std::max(_largest_difference, std::abs(engine_image[i] - bare_image[i]));
+            }
+        }
     }
+
+    // The largest difference of a colour level between the engine's and the twin's last drawn
+    // image, -1 when it could not be compared: a check that the twin draws what the engine does.
+    // Layers that paint over their input in place differ, as the twin paints over its own copy.
+    int largest_difference() const { return _largest_difference; }
 
     // Seconds for one frame of the twin; the GL state the engine relies on is put back afterwards,
     // outside the time.
@@ -93,6 +111,7 @@ public:
 
     void report(benchmark::State& state, double engine_seconds, double bare_seconds, long long frames) {
         state.counters["ratio_to_bare"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0;
+        state.counters["bare_image_diff"] = _largest_difference;
         state.counters["bare_ms"] = frames > 0 ? 1e3 * bare_seconds / static_cast<double>(frames) : 0;
         state.counters["passes"] = static_cast<double>(_ops.size());
         state.counters["engine_uploads"] = counts.uploads;
@@ -338,6 +357,35 @@ private:
     }
 
     // ---- recording
+
+    // The RGBA bytes of the texture the last draw drew into, the engine's or the twin's; empty when
+    // it is not an 8-bit texture of the engine's.
+    std::vector<unsigned char> _read_last_target(bool bare) {
+        const Op* last = nullptr;
+        for (const Op& op : _ops) {
+            if (op.kind == Op::kDraw) last = &op;
+        }
+        if (!last || last->target == 0) return {};
+        const Target& target = _targets[last->target];
+        if (target.component_type == GL_FLOAT) return {};
+        const GLint previous = replay_detail::get_int(GL_FRAMEBUFFER_BINDING);
+        GLuint framebuffer = 0;
+        if (bare) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        } else {
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, last->target, 0);
+        }
+        std::vector<unsigned char> pixels(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4);
+        const GLint alignment = replay_detail::get_int(GL_PACK_ALIGNMENT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        return pixels;
+    }
 
     void _note_target(Op& op) {
         glGetIntegerv(GL_VIEWPORT, op.viewport);
@@ -824,6 +872,7 @@ private:
     std::map<GLuint, int> _pack_index;
     std::vector<char> _client_pixels;
     int _unlinked = 0;
+    int _largest_difference = -1;
 };
 
 // Times `engine_frame` (which must end with the GPU done) for `state`'s iterations against its bare
