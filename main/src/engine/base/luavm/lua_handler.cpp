@@ -115,7 +115,7 @@ int LuaHandler::register_handle(const std::string& function_name) {
     LuaStateLock lock(_state);
     int handle = _next_handle++;
     std::pair<const std::string*, int> request{&function_name, LUA_NOREF};
-    if (lua_cpcall(_state, reference_string, &request) != 0) lua_pop(_state, 1);
+    if (_state && lua_cpcall(_state, reference_string, &request) != 0) lua_pop(_state, 1);
     _handles[handle] = Handle{function_name, request.second};
     return handle;
 }
