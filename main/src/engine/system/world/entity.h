@@ -202,9 +202,8 @@ private:
     void _refresh_walks();
     void _set_walks(unsigned walks);
     // Over the child list as it was when the walk began: a step may add or remove children while
-    // the walk runs.
-    // The children are separate heap blocks, so a walk over many of them waits on memory more than
-    // it computes: each child is asked for a few steps before its turn.
+    // the walk runs. The children are separate heap blocks, so a walk over many of them waits on
+    // memory more than it computes: each child is asked for a few steps before its turn.
     template <class F>
     void _for_each_child(F&& f) const {
         if (!_binding) return;
