@@ -1,15 +1,14 @@
 // The beauty example case's chain (skin smoothing, the makeup's background copy, lipstick and blush,
 // face reshaping, colour grade), built by the case's own script, over a 720x1280 frame of the demo's
-// synthetic face, against the same frame passed straight from the input to the output. Each frame
-// ends with glFinish; the chain's time is reported as "ratio_to_bare", over the straight frames
-// measured right after it.
+// synthetic face, against the bare GL twin of its frame (the same programs, uniforms, textures,
+// meshes, blends and sizes drawn by hand). Each frame ends with glFinish; the chain's time is
+// reported as "ratio_to_bare", over the twin's.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "bench_gl.h"
 #include "bench_textures.h"
+#include "gl_frame_replay.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/data/landmark.h"
 #include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
@@ -42,18 +41,11 @@ void BM_BeautyCaseChain(benchmark::State& state) {
     } else {
         render_context()->run_sync([&] {
             long long frames = 0;
-            auto frame = [&] {
+            // The first frame loads the case's images and builds the filters' stages.
+            ae::bench::time_against_bare(state, [&] {
                 manager->render(++frames);
                 glFinish();
-            };
-            frame();  // the first frame loads the case's images and builds the filters' stages
-            frames = 0;
-            const auto started = std::chrono::steady_clock::now();
-            for (auto _ : state) frame();
-            const double chain_seconds = ae::bench::seconds_since(started);
-            manager->reset_pipeline();
-            manager->connect_camera_with_targets();
-            ae::bench::report_ratio_to_bare(state, chain_seconds, frames, frame);
+            });
         });
     }
     controller->unload_current_asset();

@@ -1,6 +1,6 @@
 // What the GL benchmarks that time a filter behind a source share: a framebuffer with its texture
-// for the bare twins to draw into, a chain of bare copy passes, a timed loop, and a filter run
-// behind a grey frame.
+// for the bare twins to draw into, a timed loop, and a filter run behind a grey frame against the
+// bare GL twin of its frame.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_textures.h"
+#include "gl_frame_replay.h"
 #include "engine/filter_framework/filter.h"
 #include "engine/filter_framework/source.h"
 #include "engine/gl_objects/gl_program.h"
@@ -64,69 +65,51 @@ inline double run_behind_source(benchmark::State& state, ae::Target* target, int
     return seconds;
 }
 
-// One plain sampled copy per stage, each from the previous canvas into one of its stage's size
-// (the width and height over that stage's divisor), starting from a grey frame.
-class BareCopyPasses {
-public:
-    BareCopyPasses(int width, int height, const std::vector<int>& divisors)
-        : _input(make_grey_texture(width, height)) {
-        _program = ae::GLProgram::create_by_shader_string(
-            "attribute vec4 position; attribute vec4 tex_coord; varying vec2 v_tex_coord; "
-            "void main() { gl_Position = position; v_tex_coord = tex_coord.xy; }",
-            "precision mediump float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; "
-            "void main() { gl_FragColor = texture2D(color_map, v_tex_coord); }");
-        _buffer = make_quad_buffer();
-        for (int divisor : divisors) {
-            _sizes.push_back({width / divisor, height / divisor});
-            _canvases.push_back(std::make_unique<Canvas>(width / divisor, height / divisor));
-        }
-    }
-    ~BareCopyPasses() {
-        glDeleteBuffers(1, &_buffer);
-        _input->release(false);
-        delete _program;
-    }
-    void run() {
-        GLuint source = _input->get_texture();
-        glUseProgram(_program->get_program_id());
-        glUniform1i(_program->get_uniform_location("color_map"), 0);
-        for (size_t k = 0; k < _canvases.size(); ++k) {
-            glBindFramebuffer(GL_FRAMEBUFFER, _canvases[k]->framebuffer);
-            glViewport(0, 0, _sizes[k].first, _sizes[k].second);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, source);
-            draw_quad(_program, _buffer);
-            source = _canvases[k]->texture;
-        }
+// Runs `target` behind a source holding a grey frame against the bare GL twin of its frame
+// (time_against_bare, which `report_draws` is handed to). Render thread only.
+inline void time_behind_source_against_bare(benchmark::State& state, ae::Target* target, int width, int height,
+                                            bool report_draws = false) {
+    ae::Source input;
+    input.add_target(target);
+    ae::TextureObject* texture = ae::bench::make_grey_texture(width, height);
+    input.set_texture_object(texture, ae::ROTATION_NONE);
+    long long pts = 0;
+    time_against_bare(state, [&] {
+        input.proceed(true, ++pts);
         glFinish();
-    }
+    }, report_draws);
+    input.remove_all_targets();
+    input.release_texture_object(false);
+    texture->release(false);
+}
 
-private:
-    ae::TextureObject* _input;
-    ae::GLProgram* _program = nullptr;
-    GLuint _buffer = 0;
-    std::vector<std::pair<int, int>> _sizes;
-    std::vector<std::unique_ptr<Canvas>> _canvases;
-};
-
-// Runs `filter` into a sink behind a grey frame, `state`'s iterations, then as many runs of the bare
-// copy passes at `divisors`, reports the filter's time over theirs as "ratio_to_bare" and releases
-// the filter. Render thread only.
+// Times `filter` into a sink behind a grey frame against its bare twin, then releases the filter.
+// Render thread only.
 inline void time_filter_against_bare(benchmark::State& state, ae::Filter* filter, int width, int height,
-                                     const std::vector<int>& divisors) {
+                                     bool report_draws = false) {
     auto* sink = new ae::Target(1);
     filter->add_target(sink);
-    long long frames = 0;
-    const double seconds = run_behind_source(state, filter, width, height, frames);
-    {
-        BareCopyPasses bare(width, height, divisors);
-        const double bare_seconds = seconds_of(frames, [&] { bare.run(); });
-        state.counters["ratio_to_bare"] = bare_seconds > 0 ? seconds / bare_seconds : 0;
-    }
+    time_behind_source_against_bare(state, filter, width, height, report_draws);
     filter->remove_all_targets();
     filter->release();
     sink->release();
     purge_render_pools();
+}
+
+// Makes a filter with `make` on the render thread, sets it up with `set_up` and times it against
+// its bare twin (time_filter_against_bare); skips the benchmark when `make` gives null.
+template <typename Make, typename SetUp>
+void time_new_filter_against_bare(benchmark::State& state, int width, int height, Make make, SetUp set_up,
+                                  bool report_draws = false) {
+    render_context()->run_sync([&] {
+        auto* filter = make();
+        if (!filter) {
+            state.SkipWithError("the filter could not be built");
+            return;
+        }
+        set_up(*filter);
+        time_filter_against_bare(state, filter, width, height, report_draws);
+    });
 }
 
 }  // namespace ae::bench

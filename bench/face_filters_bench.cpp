@@ -1,17 +1,17 @@
 // The face swap (two faces), the mesh filter (one face), the face beauty pass (two faces, each
-// kneaded by a small configuration) and the track pass, each against a plain
-// Tex2D copy of the same 1280x720 frame run right after it for as many frames. Faces come from the
-// synthetic face, fed to the landmark store as the tracker feeds it. Each frame ends
-// with glFinish so the GPU work is inside the timing; "ratio_to_copy" is the filter's time over the
-// copy's.
+// kneaded by a small configuration), the track pass and a plain Tex2D copy over a 1280x720 frame,
+// each against the bare GL twin of its frame (the same shaders, uniforms, textures, meshes and
+// sizes drawn by hand). Faces come from the synthetic face, fed to the landmark store as the
+// tracker feeds it. Each frame ends with glFinish so the GPU work is inside the timing;
+// "ratio_to_bare" is the filter's time over the twin's.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
 #include "bench_gl.h"
+#include "gl_frame_replay.h"
 #include "bench_textures.h"
 #include "engine/base/data/landmark.h"
 #include "engine/filter_framework/property_helper.h"
@@ -35,38 +35,21 @@ void feed_faces(int count) {
     faces.feed(*ae::LandMark::get_instance(), 1);
 }
 
-// Seconds for `frames` frames of `filter` over `input`; `before_frame` runs ahead of each.
-double run_frames(ae::Filter* filter, ae::TextureObject* input, long long frames,
-                  const std::function<void(long long)>& before_frame) {
+// Times `filter` over a grey frame against the bare GL twin of its frame; `before_frame` runs
+// ahead of each frame. Releases the filter.
+void measure(benchmark::State& state, ae::Filter* filter, const std::function<void(long long)>& before_frame = {}) {
+    ae::TextureObject* input = ae::bench::make_grey_texture(kWidth, kHeight);
     ae::Target sink(1);
     filter->add_target(&sink);
-    const auto started = std::chrono::steady_clock::now();
-    for (long long frame = 1; frame <= frames; ++frame) {
+    long long frame = 0;
+    ae::bench::time_against_bare(state, [&] {
+        ++frame;
         if (before_frame) before_frame(frame);
         filter->set_input_texture_object(input, ae::ROTATION_NONE, 0);
         filter->update(frame);
         glFinish();
-    }
-    const double seconds = ae::bench::seconds_since(started);
+    });
     filter->remove_target(&sink);
-    return seconds;
-}
-
-// Times `filter` for the benchmark's iterations, then the copy for as many frames.
-void measure(benchmark::State& state, ae::Filter* filter, const std::function<void(long long)>& before_frame = {}) {
-    ae::TextureObject* input = ae::bench::make_grey_texture(kWidth, kHeight);
-    run_frames(filter, input, 2, before_frame);  // first frames make the pooled textures
-    long long frames = 0;
-    double filter_seconds = 0;
-    for (auto _ : state) {
-        filter_seconds += run_frames(filter, input, 1, before_frame);
-        ++frames;
-    }
-    ae::Tex2DFilter* copy = ae::Tex2DFilter::create();
-    run_frames(copy, input, 2, {});
-    const double copy_seconds = run_frames(copy, input, frames, {});
-    state.counters["ratio_to_copy"] = copy_seconds > 0 ? filter_seconds / copy_seconds : 0;
-    copy->release();
     filter->release();
     input->release(false);
     ae::bench::purge_render_pools();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/assets/seq_stream.h"
+#include "interleaved_ratio.h"
 
 namespace {
 
@@ -55,11 +56,18 @@ std::string write_container(const std::string& block) {
     return path;
 }
 
+// Also reports "ratio_to_bare", the bare decompression interleaved with it in the same run.
 void BM_SeqStreamReadLz4Frame(benchmark::State& state) {
-    const std::string path = write_container(compress(make_pixels()));
+    const std::string block = compress(make_pixels());
+    const std::string path = write_container(block);
     ae::io::SeqStream stream(path);
     std::vector<char> output(k_frame);
-    for (auto _ : state) benchmark::DoNotOptimize(stream.read_frame(0, output.data()));
+    ae::bench::time_interleaved_against_bare(
+        state, [&] { benchmark::DoNotOptimize(stream.read_frame(0, output.data())); },
+        [&] {
+            benchmark::DoNotOptimize(
+                LZ4_decompress_safe(block.data(), output.data(), static_cast<int>(block.size()), k_frame));
+        });
     std::remove(path.c_str());
     state.SetBytesProcessed(state.iterations() * k_frame);
 }

@@ -1,13 +1,8 @@
-// One skin-filter frame at 720x1280 for the guided and the complex graph, each against as many bare
-// copy passes at the sizes its drawing stages take. The guided graph draws the head copy and the
-// guided pass at a sixth of the width and height and the merge at full size (its face-cover stages
-// stay off). The complex graph draws the head copy, both Gaussian passes and the high-pass at a
-// sixth, the variance blur at a quarter of that, and the face mask, full copy, face cover and merge
-// at full size. Each iteration ends with the GPU work done; the filter's time is reported as a ratio
-// to the bare passes measured right after it.
+// One skin-filter frame at 720x1280 for the guided and the complex graph, each against the bare GL
+// twin of its frame (the same shaders, uniforms, textures and sizes drawn by hand). Each iteration
+// ends with the GPU work done; the filter's time is reported as a ratio to the twin's, measured
+// right after it.
 #include <benchmark/benchmark.h>
-
-#include <vector>
 
 #include "bench_canvas.h"
 #include "engine/base/grade/ar_engine_config_ids.h"
@@ -22,11 +17,8 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kComplexType = 2;
 
-const std::vector<int> kGuidedDivisors = {6, 6, 1};
-const std::vector<int> kComplexDivisors = {6, 6, 6, 6, 24, 1, 1, 1, 1};
-
 // Times the skin filter built with the configured type (negative keeps the default).
-void run_skin_frame(benchmark::State& state, int skin_type, const std::vector<int>& divisors) {
+void run_skin_frame(benchmark::State& state, int skin_type) {
     ae::AREngineConfigs* configs = ae::AREngineConfigs::get_instance();
     const int kept_type = configs->get_config_int(ae::CFG_FILTER_SKIN_TYPE);
     if (skin_type >= 0) configs->set_config_int(ae::CFG_FILTER_SKIN_TYPE, skin_type);
@@ -40,16 +32,16 @@ void run_skin_frame(benchmark::State& state, int skin_type, const std::vector<in
         filter->set_white_intensity(0.3f);
         filter->set_sharpness_intensity(0.3f);
         state.counters["skin_type"] = filter->get_skin_type();
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight, divisors);
+        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight);
     });
     // The next benchmark builds with the configuration it found.
     configs->set_config_int(ae::CFG_FILTER_SKIN_TYPE, kept_type);
 }
 
-void BM_SkinGuidedGraph(benchmark::State& state) { run_skin_frame(state, -1, kGuidedDivisors); }
+void BM_SkinGuidedGraph(benchmark::State& state) { run_skin_frame(state, -1); }
 BENCHMARK(BM_SkinGuidedGraph)->Unit(benchmark::kMillisecond);
 
-void BM_SkinComplexGraph(benchmark::State& state) { run_skin_frame(state, kComplexType, kComplexDivisors); }
+void BM_SkinComplexGraph(benchmark::State& state) { run_skin_frame(state, kComplexType); }
 BENCHMARK(BM_SkinComplexGraph)->Unit(benchmark::kMillisecond);
 
 }  // namespace

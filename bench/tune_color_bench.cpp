@@ -1,11 +1,11 @@
-// The tuning filter with haze on at 720x1280 against as many bare copy passes at the sizes its
-// stages draw at: the grey, dark-channel, erode and guided stages at a quarter of the width and
-// height, the two blur passes at a quarter of that, the merge and colour stages at full size.
-// Each iteration ends with the GPU work done; the filter's time is reported as a ratio to the bare
-// passes measured right after it.
+// The tuning filter at 720x1280 with haze on (grey, dark-channel, erode and guided stages at a
+// quarter of the width and height, the blur at a quarter of that, the merge and colour stages at
+// full size) and with haze off (the colour stage alone), each against the bare GL twin of its frame
+// (the same shaders, uniforms, textures and sizes drawn by hand). Each iteration ends with the GPU
+// work done; the filter's time is reported as a ratio to the twin's, each engine frame followed by
+// one of the twin. "draw<k>_ms" is the twin's time for each stage, in the order above (with haze:
+// grey, dark channel, erode, guided, blur across, blur down, merge, colour).
 #include <benchmark/benchmark.h>
-
-#include <vector>
 
 #include "bench_canvas.h"
 #include "bench_textures.h"
@@ -16,36 +16,26 @@
 
 namespace {
 
-using ae::bench::render_context;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
-// The divisor of the width and height each stage draws at, in order.
-const std::vector<int> kStageDivisors = {4, 4, 4, 4, 16, 16, 1, 1};
 
-void BM_TuneColorWithHaze(benchmark::State& state) {
+void run_tune_color_frame(benchmark::State& state, float haze_atom) {
     ae::AREngineConfigs::get_instance()->set_config_int(ae::CFG_FILTER_SKIN_TYPE, 2);
-    render_context()->run_sync([&] {
-        ae::TuneColorFilter* filter = ae::TuneColorFilter::create();
-        if (!filter) {
-            state.SkipWithError("the tuning filter could not be built");
-            return;
-        }
-        ae::PropertyHelper* helper = filter->get_property_helper();
-        helper->set_property("haze_atom", 0.8f);
-        helper->set_property("intensity_saturation", 1.2f);
-        helper->set_property("intensity_contrast", 1.1f);
-        ae::bench::time_filter_against_bare(state, filter, kWidth, kHeight, kStageDivisors);
-    });
+    ae::bench::time_new_filter_against_bare(
+        state, kWidth, kHeight, [] { return ae::TuneColorFilter::create(); },
+        [haze_atom](ae::TuneColorFilter& filter) {
+            ae::PropertyHelper* helper = filter.get_property_helper();
+            helper->set_property("haze_atom", haze_atom);
+            helper->set_property("intensity_saturation", 1.2f);
+            helper->set_property("intensity_contrast", 1.1f);
+        },
+        true);
 }
+
+void BM_TuneColorWithHaze(benchmark::State& state) { run_tune_color_frame(state, 0.8f); }
 BENCHMARK(BM_TuneColorWithHaze)->Unit(benchmark::kMillisecond);
 
-void BM_BareTuneColorPasses(benchmark::State& state) {
-    render_context()->run_sync([&] {
-        ae::bench::BareCopyPasses bare(kWidth, kHeight, kStageDivisors);
-        for (auto _ : state) bare.run();
-    });
-}
-BENCHMARK(BM_BareTuneColorPasses)->Unit(benchmark::kMillisecond);
+void BM_TuneColorWithoutHaze(benchmark::State& state) { run_tune_color_frame(state, 0.0f); }
+BENCHMARK(BM_TuneColorWithoutHaze)->Unit(benchmark::kMillisecond);
 
 }  // namespace

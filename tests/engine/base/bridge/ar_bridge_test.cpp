@@ -144,6 +144,30 @@ TEST_F(ArBridgeTest, HandlerRegisteredDuringDispatchSeesThatMessage) {
     EXPECT_EQ(late_calls, 1);
 }
 
+// More handlers than a dispatch takes at once: order, removals by an earlier handler and handlers
+// registered during the dispatch hold across the whole list.
+TEST_F(ArBridgeTest, LongHandlerListsKeepOrderRemovalAndLateRegistration) {
+    static constexpr int k_count = 40;
+    std::vector<int> calls;
+    int ids[k_count];
+    for (int i = 0; i < k_count; ++i) {
+        ids[i] = bridge().register_msg_handler(5, [&calls, &ids, i, this](int, int, const MapData&) {
+            calls.push_back(i);
+            if (i == 3) bridge().remove_msg_handler(ids[k_count - 2]);
+            if (i == k_count - 1) {
+                bridge().register_msg_handler(5, [&calls](int, int, const MapData&) { calls.push_back(k_count); });
+            }
+        });
+        bridge().register_msg_handler(6, [&calls](int, int, const MapData&) { calls.push_back(-1); });
+    }
+    bridge().dispatch_message(5, 1, MapData(), -1);
+    std::vector<int> expected;
+    for (int i = 0; i <= k_count; ++i) {
+        if (i != k_count - 2) expected.push_back(i);
+    }
+    EXPECT_EQ(calls, expected);
+}
+
 TEST_F(ArBridgeTest, NestedDispatchDefersRemovalToTheOutermost) {
     int inner_calls = 0;
     int inner_id = bridge().register_msg_handler(2, [&](int, int, const MapData&) { ++inner_calls; });

@@ -90,6 +90,23 @@ TEST_F(LuaHandlerTest, CallsByHandleAndByNamePassTheShortFormat) {
     EXPECT_TRUE(sent.empty());
 }
 
+// A handle names a global: a script that defines, redefines or removes the function after the
+// handle was made is followed at the next call.
+TEST_F(LuaHandlerTest, AHandleCallsWhatTheGlobalNamesAtTheTimeOfTheCall) {
+    const int handle = handler().register_handle("later");
+    {
+        ae::test::LogCapture log;
+        handler().invoke_handle(handle);
+        EXPECT_TRUE(log.contains("lua call function err：later is not a function"));
+    }
+    ASSERT_TRUE(vm.do_string("function later(n) calls[#calls + 1] = 'first ' .. n end"));
+    handler().invoke_handle_with_format(handle, "%i", 1);
+    ASSERT_TRUE(vm.do_string("function later(n) calls[#calls + 1] = 'second ' .. n end"));
+    handler().invoke_handle_with_format(handle, "%i", 2);
+    EXPECT_EQ(eval("table.concat(calls, ',')"), "first 1,second 2");
+    EXPECT_EQ(lua_gettop(state()), 0);
+}
+
 TEST_F(LuaHandlerTest, CallsByHandleOrNameThatFailAreLoggedAndReported) {
     {
         ae::test::LogCapture log;

@@ -175,6 +175,70 @@ TEST_F(EntityTest, ExecutorsAndTheScriptHandlerStepByTheFramesWholeMilliseconds)
     EXPECT_TRUE(host.calls.empty());
 }
 
+// The passes leave out a walk while no entity has work in it: work an entity takes on after it
+// joined the tree is done from the next frame on, and work it drops is done no more.
+TEST_F(EntityTest, PassesReachWorkTakenOnAfterJoiningAndStopWhenItIsDropped) {
+    ae::Scene scene;
+    ae::WorldScene& world = *scene.get_world_scene();
+    auto* entity = new Entity("worker");
+    scene.add_entity(entity);
+    const float rate = 1.0f / 33;
+    auto frame = [&] {
+        world.pass_update(rate);
+        world.pass_render(rate);
+        world.pass_late(rate);
+    };
+    frame();
+    std::vector<int> steps;
+    int updates = 0;
+    int late_updates = 0;
+    entity->get_executors().add(std::make_unique<CountingExecutor>(1, &steps));
+    entity->set_event_handler(ae::k_entity_event_update, 42);
+    entity->set_update_callback([&updates](Entity*, float) { ++updates; });
+    entity->set_late_update_callback([&late_updates](Entity*, float) { ++late_updates; });
+    host.calls.clear();
+    frame();
+    EXPECT_EQ(steps, std::vector<int>{33});
+    EXPECT_EQ(host.calls, (std::vector<std::pair<int, int>>{{42, 33}}));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(late_updates, 1);
+
+    entity->finish_executor(1);
+    entity->set_event_handler(ae::k_entity_event_update, -1);
+    entity->set_update_callback(nullptr);
+    entity->set_late_update_callback(nullptr);
+    host.calls.clear();
+    frame();
+    frame();
+    EXPECT_EQ(steps, std::vector<int>{33});
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(entity->get_executors().size(), 0u);
+}
+
+// A step that adds or detaches children while a walk runs: the walk goes on over the children it
+// began with, and the next walk over the children there are then.
+TEST_F(EntityTest, AWalkGoesOverTheChildrenItBeganWith) {
+    Entity root("root");
+    Entity* first = add_child(root, "first", {});
+    Entity* second = add_child(root, "second", {});
+    std::unique_ptr<Entity> detached;
+    std::vector<std::string> visited;
+    auto record = [&visited](Entity* entity, float) { visited.push_back(entity->get_name()); };
+    first->set_update_callback([&](Entity* entity, float rate) {
+        record(entity, rate);
+        if (detached) return;
+        add_child(root, "added", {})->set_update_callback(record);
+        root.get_binding()->remove_child(second);
+        detached.reset(second);
+    });
+    second->set_update_callback(record);
+    root.update_components(1.0f / 33);
+    EXPECT_EQ(visited, (std::vector<std::string>{"first", "second"}));
+    visited.clear();
+    root.update_components(1.0f / 33);
+    EXPECT_EQ(visited, (std::vector<std::string>{"first", "added"}));
+}
+
 TEST_F(EntityTest, PauseResumeAndResetReachExecutorsAndTransforms) {
     Entity root("root");
     Entity* child = add_child(root, "child", {3, 0, 0});

@@ -1,6 +1,10 @@
 #include "engine/base/assets/seq_file.h"
 
+#include <fcntl.h>
 #include <lz4.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -22,13 +26,20 @@ uint32_t read_u32(const unsigned char* p) {
 
 uint16_t read_u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-bool read_exact(FILE* file, void* buffer, size_t size) { return std::fread(buffer, 1, size, file) == size; }
-
-bool file_size_of(FILE* file, uint64_t& size) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-    size = static_cast<uint64_t>(end);
+// The whole file mapped read-only into `seq`; false when it cannot be opened or mapped, or holds
+// less than a header.
+bool map_file(const std::string& path, SeqFile& seq) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(k_seq_header_size)) {
+        mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);  // the mapping keeps the file
+    if (mapped == MAP_FAILED) return false;
+    seq.bytes = static_cast<const char*>(mapped);
+    seq.file_size = static_cast<uint64_t>(status.st_size);
     return true;
 }
 
@@ -61,11 +72,8 @@ bool header_is_consistent(const std::string& path, SeqFile& seq) {
 
 SeqFile* seq_file_open(const std::string& path) {
     std::unique_ptr<SeqFile, Closer> seq(new SeqFile());
-    seq->file = std::fopen(path.c_str(), "rb");
-    if (!seq->file) return nullptr;
-
-    unsigned char raw[k_seq_header_size];
-    if (!file_size_of(seq->file, seq->file_size) || !read_exact(seq->file, raw, sizeof(raw))) return nullptr;
+    if (!map_file(path, *seq)) return nullptr;
+    const auto* raw = reinterpret_cast<const unsigned char*>(seq->bytes);
     SeqHeader& h = seq->header;
     h.magic = static_cast<int32_t>(read_u32(raw));
     if (h.magic != k_seq_magic) return nullptr;
@@ -76,11 +84,8 @@ SeqFile* seq_file_open(const std::string& path) {
     h.row_size = static_cast<int32_t>(read_u32(raw + 16));
     if (!header_is_consistent(path, *seq)) return nullptr;
 
-    std::vector<unsigned char> table(size_t{h.frame_count} * sizeof(SeqFrameEntry));
-    if (!read_exact(seq->file, table.data(), table.size())) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "seq file %s: short read of the frame table\n", path.c_str());
-        return nullptr;
-    }
+    // header_is_consistent has checked that the table lies inside the file.
+    const unsigned char* table = raw + k_seq_header_size;
     seq->table.resize(h.frame_count);
     for (uint32_t i = 0; i < h.frame_count; ++i) {
         seq->table[i] = {read_u32(&table[i * 8]), read_u32(&table[i * 8 + 4])};
@@ -89,7 +94,7 @@ SeqFile* seq_file_open(const std::string& path) {
 }
 
 int seq_file_read_frame(SeqFile* seq, int index, void* output) {
-    if (!seq || !seq->file || !output) return -1;
+    if (!seq || !seq->bytes || !output) return -1;
     if (index < 0 || static_cast<uint64_t>(index) >= seq->table.size()) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "seq frame %d is outside the %zu frames\n", index, seq->table.size());
         return -1;
@@ -109,27 +114,20 @@ int seq_file_read_frame(SeqFile* seq, int index, void* output) {
                entry.length);
         return -1;
     }
-    if (std::fseek(seq->file, static_cast<long>(entry.offset), SEEK_SET) != 0) return -1;
-
+    const char* stored = seq->bytes + entry.offset;
     if (!compressed) {
-        if (read_exact(seq->file, output, entry.length)) return 1;
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "seq frame %d: short read\n", index);
-        return 0;
+        std::memcpy(output, stored, entry.length);
+        return 1;
     }
-    seq->compressed_frame.resize(entry.length);
-    if (!read_exact(seq->file, seq->compressed_frame.data(), entry.length)) {
-        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "seq frame %d: short read\n", index);
-        return 0;
-    }
-    const int decoded = LZ4_decompress_safe(seq->compressed_frame.data(), static_cast<char*>(output),
-                                            static_cast<int>(entry.length), static_cast<int>(seq->frame_size));
+    const int decoded = LZ4_decompress_safe(stored, static_cast<char*>(output), static_cast<int>(entry.length),
+                                            static_cast<int>(seq->frame_size));
     if (decoded < 0) AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "seq frame %d is not a valid LZ4 block\n", index);
     return decoded;
 }
 
 void seq_file_close(SeqFile* seq) {
     if (!seq) return;
-    if (seq->file) std::fclose(seq->file);
+    if (seq->bytes) munmap(const_cast<char*>(seq->bytes), static_cast<size_t>(seq->file_size));
     delete seq;
 }
 

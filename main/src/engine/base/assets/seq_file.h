@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,12 @@ struct SeqFrameEntry {
     uint32_t length;
 };
 
+// The file is mapped read-only while it is open: a frame is decoded straight from the mapping,
+// with no read into a buffer of its own first. The file must not be truncated while it is open.
 struct SeqFile {
     SeqHeader header;
     std::vector<SeqFrameEntry> table;
-    std::vector<char> compressed_frame;
-    FILE* file = nullptr;
+    const char* bytes = nullptr;  // the mapped file, file_size bytes
     uint64_t frame_size = 0;
     uint64_t file_size = 0;
 };

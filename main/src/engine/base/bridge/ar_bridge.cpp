@@ -9,7 +9,7 @@ namespace ae {
 ArBridge::~ArBridge() = default;
 
 int ArBridge::_append_locked(int type, int response_id, MessageHandler handler, int handler_id) {
-    _handlers.push_back(Record{type, response_id, std::move(handler), handler_id, true});
+    _handlers.emplace_back(type, response_id, std::move(handler), handler_id);
     return handler_id;
 }
 
@@ -20,9 +20,12 @@ int ArBridge::register_msg_handler(int type, MessageHandler handler) {
 
 std::list<ArBridge::Record> ArBridge::_take_disabled_locked() {
     std::list<Record> disabled;
+    // Most dispatches end with nothing removed; the count spares them a walk of the whole list.
+    if (_disabled == 0) return disabled;
+    _disabled = 0;
     for (auto it = _handlers.begin(); it != _handlers.end();) {
         auto next = std::next(it);
-        if (!it->enabled) disabled.splice(disabled.end(), _handlers, it);
+        if (!it->enabled.load(std::memory_order_relaxed)) disabled.splice(disabled.end(), _handlers, it);
         it = next;
     }
     return disabled;
@@ -34,7 +37,10 @@ void ArBridge::remove_msg_handler(int handler_id) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (Record& record : _handlers) {
         print_log(LEVEL_INFO, MODULE_DEFAULT, "armsg remove iterate");
-        if (record.handler_id == handler_id) record.enabled = false;
+        if (record.handler_id == handler_id && record.enabled.load(std::memory_order_relaxed)) {
+            record.enabled.store(false, std::memory_order_release);
+            ++_disabled;
+        }
     }
     // While a dispatch walks the list the records stay linked, only disabled, so that the walk's
     // position stays valid; the outermost dispatch unlinks them when it ends.
@@ -60,19 +66,31 @@ void ArBridge::dispatch_message(int type, int msg_id, const MapData& data, int r
         }
     } end{*this, lock, removed};
 
-    // Records are appended at the end and never unlinked while _dispatching is non-zero, so the
-    // iterator stays valid across the unlocked handler calls, and handlers registered meanwhile
-    // are reached by this walk.
-    for (auto it = _handlers.begin(); it != _handlers.end(); ++it) {
-        const Record& record = *it;
-        if (!record.enabled || (record.type != 0 && record.type != type) ||
-            (record.response_id != -1 && record.response_id != response_id)) {
-            continue;
+    // Records are appended at the end and never unlinked while _dispatching is non-zero, so
+    // pointers to them stay valid across the unlocked handler calls. The matching ones are taken a
+    // batch at a time under the lock (one lock round per batch rather than per handler) and each
+    // is called only if still enabled, so a handler removed by an earlier one is not called. The
+    // walk resumes after the last record it looked at, so handlers registered meanwhile are
+    // reached by it.
+    constexpr size_t k_batch = 16;
+    const Record* batch[k_batch];
+    auto last = _handlers.end();
+    for (;;) {
+        size_t count = 0;
+        for (auto it = last == _handlers.end() ? _handlers.begin() : std::next(last);
+             it != _handlers.end() && count < k_batch; ++it) {
+            last = it;
+            const Record& record = *it;
+            if (record.enabled.load(std::memory_order_relaxed) && (record.type == 0 || record.type == type) &&
+                (record.response_id == -1 || record.response_id == response_id)) {
+                batch[count++] = &record;
+            }
         }
-        // A copy, so that a handler that removes itself stays alive until its call returns.
-        MessageHandler handler = record.handler;
+        if (count == 0) break;
         lock.unlock();
-        handler(type, msg_id, data);
+        for (size_t i = 0; i < count; ++i) {
+            if (batch[i]->enabled.load(std::memory_order_acquire)) batch[i]->handler(type, msg_id, data);
+        }
         lock.lock();
     }
 }

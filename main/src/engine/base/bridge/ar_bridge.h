@@ -70,12 +70,16 @@ private:
     friend class Singleton<ArBridge>;
     ArBridge() = default;
 
+    // Only `enabled` changes once a record is linked: a dispatch reads the rest, and calls the
+    // handler, with the lock released.
     struct Record {
-        int type;
-        int response_id;  // -1: any
-        MessageHandler handler;
-        int handler_id;
-        bool enabled;
+        Record(int type, int response_id, MessageHandler handler, int handler_id)
+            : type(type), response_id(response_id), handler(std::move(handler)), handler_id(handler_id) {}
+        const int type;
+        const int response_id;  // -1: any
+        const MessageHandler handler;
+        const int handler_id;
+        std::atomic<bool> enabled{true};
     };
 
     static int _next_in_cycle(int& counter) { return counter = (counter + 1) % 10000; }
@@ -90,6 +94,7 @@ private:
     int _message_serial = 0;
     int _handler_id = 0;
     int _dispatching = 0;
+    int _disabled = 0;  // disabled records still linked
     std::list<Record> _handlers;
     // Shared so that a send takes a snapshot without copying the function.
     std::shared_ptr<const SendObserver> _send_observer;

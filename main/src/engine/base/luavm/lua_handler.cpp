@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdarg>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -37,10 +38,15 @@ const char* error_text(lua_State* state) {
 }
 
 // Calls the global `name` with the short-format arguments; a failure goes to the log and to the
-// platform as message 1903.
-void call_global(lua_State* state, const std::string& name, const char* format, va_list args) {
-    LuaStateLock lock(state);
-    lua_getglobal(state, name.c_str());
+// platform as message 1903. `name_ref`, unless LUA_NOREF, is a registry reference to the name as a
+// Lua string. The caller holds the state's lock.
+void call_global_locked(lua_State* state, const std::string& name, int name_ref, const char* format, va_list args) {
+    if (name_ref == LUA_NOREF) {
+        lua_getglobal(state, name.c_str());
+    } else {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, name_ref);
+        lua_gettable(state, LUA_GLOBALSINDEX);
+    }
     if (!lua_isfunction(state, -1)) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：%s is not a function\n", name.c_str());
         lua_pop(state, 1);
@@ -54,6 +60,20 @@ void call_global(lua_State* state, const std::string& name, const char* format, 
     AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "lua call function err：functionName=%s, errMsg=%s\n", name.c_str(),
            error_text(state));
     lua_pop(state, 1);
+}
+
+void call_global(lua_State* state, const std::string& name, const char* format, va_list args) {
+    LuaStateLock lock(state);
+    call_global_locked(state, name, LUA_NOREF, format, args);
+}
+
+// Run protected: making the string may fail for want of memory, which must not escape as an
+// unprotected error.
+int reference_string(lua_State* state) {
+    auto* request = static_cast<std::pair<const std::string*, int>*>(lua_touserdata(state, 1));
+    lua_pushlstring(state, request->first->data(), request->first->size());
+    request->second = luaL_ref(state, LUA_REGISTRYINDEX);
+    return 0;
 }
 
 }  // namespace
@@ -94,7 +114,9 @@ int LuaHandler::register_handle(const std::string& function_name) {
     if (function_name.empty()) return -1;
     LuaStateLock lock(_state);
     int handle = _next_handle++;
-    _handles[handle] = function_name;
+    std::pair<const std::string*, int> request{&function_name, LUA_NOREF};
+    if (_state && lua_cpcall(_state, reference_string, &request) != 0) lua_pop(_state, 1);
+    _handles[handle] = Handle{function_name, request.second};
     return handle;
 }
 
@@ -108,7 +130,7 @@ void LuaHandler::invoke_handle_with_format(int handle, const char* format, ...) 
     va_list args;
     va_start(args, format);
     // The entry outlives the call: handles are only ever added, and map nodes do not move.
-    call_global(_state, found->second, format, args);
+    call_global_locked(_state, found->second.name, found->second.name_ref, format, args);
     va_end(args);
 }
 

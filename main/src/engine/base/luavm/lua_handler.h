@@ -68,7 +68,14 @@ private:
     std::shared_ptr<struct LuaHandlerLink> _link;
     const int _serial;
     lua_State* const _state;
-    std::map<int, std::string> _handles;
+    // A handle names a global function, looked up at each call so that a script may redefine it;
+    // the name is also kept as a Lua string in the registry (`name_ref`, LUA_NOREF when that could
+    // not be made), so the lookup does not hash the name again at every call.
+    struct Handle {
+        std::string name;
+        int name_ref;
+    };
+    std::map<int, Handle> _handles;
     int _next_handle = 1;
     int _platform_message_handler_id = -1;
     int _run_script_handler_id = -1;

@@ -19,8 +19,11 @@ std::atomic<size_t> g_memory_limit{kScriptMemoryLimit};
 
 std::atomic<int64_t>& budget_of(ScriptRun run) { return g_instruction_budgets[static_cast<int>(run)]; }
 
-// The state whose scripts this thread is running (the innermost entry's).
-thread_local const void* t_running_state = nullptr;
+// The state whose scripts this thread is running (the innermost entry's). Read and written at
+// every entry into a state; the initial-exec model makes that a plain load off the thread pointer
+// instead of a call into the dynamic loader per access, which in a library is otherwise the
+// default. One pointer fits the static TLS that glibc keeps spare for libraries loaded later.
+__attribute__((tls_model("initial-exec"))) thread_local const void* t_running_state = nullptr;
 
 }  // namespace
 

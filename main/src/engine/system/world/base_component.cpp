@@ -20,4 +20,6 @@ void BaseComponent::reset() {}
 
 int BaseComponent::get_type_id() const { return _traits ? _traits->get_type_id() : -1; }
 
+unsigned BaseComponent::get_frame_steps() const { return _traits ? _traits->get_frame_steps() : COMPONENT_STEPS_ALL; }
+
 }  // namespace ae

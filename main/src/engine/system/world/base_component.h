@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/system/world/record_message.h"
+#include <type_traits>
 
 namespace capnp {
 class MallocMessageBuilder;
@@ -16,6 +17,26 @@ namespace ae {
 
 class Entity;
 class ComponentTraitsBase;
+class BaseComponent;
+
+// The per-frame steps of a component kind, as bits: an entity calls only the steps some component
+// of it overrides, so a walk over entities whose components do nothing in a step does not load
+// those components at all.
+enum ComponentStep : unsigned {
+    COMPONENT_STEP_UPDATE = 1u,
+    COMPONENT_STEP_RENDER = 2u,
+    COMPONENT_STEP_LATE_UPDATE = 4u,
+    COMPONENT_STEPS_ALL = 7u,
+};
+
+// The steps the class T overrides (or inherits an override of), known from the types alone.
+template <class T>
+constexpr unsigned frame_steps_of() {
+    using Step = void (BaseComponent::*)(float);
+    return (std::is_same<decltype(&T::update), Step>::value ? 0u : COMPONENT_STEP_UPDATE) |
+           (std::is_same<decltype(&T::render), Step>::value ? 0u : COMPONENT_STEP_RENDER) |
+           (std::is_same<decltype(&T::late_update), Step>::value ? 0u : COMPONENT_STEP_LATE_UPDATE);
+}
 
 class BaseComponent {
 public:
@@ -58,6 +79,8 @@ public:
     ComponentTraitsBase* get_traits() const { return _traits; }
     // The kind's type id, or -1 for a component made without traits.
     int get_type_id() const;
+    // The kind's ComponentStep bits; all of them for a component made without traits.
+    unsigned get_frame_steps() const;
 
 private:
     Entity* const _entity;

@@ -8,7 +8,12 @@
 namespace ae {
 
 BindingComponent::~BindingComponent() {
-    for (Entity* child : _children) delete child;
+    for (Entity* child : *_children) delete child;
+}
+
+std::vector<Entity*>& BindingComponent::_writable_children() {
+    if (_children.use_count() > 1) _children = std::make_shared<std::vector<Entity*>>(*_children);
+    return *_children;
 }
 
 void BindingComponent::apply_data() {
@@ -17,19 +22,20 @@ void BindingComponent::apply_data() {
 
 void BindingComponent::write_back() {
     create_message_builder();
-    auto children = get_data().initChildren(static_cast<unsigned>(_children.size()));
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->save(children[static_cast<unsigned>(i)]);
+    const std::vector<Entity*>& list = *_children;
+    auto children = get_data().initChildren(static_cast<unsigned>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i) list[i]->save(children[static_cast<unsigned>(i)]);
 }
 
 void BindingComponent::add_child(Entity* entity) {
-    if (!entity || std::find(_children.begin(), _children.end(), entity) != _children.end()) return;
+    if (!entity || std::find(_children->begin(), _children->end(), entity) != _children->end()) return;
     entity->set_parent(get_entity());
-    _children.push_back(entity);
+    _writable_children().push_back(entity);
 }
 
 template <class Match>
 bool BindingComponent::_take_child(const Match& match, bool destroy) {
-    return take_entity(_children, match, destroy,
+    return take_entity(_writable_children(), match, destroy,
                        [&match, destroy](BindingComponent& binding) { return binding._take_child(match, destroy); });
 }
 

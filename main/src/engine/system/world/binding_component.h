@@ -2,6 +2,7 @@
 // branches. Its record lists the children's records, so a saved entity carries its subtree.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,20 @@ public:
     // Deletes the first entity of that name in walk order (a child before its descendants).
     bool destroy_child_by_name(const std::string& name);
 
-    const std::vector<Entity*>& get_children() const { return _children; }
+    const std::vector<Entity*>& get_children() const { return *_children; }
+    // The list as it is now, kept as it is for the holder: a walk over it goes on over the
+    // children it started with while its steps add or remove children.
+    std::shared_ptr<const std::vector<Entity*>> children_snapshot() const { return _children; }
 
 private:
     template <class Match>
     bool _take_child(const Match& match, bool destroy);
+    // The list to change, made a list of its own first while a walk holds the current one.
+    std::vector<Entity*>& _writable_children();
 
-    std::vector<Entity*> _children;
+    // Copied on write rather than on every walk: the passes walk the tree several times a frame,
+    // while children are added or removed seldom.
+    std::shared_ptr<std::vector<Entity*>> _children = std::make_shared<std::vector<Entity*>>();
 };
 
 }  // namespace ae

@@ -53,6 +53,11 @@ void ComponentTraits<N>::copy_data_out(cproto::ComponentDataUnion::Builder eleme
 }
 
 template <int N>
+unsigned ComponentTraits<N>::get_frame_steps() const {
+    return frame_steps_of<typename ComponentKind<N>::Type>();
+}
+
+template <int N>
 const char* ComponentTraits<N>::get_component_name() const {
     return ComponentKind<N>::name;
 }

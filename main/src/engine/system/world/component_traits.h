@@ -4,12 +4,12 @@
 
 #include <capnp/message.h>
 
+#include "engine/system/world/base_component.h"
 #include "engine/system/world/component_traits_table.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
 
 namespace ae {
 
-class BaseComponent;
 class Entity;
 
 class ComponentTraitsBase {
@@ -23,6 +23,8 @@ public:
     virtual void copy_data_out(cproto::ComponentDataUnion::Builder element, capnp::MallocMessageBuilder* builder) = 0;
     virtual bool has_data() const = 0;
     virtual int get_type_id() const = 0;
+    // The ComponentStep bits of the kind's class; all of them unless a kind knows better.
+    virtual unsigned get_frame_steps() const { return COMPONENT_STEPS_ALL; }
     virtual const char* get_component_name() const = 0;
     virtual const char* get_data_name() const = 0;
 };
@@ -35,6 +37,7 @@ public:
     void copy_data_out(cproto::ComponentDataUnion::Builder element, capnp::MallocMessageBuilder* builder) override;
     bool has_data() const override { return true; }
     int get_type_id() const override { return N; }
+    unsigned get_frame_steps() const override;
     const char* get_component_name() const override;
     const char* get_data_name() const override;
 };

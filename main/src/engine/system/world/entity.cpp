@@ -1,6 +1,7 @@
 #include "engine/system/world/entity.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -12,6 +13,59 @@
 
 namespace ae {
 
+namespace {
+
+std::atomic<long> g_walk_members[k_entity_walk_count];
+
+}  // namespace
+
+bool any_entity_takes_part(EntityWalk walk) {
+    for (int i = 0; i < k_entity_walk_count; ++i) {
+        if (walk == 1u << i) return g_walk_members[i].load(std::memory_order_relaxed) > 0;
+    }
+    return true;
+}
+
+void Entity::_set_walks(unsigned walks) {
+    for (int i = 0; i < k_entity_walk_count; ++i) {
+        const unsigned bit = 1u << i;
+        if ((walks & bit) != (_walks & bit)) g_walk_members[i].fetch_add(walks & bit ? 1 : -1, std::memory_order_relaxed);
+    }
+    _walks = walks;
+}
+
+void Entity::_refresh_walks() {
+    unsigned walks = 0;
+    const auto handler = _event_handlers.find(k_entity_event_update);
+    if (handler != _event_handlers.end() && handler->second != -1) walks |= ENTITY_WALK_SCRIPT;
+    if ((_component_steps & COMPONENT_STEP_UPDATE) || _update_callback) walks |= ENTITY_WALK_UPDATE;
+    if (_component_steps & COMPONENT_STEP_RENDER) walks |= ENTITY_WALK_RENDER;
+    if ((_component_steps & COMPONENT_STEP_LATE_UPDATE) || _anchor || _billboard_kind > 0 || _late_update_callback) {
+        walks |= ENTITY_WALK_LATE;
+    }
+    _set_walks(walks);
+}
+
+void Entity::set_billboard_kind(int kind) {
+    _billboard_kind = kind;
+    _refresh_walks();
+}
+
+void Entity::set_update_callback(Callback callback) {
+    _update_callback = std::move(callback);
+    _refresh_walks();
+}
+
+void Entity::set_late_update_callback(Callback callback) {
+    _late_update_callback = std::move(callback);
+    _refresh_walks();
+}
+
+void Entity::set_event_handler(int event_id, int function_id) {
+    _event_handlers[event_id] = function_id;
+    _refresh_walks();
+}
+
 int frame_milliseconds(float rate) {
     const float milliseconds = 1.0f / rate;
     return static_cast<int>(std::floor(milliseconds));
@@ -20,9 +74,9 @@ int frame_milliseconds(float rate) {
 Entity::Entity(const std::string& name) : _name(name) {}
 
 Entity::Entity(cproto::EntityData::Reader record)
-    : _name(record.hasName() ? record.getName().cStr() : ""),
-      _visible(record.getVisible()),
+    : _visible(record.getVisible()),
       _transparent(record.getTransparent()),
+      _name(record.hasName() ? record.getName().cStr() : ""),
       _touchable(record.getTouchable()) {
     ComponentTraitsTable table = world_component_traits();
     for (auto element : record.getComponents()) {
@@ -30,7 +84,14 @@ Entity::Entity(cproto::EntityData::Reader record)
             _components.push_back(component.release());
         }
     }
+    _refresh_component_steps();
     for (BaseComponent* component : _components) cache_component(component);
+}
+
+void Entity::_refresh_component_steps() {
+    _component_steps = 0;
+    for (const BaseComponent* component : _components) _component_steps |= component->get_frame_steps();
+    _refresh_walks();
 }
 
 Entity::~Entity() {
@@ -42,6 +103,7 @@ Entity::~Entity() {
         delete component;
     }
     _components.clear();
+    _set_walks(0);
 }
 
 void Entity::_release_components() {
@@ -53,6 +115,8 @@ std::vector<Entity*> Entity::get_children() const {
     return _binding ? _binding->get_children() : std::vector<Entity*>();
 }
 
+std::shared_ptr<const std::vector<Entity*>> Entity::_binding_children() const { return _binding->children_snapshot(); }
+
 BaseComponent* Entity::add_component(int type_id) {
     ComponentTraitsTable table = world_component_traits();
     if (!table) {
@@ -63,6 +127,7 @@ BaseComponent* Entity::add_component(int type_id) {
     std::unique_ptr<BaseComponent> component = create_component(table, this, type_id);
     if (!component) return nullptr;
     _components.push_back(component.release());
+    _refresh_component_steps();
     cache_component(_components.back());
     return _components.back();
 }
@@ -75,6 +140,7 @@ void Entity::remove_component(BaseComponent* component) {
         _forget_cache(component);
         delete component;
         _components.erase(it);
+        _refresh_component_steps();
         break;
     }
     // The pointer may be another entity's: a slot that holds it must not outlive it either way.
@@ -174,7 +240,7 @@ void Entity::save(cproto::EntityData::Builder record) {
 }
 
 void Entity::update_executors(float rate) {
-    if (!_removed) _executors.update(uint32_t(std::max(0, frame_milliseconds(rate))));
+    if (!_removed && _executors.size() != 0) _executors.update(uint32_t(std::max(0, frame_milliseconds(rate))));
     _for_each_child([rate](Entity* child) { child->update_executors(rate); });
 }
 
@@ -191,22 +257,30 @@ void Entity::update_script(float rate) {
 
 void Entity::update_components(float rate) {
     if (!_removed) {
-        for (BaseComponent* component : _components) component->update(rate);
-        if (_update_callback) _update_callback(this, rate);
+        if (_component_steps & COMPONENT_STEP_UPDATE) {
+            for (BaseComponent* component : _components) component->update(rate);
+        }
+        // The walk bit, on the entity's first cache line, is set whenever there is a callback.
+        if ((_walks & ENTITY_WALK_UPDATE) && _update_callback) _update_callback(this, rate);
     }
     _for_each_child([rate](Entity* child) { child->update_components(rate); });
 }
 
 void Entity::render_components(float rate) {
-    for (BaseComponent* component : _components) component->render(rate);
+    if (_component_steps & COMPONENT_STEP_RENDER) {
+        for (BaseComponent* component : _components) component->render(rate);
+    }
     _for_each_child([rate](Entity* child) { child->render_components(rate); });
 }
 
 void Entity::late_update(float rate) {
-    for (BaseComponent* component : _components) component->late_update(rate);
-    _follow_screen_anchor();
-    _apply_billboard();
-    if (_late_update_callback) _late_update_callback(this, rate);
+    if (_component_steps & COMPONENT_STEP_LATE_UPDATE) {
+        for (BaseComponent* component : _components) component->late_update(rate);
+    }
+    // Both return at once without an anchor or a billboard kind; the checks spare the calls.
+    if (_anchor) _follow_screen_anchor();
+    if (_billboard_kind > 0) _apply_billboard();
+    if ((_walks & ENTITY_WALK_LATE) && _late_update_callback) _late_update_callback(this, rate);
     _for_each_child([rate](Entity* child) { child->late_update(rate); });
 }
 

@@ -30,6 +30,20 @@ class TransformComponent;
 // The event id of the per-frame script handler.
 constexpr int k_entity_event_update = 100;
 
+// The walks of the passes that only some entities take part in, as bits: an entity's script
+// handler, its component updates and update callback, its component renders, and its late steps
+// (component late updates, screen anchor, billboard, late callback).
+enum EntityWalk : unsigned {
+    ENTITY_WALK_SCRIPT = 1u,
+    ENTITY_WALK_UPDATE = 2u,
+    ENTITY_WALK_RENDER = 4u,
+    ENTITY_WALK_LATE = 8u,
+};
+constexpr int k_entity_walk_count = 4;
+// Whether any live entity of the process takes part in the walk; while none does, the passes skip
+// it, since it would touch every entity of the tree to do nothing.
+bool any_entity_takes_part(EntityWalk walk);
+
 // A box as centre and half extents.
 struct EntityBox {
     glm::vec3 center{0.0f};
@@ -93,7 +107,7 @@ public:
     int get_node_kind() const { return _node_kind; }
     void set_node_kind(int kind) { _node_kind = kind; }
     int get_billboard_kind() const { return _billboard_kind; }
-    void set_billboard_kind(int kind) { _billboard_kind = kind; }
+    void set_billboard_kind(int kind);
     // The colour the subtree's drawings are multiplied by (a fade writes its alpha).
     const glm::vec4& get_color_factor() const { return _color_factor; }
     void set_color_factor(const glm::vec4& factor);
@@ -104,10 +118,10 @@ public:
     bool detach_parent_rotate = false;
     bool detach_parent_scale = false;
 
-    void set_update_callback(Callback callback) { _update_callback = std::move(callback); }
-    void set_late_update_callback(Callback callback) { _late_update_callback = std::move(callback); }
+    void set_update_callback(Callback callback);
+    void set_late_update_callback(Callback callback);
     // Script handlers by event id; -1 stands for none.
-    void set_event_handler(int event_id, int function_id) { _event_handlers[event_id] = function_id; }
+    void set_event_handler(int event_id, int function_id);
 
     // Weak references for script objects: expire once the entity is marked removed.
     std::weak_ptr<Entity> get_weak_ptr();
@@ -200,49 +214,75 @@ private:
     // Clears every cache slot holding the pointer, so no later step reads a deleted component.
     void _forget_cache(BaseComponent* component);
     void _release_components();
-    // Over a copy of the child list: a step may add or remove children while the walk runs.
+    void _refresh_component_steps();
+    // Recounts the walks this entity takes part in after anything they depend on changed.
+    void _refresh_walks();
+    void _set_walks(unsigned walks);
+    // Over the child list as it was when the walk began: a step may add or remove children while
+    // the walk runs. The children are separate heap blocks, so a walk over many of them waits on
+    // memory more than it computes: each child is asked for a few steps before its turn.
     template <class F>
     void _for_each_child(F&& f) const {
-        for (Entity* child : get_children()) f(child);
+        if (!_binding) return;
+        const std::shared_ptr<const std::vector<Entity*>> children = _binding_children();
+        const std::vector<Entity*>& list = *children;
+        const size_t count = list.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + k_prefetch_distance < count) list[i + k_prefetch_distance]->_prefetch();
+            f(list[i]);
+        }
     }
+    static constexpr size_t k_prefetch_distance = 4;
+    // Asks the memory system for what a walk reads first: this entity's leading fields and world
+    // matrix. A hint only; it changes nothing.
+    void _prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&_world_matrix);
+    }
+    std::shared_ptr<const std::vector<Entity*>> _binding_children() const;
     void _follow_screen_anchor();
     void _apply_billboard();
     void _set_local_rotation_from(const glm::quat& rotation);
     void _collect_bounds(Entity* start, bool local, const glm::mat4* matrix, EntityBox& box, bool& found);
 
+    // What the per-frame walks read comes first, so that a walk over many entities touches few
+    // cache lines of each; what only queries, saving and set-up read follows.
+    bool _removed = false;
+    bool _visible = true;
+    bool _transparent = false;
+    bool _record_flag = false;
     int _billboard_kind = 0;
-    std::vector<BaseComponent*> _components;
+    unsigned _component_steps = 0;  // the ComponentStep bits of _components, together
+    unsigned _walks = 0;            // the EntityWalk bits this entity is counted in
     Entity* _parent = nullptr;
+    TransformComponent* _transform = nullptr;
+    BindingComponent* _binding = nullptr;
+    std::vector<BaseComponent*> _components;
+    Entity* _anchor = nullptr;
+    glm::mat4 _world_matrix{1.0f};
     Callback _update_callback;
     Callback _late_update_callback;
+    std::map<int, int> _event_handlers;
+    ExecutorQueue _executors;
+
     std::string _name;
     std::string _guidance_target_name;
     int _node_kind = 0;
     CameraComponent* _camera = nullptr;
-    TransformComponent* _transform = nullptr;
-    BindingComponent* _binding = nullptr;
     BaseComponent* _hud = nullptr;
-    glm::mat4 _world_matrix{1.0f};
     glm::vec4 _color_factor{1.0f};
-    bool _visible = true;
-    bool _transparent = false;
-    bool _record_flag = false;
     bool _touchable = false;
     bool _balance_out_imu = false;
     bool _cast_shadow = true;
     bool _receive_shadow = true;
     bool _guidance_mark = false;
     bool _render_sort = true;
+    bool _anchor_orient = false;
+    bool _anchor_offset = false;
     EntityBox _world_bounds;
     EntityBox _local_bounds;
     BoundingBox _bounding_box;
     std::shared_ptr<Entity> _self;
-    bool _removed = false;
-    std::map<int, int> _event_handlers;
-    ExecutorQueue _executors;
-    Entity* _anchor = nullptr;
-    bool _anchor_orient = false;
-    bool _anchor_offset = false;
     glm::vec3 _anchor_direction{0.0f};
     glm::vec3 _anchor_offset_value{0.0f};
 };

@@ -43,6 +43,7 @@ void Entity::set_screen_anchor(Entity* anchor, bool use_offset, const glm::vec3&
         _anchor_orient = true;
         _anchor_direction = direction / glm::length(direction);
     }
+    _refresh_walks();
 }
 
 void Entity::clear_screen_anchor() {
@@ -51,6 +52,7 @@ void Entity::clear_screen_anchor() {
     _anchor_orient = false;
     _anchor_offset_value = glm::vec3(0.0f);
     _anchor_direction = glm::vec3(0.0f);
+    _refresh_walks();
 }
 
 void Entity::set_hud_position(bool in_ratio, float x, float y) {

@@ -1,6 +1,7 @@
 #include "engine/system/world/executor_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -36,8 +37,12 @@ Rule rule_for(int32_t forward, int32_t backward) {
 
 }  // namespace
 
+std::atomic<long> ExecutorQueue::_s_queued{0};
+
 ExecutorQueue::ExecutorQueue() = default;
-ExecutorQueue::~ExecutorQueue() = default;
+ExecutorQueue::~ExecutorQueue() { _s_queued.fetch_sub(static_cast<long>(_executors.size()), std::memory_order_relaxed); }
+
+long ExecutorQueue::queued_anywhere() { return _s_queued.load(std::memory_order_relaxed); }
 
 // Walks by id, looking the next one up after each call: a call may end in a completion callback
 // that inserts into or removes from this queue.
@@ -54,6 +59,7 @@ void ExecutorQueue::for_each_by_id(F&& f) {
 bool ExecutorQueue::insert(uint32_t id, BaseExecutor* executor) {
     if (!executor || _executors.count(id)) return false;
     _executors.emplace(id, std::unique_ptr<BaseExecutor>(executor));
+    _s_queued.fetch_add(1, std::memory_order_relaxed);
     update(0);
     return true;
 }
@@ -76,6 +82,7 @@ void ExecutorQueue::removal_pass() {
         const uint32_t id = it->first;
         std::unique_ptr<BaseExecutor> executor = std::move(it->second);
         _executors.erase(it);
+        _s_queued.fetch_sub(1, std::memory_order_relaxed);
         executor->stop(id);
         from = id;
     }

@@ -6,6 +6,7 @@
 // stopping them, so no completion callback runs while an entity is torn down.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     ~ExecutorQueue();
     ExecutorQueue(const ExecutorQueue&) = delete;
     ExecutorQueue& operator=(const ExecutorQueue&) = delete;
+    // Executors queued in all queues of the process: while there are none, the world's passes
+    // skip the executor walk, which would find nothing to run.
+    static long queued_anywhere();
 
     // Takes the executor and runs a whole pass with 0 ms; false (ownership stays with the caller)
     // when the id is already queued or the executor is null.
@@ -55,6 +59,7 @@ private:
     void for_each_by_id(F&& f);
 
     std::map<uint32_t, std::unique_ptr<BaseExecutor>> _executors;
+    static std::atomic<long> _s_queued;
 };
 
 }  // namespace ae

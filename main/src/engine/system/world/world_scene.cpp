@@ -73,20 +73,21 @@ void WorldScene::_walk(Step step) {
     }
 }
 
+// A walk that no entity takes part in is skipped: it would only touch every entity of the tree.
 void WorldScene::pass_update(float rate) {
     _walk([rate](Entity& e) { e.update_transform(rate); });
-    _walk([rate](Entity& e) { e.update_executors(rate); });
-    _walk([rate](Entity& e) { e.update_script(rate); });
-    _walk([rate](Entity& e) { e.update_components(rate); });
+    if (ExecutorQueue::queued_anywhere() > 0) _walk([rate](Entity& e) { e.update_executors(rate); });
+    if (any_entity_takes_part(ENTITY_WALK_SCRIPT)) _walk([rate](Entity& e) { e.update_script(rate); });
+    if (any_entity_takes_part(ENTITY_WALK_UPDATE)) _walk([rate](Entity& e) { e.update_components(rate); });
 }
 
 void WorldScene::pass_render(float rate) {
     _walk([rate](Entity& e) { e.update_transform(rate); });
-    _walk([rate](Entity& e) { e.render_components(rate); });
+    if (any_entity_takes_part(ENTITY_WALK_RENDER)) _walk([rate](Entity& e) { e.render_components(rate); });
 }
 
 void WorldScene::pass_late(float rate) {
-    _walk([rate](Entity& e) { e.late_update(rate); });
+    if (any_entity_takes_part(ENTITY_WALK_LATE)) _walk([rate](Entity& e) { e.late_update(rate); });
 }
 
 }  // namespace ae
