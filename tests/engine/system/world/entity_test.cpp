@@ -192,7 +192,7 @@ TEST_F(EntityTest, PassesReachWorkTakenOnAfterJoiningAndStopWhenItIsDropped) {
     std::vector<int> steps;
     int updates = 0;
     int late_updates = 0;
-    entity->get_executors().add(std::make_unique<CountingExecutor>(1, &steps));
+    ASSERT_TRUE(entity->get_executors().insert(1, new CountingExecutor(&steps)));
     entity->set_event_handler(ae::k_entity_event_update, 42);
     entity->set_update_callback([&updates](Entity*, float) { ++updates; });
     entity->set_late_update_callback([&late_updates](Entity*, float) { ++late_updates; });
