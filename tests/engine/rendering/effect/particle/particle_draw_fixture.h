@@ -14,7 +14,6 @@
 
 #include "engine/rendering/effect/particle/particle_system.h"
 #include "engine/rendering/render/engine_fixture.h"
-#include "engine/rendering/render/preview_size.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/render_queue.h"
@@ -63,7 +62,6 @@ protected:
         scene = std::make_unique<Scene>();
         camera = scene->create_default_camera()->get_camera();
         host.scene = scene.get();
-        set_preview_size(k_target_side, k_target_side);
         renderer = std::make_unique<SceneRenderer>(RenderSystem::get_instance(), k_target_side, k_target_side);
         on_gl([&] {
             // The device's back buffer has the stage's size, as an engine made for this stage has.
