@@ -10,7 +10,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/preview_size.h"
@@ -18,6 +17,7 @@
 #include "engine/rendering/render/render_system.h"
 #include "engine/rendering/render/scene_renderer.h"
 #include "engine_fixture.h"
+#include "stage_framebuffer.h"
 
 namespace ae::test {
 
@@ -30,16 +30,7 @@ protected:
         if (HasFatalFailure()) return;
         set_preview_size(k_side, k_side);
         renderer = std::make_unique<SceneRenderer>(RenderSystem::get_instance(), k_side, k_side);
-        on_gl([&] {
-            glGenTextures(1, &stage_texture);
-            glBindTexture(GL_TEXTURE_2D, stage_texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, k_side, k_side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glGenFramebuffers(1, &stage_framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, stage_framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stage_texture, 0);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        });
-        set_engine_framebuffer_id(int(stage_framebuffer));
+        on_gl([&] { stage.create(k_side); });
         quad = make_quad();
     }
     void TearDown() override {
@@ -47,8 +38,7 @@ protected:
             queue.clear();
             quad.reset();
             renderer.reset();
-            glDeleteFramebuffers(1, &stage_framebuffer);
-            glDeleteTextures(1, &stage_texture);
+            stage.destroy();
         });
         EngineTest::TearDown();
     }
@@ -114,7 +104,7 @@ protected:
     // Fills the stage's framebuffer with one colour, as a frame before would have left it.
     void fill_stage(float r, float g, float b, float a) {
         on_gl([&] {
-            glBindFramebuffer(GL_FRAMEBUFFER, stage_framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, stage.framebuffer);
             glClearColor(r, g, b, a);
             glClear(GL_COLOR_BUFFER_BIT);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -133,7 +123,7 @@ protected:
         record();
         frame();
         std::vector<uint8_t> pixels;
-        on_gl([&] { pixels = read_texture(stage_texture, k_side, k_side); });
+        on_gl([&] { pixels = stage.read(); });
         return pixels;
     }
     // Draws with a program the view holds for the next frame.
@@ -158,8 +148,7 @@ protected:
     std::unique_ptr<SceneRenderer> renderer;
     RenderQueue queue;
     std::shared_ptr<NyxaMesh> quad;
-    GLuint stage_texture = 0;
-    GLuint stage_framebuffer = 0;
+    StageFramebuffer stage;
 };
 
 }  // namespace ae::test

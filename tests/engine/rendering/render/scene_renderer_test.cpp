@@ -71,7 +71,7 @@ TEST_F(SceneRendererTest, WithoutAnEnabledCameraOnlyTheClearIsDrawn) {
     EXPECT_EQ(renderer->get_main_camera(), nullptr);
     frame();
     std::vector<uint8_t> pixels;
-    on_gl([&] { pixels = read_texture(stage_texture, k_side, k_side); });
+    on_gl([&] { pixels = stage.read(); });
     EXPECT_EQ(at(pixels, 32, 32), (std::array<int, 4>{0, 0, 0, 0}));
 }
 

@@ -1,10 +1,9 @@
 // Particle systems drawn for real: the 3D engine with its shader databases, a scene with the
 // default perspective camera as the world's current scene, and the case folder holding a 256x128
-// atlas of eight 64x64 cells (cell 0 white, the others coloured, none black). The queue's
-// mesh-draw entries are drawn as the renderer's transparent list draws them, into a black target.
+// atlas of eight 64x64 cells (cell 0 white, the others coloured, none black). A frame runs the
+// world's render queue (the camera's entry and the systems' draws) through the scene renderer into
+// a stage framebuffer the frame clears to black.
 #pragma once
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +18,10 @@
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/render_queue.h"
 #include "engine/rendering/render/render_system.h"
+#include "engine/rendering/render/scene_renderer.h"
+#include "engine/rendering/render/stage_framebuffer.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
+#include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/particle_component.h"
@@ -31,7 +33,6 @@
 namespace ae::test {
 
 constexpr int k_target_side = 128;
-constexpr gfx::ViewId k_particle_view = 1;
 
 // RGB of atlas cell i: left to right, then top to bottom.
 inline std::array<uint8_t, 3> atlas_cell_colour(int cell) {
@@ -59,15 +60,22 @@ protected:
         ASSERT_TRUE(write_png(dir.path() + "/res/texture/atlas.png", 256, 128, atlas));
         ResourceManager::get_instance()->set_base_path(dir.path());
         scene = std::make_unique<Scene>();
-        scene->create_default_camera();
+        camera = scene->create_default_camera()->get_camera();
         host.scene = scene.get();
-        on_gl([&] { colour = target(k_particle_view, k_target_side, k_target_side); });
+        renderer = std::make_unique<SceneRenderer>(RenderSystem::get_instance(), k_target_side, k_target_side);
+        on_gl([&] {
+            // The device's back buffer has the stage's size, as an engine made for this stage has.
+            gfx::reset(k_target_side, k_target_side, gfx::RESET_NONE);
+            stage.create(k_target_side);
+        });
     }
     void TearDown() override {
         on_gl([&] {
             host.queue.clear();
             entities.clear();
             scene.reset();
+            renderer.reset();
+            stage.destroy();
         });
         host.scene = nullptr;
         set_world_host(previous_host);
@@ -90,27 +98,23 @@ protected:
                R"(, "emission": {"emitterShape": "box", "emitterShapeParam": {"box": {}}, "emissionRate": 0})" + more +
                "}";
     }
-    // Draws the queue's mesh-draw entries with the camera the draws left in the render system,
-    // empties the queue and gives the target's pixels (row 0 at the bottom).
+    // One frame of the scene renderer over the queue the draws filled, with the scene camera's
+    // entry added as the world's render pass adds it; empties the queue and gives the stage's
+    // pixels (row 0 at the bottom). `transparent_draws` counts the draws the frame put in the
+    // transparent list's view.
     std::vector<uint8_t> draw_queue() {
+        std::vector<uint8_t> pixels;
         on_gl([&] {
-            const RenderSystem& matrices = *RenderSystem::get_instance();
-            gfx::set_view_transform(k_particle_view, glm::value_ptr(matrices.view_matrix),
-                                    glm::value_ptr(matrices.projection_matrix));
-            for (const MeshDrawEntry& entry : host.queue.get_mesh_draws()) {
-                const VertexBuffer& vertices = *entry.mesh->vertex_buffers.front();
-                gfx::set_vertex_buffer(0, vertices.handles->dynamic_handle, vertices.start, vertices.count);
-                if (entry.mesh->index_buffer && entry.mesh->index_buffer->count > 0) {
-                    const IndexBuffer& indices = *entry.mesh->index_buffer;
-                    gfx::set_index_buffer(indices.handles->dynamic_handle, indices.start, indices.count);
-                }
-                gfx::set_transform(glm::value_ptr(entry.model));
-                entry.material->apply();
-                gfx::submit(k_particle_view, entry.material->get_program());
-            }
+            camera->render(0.0f);
+            host.queue.set_size(k_target_side, k_target_side);
+            renderer->begin_frame();
+            renderer->render_frame(host.queue);
+            transparent_draws = gfx::get_pending_draws(SceneRenderer::k_transparent_view).size();
+            gfx::frame();
+            pixels = stage.read();
             host.queue.clear();
         });
-        return texels(colour, k_target_side, k_target_side);
+        return pixels;
     }
     void draw(ParticleSystem& system) {
         on_gl([&] { system.draw(); });
@@ -142,8 +146,11 @@ protected:
     WorldHost* previous_host = nullptr;
     TempDir dir;
     std::unique_ptr<Scene> scene;
+    CameraComponent* camera = nullptr;
     std::vector<std::unique_ptr<Entity>> entities;
-    gfx::TextureHandle colour;
+    std::unique_ptr<SceneRenderer> renderer;
+    StageFramebuffer stage;
+    size_t transparent_draws = 0;
 };
 
 }  // namespace ae::test

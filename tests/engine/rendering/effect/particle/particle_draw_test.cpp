@@ -3,6 +3,8 @@
 // happen.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include <cmath>
 
 #include "engine/rendering/effect/particle/particle_json_model.h"
@@ -30,6 +32,7 @@ TEST_F(ParticleDrawTest, AHalfTransparentRedParticleBlendsOverBlack) {
     EXPECT_EQ(entry.material->state_flags & NyxaMaterial::k_depth_write, 0) << "no depth writes";
     EXPECT_EQ(entry.material->get_params().transparent, 1);
     const auto p = centre(draw_queue());
+    EXPECT_EQ(transparent_draws, 1u);
     EXPECT_NEAR(p[0], 128, 1);
     EXPECT_NEAR(p[1], 0, 1);
     EXPECT_NEAR(p[2], 0, 1);

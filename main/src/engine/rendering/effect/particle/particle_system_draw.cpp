@@ -9,6 +9,7 @@
 #include "engine/rendering/effect/particle/particle_render_data.h"
 #include "engine/rendering/effect/particle/particle_system.h"
 #include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/render/frame_lists.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/render/render_queue.h"
@@ -22,7 +23,6 @@ namespace ae {
 
 namespace {
 
-constexpr uint32_t k_pass_transparent = 0x002;
 constexpr uint32_t k_vertex_type_particle = 14;
 constexpr uint32_t k_vertex_type_position_colour = 5;
 constexpr uint32_t k_mode_points = 0;
@@ -140,7 +140,7 @@ bool ParticleSystem::submit_particles() {
     NyxaMaterial& m = *_material;
     m.get_params().transparent = 1;
     m.state_flags &= static_cast<uint8_t>(~NyxaMaterial::k_depth_write);
-    m.pass_bits |= k_pass_transparent;
+    m.pass_bits |= pass_bit::k_transparent;
     apply_blend_mode(_render_data->blend, m);
 
     const glm::mat4 world = owner_world_matrix();
@@ -183,7 +183,7 @@ bool ParticleSystem::submit_particles() {
 void ParticleSystem::draw_shader_effect() {
     if (_material) {
         _material->get_params().transparent = 1;
-        _material->pass_bits |= k_pass_transparent;
+        _material->pass_bits |= pass_bit::k_transparent;
         _s_effect_time += 1.0 / 60.0;
         const auto t = static_cast<float>(_s_effect_time);
         const float time[4] = {t, t, t, t};
