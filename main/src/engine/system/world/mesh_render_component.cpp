@@ -74,7 +74,7 @@ void MeshRenderComponent::render(float rate) {
     MeshDrawEntry entry;
     entry.mesh = _gpu_mesh;
     entry.material = material;
-    entry.color_factor = color_factor;
+    entry.color = {color_factor[0], color_factor[1], color_factor[2], color_factor[3]};
     entry.model = entity->get_world_matrix();
     const EntityBox& box = entity->calculate_bounds(false);
     entry.box_center = {box.center.x, box.center.y, box.center.z};
