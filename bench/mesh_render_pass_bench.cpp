@@ -69,7 +69,7 @@ void BM_MeshRenderPass(benchmark::State& state) {
             ae::MeshDrawEntry entry;
             entry.mesh = source.mesh;
             entry.material = source.material;
-            entry.color_factor = source.color_factor;
+            entry.color = source.color;
             entry.model = source.model;
             entry.box_center = source.box_center;
             entry.box_half_extents = source.box_half_extents;

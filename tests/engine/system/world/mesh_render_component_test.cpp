@@ -150,8 +150,8 @@ TEST_F(MeshRenderTest, TheQueuedDrawHoldsTheMeshMaterialColourMatrixAndWorldBox)
     EXPECT_EQ(draw.mesh, mesh->get_gpu_mesh());
     EXPECT_EQ(draw.material, mesh->material);
     EXPECT_EQ(draw.bone_count, 0);
-    EXPECT_EQ(draw.bones, nullptr);
-    EXPECT_EQ(draw.color_factor, mesh->color_factor);
+    EXPECT_EQ(draw.bone_matrices, nullptr);
+    EXPECT_EQ(draw.color, glm::vec4(0.5f, 0.25f, 1.0f, 0.75f));
     EXPECT_EQ(draw.model, entity->get_world_matrix());
     EXPECT_EQ(draw.second, glm::mat4(1.0f));
     EXPECT_EQ(glm::vec3(draw.box_center[0], draw.box_center[1], draw.box_center[2]), glm::vec3(10, 0, 0));
@@ -199,8 +199,8 @@ TEST_F(MeshRenderTest, SubtreeOperationsReachEveryMeshBelow) {
     root->set_color_factor(0.1f, 0.2f, 0.3f, 0.4f);
     grandchild->render(0.03f);
     ASSERT_EQ(draws().size(), 1u);
-    EXPECT_EQ(draws()[0].color_factor, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
-    EXPECT_EQ(top->color_factor, draws()[0].color_factor);
+    EXPECT_EQ(draws()[0].color, glm::vec4(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(top->color_factor, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
 
     const std::shared_ptr<NyxaMaterial> before = grandchild->material;
     root->set_component_default_material(COMPONENT_GLTF_RENDER, true);
