@@ -39,6 +39,16 @@ public:
 
     // The external texture's GL name; 0 when the EGL image extensions are missing.
     GLuint name() const { return _image ? _name : 0; }
+    // Points another external texture name at the same pixels, as a platform decoder fills the
+    // texture the engine made for it.
+    void attach(GLuint external_name) const {
+        auto target_texture =
+            reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(eglGetProcAddress("glEGLImageTargetTexture2DOES"));
+        if (!_image || !target_texture) return;
+        glBindTexture(GL_TEXTURE_EXTERNAL_OES, external_name);
+        target_texture(GL_TEXTURE_EXTERNAL_OES, static_cast<GLeglImageOES>(_image));
+        glBindTexture(GL_TEXTURE_EXTERNAL_OES, 0);
+    }
 
 private:
     void* _image = nullptr;

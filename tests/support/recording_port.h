@@ -2,6 +2,7 @@
 // while it lives.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ struct SentMessage {
     MapData data;
 };
 
+struct VideoFrameRequest {
+    std::string id;
+    int texture;
+    std::string url;
+    std::string node;
+};
+
 class RecordingPort : public ArBridgeInterface {
 public:
     // With `run_posted` the jobs posted to the GL threads run at once on the caller's thread.
@@ -28,7 +36,11 @@ public:
     RecordingPort& operator=(const RecordingPort&) = delete;
 
     void send_message(int type, int, const MapData& data, int) override { sent.push_back({type, data}); }
-    void update_video_frame(const std::string&, int, const std::string&, const std::string&) override {}
+    void update_video_frame(const std::string& id, int texture, const std::string& url,
+                            const std::string& node) override {
+        video_frames.push_back({id, texture, url, node});
+        if (on_video_frame) on_video_frame(video_frames.back());
+    }
     void update_webview_frame(int, int) override {}
     void on_interaction_finish(float, float, float) override {}
     void execute_on_gl_resload_thread(std::shared_ptr<Runnable> runnable) override { run(runnable); }
@@ -49,6 +61,9 @@ public:
     }
 
     std::vector<SentMessage> sent;
+    std::vector<VideoFrameRequest> video_frames;
+    // Runs for each video frame request, as the platform fills the texture.
+    std::function<void(const VideoFrameRequest&)> on_video_frame;
 
 private:
     void run(const std::shared_ptr<Runnable>& runnable) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/system/world/entity.h"
@@ -13,6 +14,17 @@ namespace ae {
 MediaExecutor::~MediaExecutor() {
     if (_playing_sent && !_stop_sent) send(_messages.stop);
     if (_listening) ArBridge::get_instance()->remove_msg_handler(_handler_id);
+}
+
+void MediaExecutor::write_request(const ExecutorParam& record, const std::string& url, int32_t loop, float delay,
+                                  int32_t from_time, int32_t is_remote) {
+    _play_request.put_string("id", std::to_string(record.id));
+    _play_request.put_string("url", url);
+    _play_request.put_int("loop", loop);
+    _play_request.put_float("delay", delay);
+    _play_request.put_string("target", record.action_info.node_name);
+    _play_request.put_int("from_time", from_time);
+    _play_request.put_int("is_remote", is_remote);
 }
 
 void MediaExecutor::send(int type) const { ArBridge::get_instance()->send_message(type, _play_request); }

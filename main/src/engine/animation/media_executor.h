@@ -50,6 +50,9 @@ public:
 protected:
     // The kind's answer to a report that names this executor.
     virtual void on_report(uint32_t id, int type, const MapData& data) = 0;
+    // The request keys both kinds write: "id" as decimal text and "target" from the record.
+    void write_request(const ExecutorParam& record, const std::string& url, int32_t loop, float delay,
+                       int32_t from_time, int32_t is_remote);
     void send(int type) const;
     // The play message: from then on the platform is told to stop when the executor goes.
     void send_play();

@@ -9,6 +9,10 @@
 
 namespace ae {
 
+// A media delay in milliseconds, 0 to a day: negative or not-a-number is 0, more than a day is cut
+// to a day with a log line.
+float media_delay_ms(float delay);
+
 class MediaPlayParam : public ExecutorParam {
 public:
     static constexpr float k_max_delay_ms = 86400000.0f;  // a day

@@ -1,7 +1,5 @@
 #include "engine/animation/play_music_executor.h"
 
-#include <string>
-
 #include "engine/animation/media_play_param.h"
 #include "engine/log/log.h"
 
@@ -13,13 +11,7 @@ uint32_t PlayMusicExecutor::setup(std::unique_ptr<ExecutorParam> param) {
         if (param) print_log(LEVEL_WARN, MODULE_THREE_D_ENGINE, "a music action needs a media record");
         return 0;
     }
-    _play_request.put_string("id", std::to_string(record->id));
-    _play_request.put_string("url", record->url);
-    _play_request.put_int("loop", record->loop);
-    _play_request.put_float("delay", record->delay);
-    _play_request.put_string("target", record->action_info.node_name);
-    _play_request.put_int("from_time", record->from_time);
-    _play_request.put_int("is_remote", record->is_remote);
+    write_request(*record, record->url, record->loop, record->delay, record->from_time, record->is_remote);
     _play_request.put_int("media_use_cache", record->media_use_cache);
     adopt(std::move(param), record->action_info);
     return join_queue();
