@@ -23,6 +23,9 @@ PACKAGES=(
   libcapnp-dev capnproto libbullet-dev
   libtinygltf-dev liblodepng-dev libtinyexr-dev libjpeg62-turbo-dev
   clang libclang-rt-dev
+  # The leak check of the Java-driven tests suppresses the dynamic loader's own blocks by their
+  # source files, which only the C library's debug symbols name.
+  libc6-dbg
 )
 
 install_missing() {
