@@ -19,11 +19,11 @@ std::atomic<size_t> g_memory_limit{kScriptMemoryLimit};
 
 std::atomic<int64_t>& budget_of(ScriptRun run) { return g_instruction_budgets[static_cast<int>(run)]; }
 
-// The state whose scripts this thread is running (the innermost entry's). Read and written at
-// every entry into a state; the initial-exec model makes that a plain load off the thread pointer
-// instead of a call into the dynamic loader per access, which in a library is otherwise the
-// default. One pointer fits the static TLS that glibc keeps spare for libraries loaded later.
-__attribute__((tls_model("initial-exec"))) thread_local const void* t_running_state = nullptr;
+// The state whose scripts this thread is running (the innermost entry's). It keeps the default
+// TLS model: the library is loaded late (by the JVM, with the sanitizers' runtimes beside it),
+// when the static TLS block glibc keeps spare may already be spent, and an initial-exec variable
+// then makes the load fail.
+thread_local const void* t_running_state = nullptr;
 
 }  // namespace
 
