@@ -3,6 +3,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,3 +434,18 @@ TEST_F(EntityTest, AnOrientedScreenAnchorTurnsTheEntityAlongTheProjectedDirectio
 }
 
 }  // namespace
+
+// The frame step reaches an int: a rate of 0, a negative or non-finite one steps nothing, and a
+// stalled clock's frame is cut to an hour.
+TEST(FrameMilliseconds, StepsAreWholeMillisecondsWithinAnHour) {
+    struct Case {
+        float rate;
+        int expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{1.0f / 33, 33}, Case{0.0f, 0}, Case{-0.5f, 0}, Case{inf, 0},
+                          Case{std::nanf(""), 0}, Case{1e-12f, 3600000}}) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(ae::frame_milliseconds(c.rate), c.expected);
+    }
+}

@@ -66,9 +66,13 @@ void Entity::set_event_handler(int event_id, int function_id) {
     _refresh_walks();
 }
 
+// A frame longer than an hour is a stalled clock, not a step to replay; a rate of 0, below 0 or
+// not finite steps nothing rather than reaching the int conversion undefined.
 int frame_milliseconds(float rate) {
+    constexpr float k_longest_frame_ms = 3600000.0f;
     const float milliseconds = 1.0f / rate;
-    return static_cast<int>(std::floor(milliseconds));
+    if (!std::isfinite(milliseconds) || milliseconds < 0.0f) return 0;
+    return static_cast<int>(std::floor(std::min(milliseconds, k_longest_frame_ms)));
 }
 
 Entity::Entity(const std::string& name) : _name(name) {}
