@@ -34,7 +34,11 @@ float estimate_bezier_length(const ARVec3& p0, const ARVec3& p1, const ARVec3& p
     return (p0 - p3).length() + polygon / 2.0f;
 }
 
-float angle_at_point(const ARVec3& a, const ARVec3& b, const ARVec3& c) { return (a - b).vector_angle(c - b); }
+float cos_at_point(const ARVec3& a, const ARVec3& b, const ARVec3& c) {
+    return std::clamp((a - b).normalize().dot((c - b).normalize()), -1.0f, 1.0f);
+}
+
+float angle_at_point(const ARVec3& a, const ARVec3& b, const ARVec3& c) { return std::acos(cos_at_point(a, b, c)); }
 
 BezierPath::BezierPath(const std::vector<ARVec3>& points, bool closed) {
     if (points.size() < 2) return;

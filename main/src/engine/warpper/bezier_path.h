@@ -20,8 +20,10 @@ ARVec3 cubic_bezier_point(const ARVec3& p0, const ARVec3& p1, const ARVec3& p2, 
 ARVec3 cubic_bezier_derivative(const ARVec3& p0, const ARVec3& p1, const ARVec3& p2, const ARVec3& p3, float t);
 // The chord plus half the control polygon: cheap, and never below the segment's true length.
 float estimate_bezier_length(const ARVec3& p0, const ARVec3& p1, const ARVec3& p2, const ARVec3& p3);
-// Radians at b between the directions towards a and towards c.
+// Radians at b between the directions towards a and towards c, and their cosine, clamped to
+// [-1, 1]; not-a-number when b equals a or c.
 float angle_at_point(const ARVec3& a, const ARVec3& b, const ARVec3& c);
+float cos_at_point(const ARVec3& a, const ARVec3& b, const ARVec3& c);
 
 class BezierPath {
 public:

@@ -85,13 +85,19 @@ BezierVertexPath::BezierVertexPath(const BezierPath& path, float accuracy, float
         const float increment = 1.0f / float(divisions);
         const bool last_segment = i == segments - 1;
         float t = increment;
+        // The point one step ahead is the next sample's own point unless that sample is the final one.
+        float ahead_t = -1.0f;
+        ARVec3 ahead;
         while (t <= 1.0f) {
             const bool final = t + increment > 1.0f && last_segment;
             const float tt = final ? 1.0f : t;
-            const ARVec3 p = cubic_bezier_point(s[0], s[1], s[2], s[3], tt);
-            const ARVec3 next = cubic_bezier_point(s[0], s[1], s[2], s[3], tt + increment);
-            const float bend = std::max(180.0f - angle_at_point(prev, p, next) * k_degrees,
-                                        180.0f - angle_at_point(last_vertex, p, next) * k_degrees);
+            const ARVec3 p = tt == ahead_t ? ahead : cubic_bezier_point(s[0], s[1], s[2], s[3], tt);
+            ahead_t = tt + increment;
+            ahead = cubic_bezier_point(s[0], s[1], s[2], s[3], ahead_t);
+            const ARVec3& next = ahead;
+            // The larger bend of the two is the smaller angle, the larger cosine: one arc cosine.
+            const float straightest = std::max(cos_at_point(prev, p, next), cos_at_point(last_vertex, p, next));
+            const float bend = 180.0f - std::acos(straightest) * k_degrees;
             if (final || (bend > max_angle_error && travelled >= min_vertex_spacing)) {
                 total = total + (last_vertex - p).length();
                 append(p, cubic_bezier_derivative(s[0], s[1], s[2], s[3], tt), total);

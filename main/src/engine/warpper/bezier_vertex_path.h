@@ -20,7 +20,7 @@ class BezierPath;
 
 class BezierVertexPath {
 public:
-    static constexpr uint32_t k_max_samples = 1u << 18;
+    static constexpr uint32_t k_max_samples = 1u << 16;
 
     // accuracy: samples per unit of estimated segment length, 0 or more (0 samples nothing but the
     // first point); max_angle_error: the bend in degrees above which a sample becomes a vertex;

@@ -20,8 +20,7 @@ bool StateMachine::call(const State& state, const State& trigger) {
     if (found == _callbacks.end() || !found->second) return false;
     // A copy: the callback may register a transition over its own slot while it runs.
     const Callback callback = found->second;
-    const std::vector<std::string> args = trigger.args;
-    callback(args);
+    callback(trigger.args);
     return true;
 }
 
