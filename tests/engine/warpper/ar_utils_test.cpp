@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/bridge/array_data.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/rendering/gfx/gfx.h"
 #include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/component_type.h"
@@ -204,6 +208,75 @@ TEST_F(RibbonTest, CreateBezierMeshGivesTheUploadedStripOrNull) {
     on_gl([&] { mesh = ARUtils::create_bezier_mesh({{0, 0, 0}}, false, true, 0, true, 1, 10, 0.3f, 0, 1); });
     EXPECT_EQ(mesh, nullptr);
     on_gl([&] { mesh.reset(); });
+}
+
+// Drawn for real from above with clockwise faces culled: the strip faces up, spans its width
+// across the path and its length along it, u running across (red) and v along (green).
+TEST_F(RibbonTest, TheUploadedStripDrawsFacingUpWithUAcrossAndVAlong) {
+    constexpr int k_side = 64;
+    constexpr float k_half_view = 5.0f;
+    const char* vertex = R"(#version 300 es
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_texcoord0;
+uniform mat4 u_modelViewProj;
+out vec2 v_uv;
+void main() {
+    v_uv = a_texcoord0 + vec2(0.0 * a_normal.x);
+    gl_Position = u_modelViewProj * vec4(a_position, 1.0);
+}
+)";
+    const char* fragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+out vec4 o_color;
+void main() { o_color = vec4(v_uv, 0.0, 1.0); }
+)";
+    std::shared_ptr<NyxaMesh> mesh;
+    gfx::ProgramHandle program;
+    // Untiled, 8 long: v runs 0 to 1 from z = -4 to z = 4; half width 2.
+    on_gl([&] {
+        mesh = ARUtils::create_bezier_mesh({{0, 0, -4}, {0, 0, 4}}, false, true, 0, false, 2, 10, 0.3f, 0, 1);
+        program = make_program(vertex, fragment);
+    });
+    ASSERT_NE(mesh, nullptr);
+    gfx::TextureHandle colour = target(0, k_side, k_side, 0x0000ffff);
+    on_gl([&] {
+        // From above, image right along +x and image up along -z.
+        const glm::mat4 view = glm::lookAt(glm::vec3(0, 5, 0), glm::vec3(0), glm::vec3(0, 0, -1));
+        const glm::mat4 projection = glm::ortho(-k_half_view, k_half_view, -k_half_view, k_half_view, 0.1f, 10.0f);
+        gfx::set_view_transform(0, &view, &projection);
+        gfx::set_vertex_buffer(0, mesh->vertex_buffers[0]->handles->static_handle, 0, mesh->vertex_buffers[0]->count);
+        gfx::set_index_buffer(mesh->index_buffer->handles->static_handle, 0, mesh->index_buffer->count);
+        gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_CULL_CW);
+        gfx::submit(0, program);
+    });
+    const std::vector<uint8_t> pixels = texels(colour, k_side, k_side);
+    const float cell = 2 * k_half_view / k_side;
+    const struct {
+        float x, z;
+        bool on_strip;
+    } points[] = {{0, 0, true},     {-1.5f, 3, true}, {1.5f, -3, true},  {1.8f, 0.5f, true},
+                  {3, 0, false},    {-3, 2, false},   {0, 4.6f, false},  {0, -4.6f, false}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.z);
+        const int px = int(std::floor((p.x + k_half_view) / cell));
+        const int py = int(std::floor((k_half_view - p.z) / cell));
+        const std::array<int, 4> seen = pixel(pixels, px, py, k_side);
+        if (!p.on_strip) {
+            EXPECT_EQ(seen, (std::array<int, 4>{0, 0, 255, 255})) << "the clear colour";
+            continue;
+        }
+        const float x = -k_half_view + (float(px) + 0.5f) * cell;
+        const float z = k_half_view - (float(py) + 0.5f) * cell;
+        EXPECT_NEAR(seen[0], 255.0f * (x + 2) / 4, 3.0f) << "u across";
+        EXPECT_NEAR(seen[1], 255.0f * (z + 4) / 8, 3.0f) << "v along";
+        EXPECT_EQ(seen[2], 0);
+    }
+    on_gl([&] {
+        mesh.reset();
+        gfx::destroy(program);
+    });
 }
 
 }  // namespace
