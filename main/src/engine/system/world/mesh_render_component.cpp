@@ -60,6 +60,12 @@ void MeshRenderComponent::set_mesh(std::shared_ptr<Mesh> mesh, bool fit_bounds) 
     fill_nyxa_mesh(_gpu_mesh, _mesh->get_buffer_desc());
 }
 
+void MeshRenderComponent::set_gpu_mesh(std::shared_ptr<NyxaMesh> mesh, const EntityBox& box) {
+    if (!mesh) return;
+    _gpu_mesh = std::move(mesh);
+    _local_box = box;
+}
+
 void MeshRenderComponent::render(float rate) {
     Entity* entity = get_entity();
     if (!entity->is_visible_in_hierarchy() || !enabled || !material || !_gpu_mesh) return;

@@ -33,6 +33,9 @@ public:
     // changes nothing.
     void set_mesh(std::shared_ptr<Mesh> mesh, bool fit_bounds);
     const std::shared_ptr<Mesh>& get_mesh() const { return _mesh; }
+    // Draws a device mesh built elsewhere (a script's ribbon) from now on, with `box` as its local
+    // box; the CPU mesh is left as it is. An empty pointer changes nothing.
+    void set_gpu_mesh(std::shared_ptr<NyxaMesh> mesh, const EntityBox& box);
     const std::shared_ptr<NyxaMesh>& get_gpu_mesh() const { return _gpu_mesh; }
     const EntityBox& get_local_bounds() const { return _local_box; }
     const glm::mat4& get_local_matrix() const { return _local_matrix; }
