@@ -12,6 +12,7 @@
 
 namespace ae {
 
+class InputController;
 class NodeInitialData;
 class Scene;
 
@@ -40,8 +41,8 @@ public:
     virtual void add_node_description(const std::shared_ptr<NodeInitialData>& node) = 0;
     // The scene file's default look-at, already inverted to a camera transform.
     virtual void set_default_look_at(const glm::mat4& camera_transform) = 0;
-    // The top-level "joysticks" of the parsed file; runs even for a cancelled load.
-    virtual void read_joysticks(const cJSON* description) {}
+    // Where the scene's buttons and joysticks go; without one they are built as drawn nodes alone.
+    virtual InputController* get_input_controller() { return nullptr; }
     // The end of an uncancelled load: off-screen guidance set-up.
     virtual void finish_load() {}
 };

@@ -95,7 +95,7 @@ public:
     // -1 when none is set.
     int get_guidance_handler(GuidanceState state) const;
 
-    InputController* get_input_controller() { return &_input_controller; }
+    InputController* get_input_controller() override { return &_input_controller; }
 
     // The script node of the named entity; "camera_entity" falls back to the first enabled
     // perspective camera's entity. Logs and gives null when there is no such entity.
