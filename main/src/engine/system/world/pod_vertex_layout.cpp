@@ -21,6 +21,8 @@ constexpr SemanticAttrib k_semantics[] = {
     {"POSITION", gfx::Attrib::Position},  {"NORMAL", gfx::Attrib::Normal},     {"TANGENT", gfx::Attrib::Tangent},
     {"BINORMAL", gfx::Attrib::Bitangent}, {"UV0", gfx::Attrib::TexCoord0},     {"UV1", gfx::Attrib::TexCoord1},
     {"COLOR_0", gfx::Attrib::Color0},     {"BONEINDEX", gfx::Attrib::Indices}, {"BONEWEIGHT", gfx::Attrib::Weight},
+    // The reader names a mesh's colours so.
+    {"VERTEXCOLOR", gfx::Attrib::Color0},
 };
 
 // How the device reads one element of a data type; the byte-packed 32-bit types (colours, UBYTE4)
