@@ -37,6 +37,9 @@ public:
     Scene* get_current_scene() override { return nullptr; }
     void invoke_script_function(int, int) override {}
     capnp::MallocMessageBuilder* get_render_settings() override { return _settings.get(); }
+    PodModelCache* get_pod_model_cache() override { return &models; }
+
+    PodModelCache models;
 
     int screen_width = 360;
     int screen_height = 640;

@@ -15,6 +15,7 @@
 #include "engine/loader/aspect_fitting.h"
 #include "engine/loader/case_paths.h"
 #include "engine/loader/node_initial_data.h"
+#include "engine/loader/pod_model_setup.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/log/constants.h"
@@ -376,6 +377,21 @@ Entity* button_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoade
     return entity;
 }
 
+// The model's tree hangs under the node's entity and shadows as the node does.
+Entity* pod_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity) return nullptr;
+    const std::string& path = node._mesh_file_name;
+    const size_t slash = path.rfind('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (Entity* model = create_pod_model_entity(node, file, entity->get_name(), node._material_extend)) {
+        model->set_cast_shadow(entity->get_cast_shadow());
+        model->set_receive_shadow(entity->get_receive_shadow());
+        entity->ensure_binding()->add_child(model);
+    }
+    return entity;
+}
+
 // Kinds whose builders come with their own subsystems: nothing is built yet, but the load still
 // counts their weight.
 Entity* not_built(SceneLoadTarget&, NodeInitialData&, SceneLoader&) { return nullptr; }
@@ -396,7 +412,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     primitive_builder<PRIMITIVE_QUAD>,     // 10 video
     primitive_builder<PRIMITIVE_CUBE>,     // 11 cube
     frame_picture_builder,                 // 12 framePicture
-    not_built,                             // 13 pod
+    pod_builder,                           // 13 pod
     group_builder,                         // 14 group
     digit_display_builder,                 // 15 digitDisplay
     not_built,                             // 16 gpb
