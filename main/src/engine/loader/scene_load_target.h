@@ -15,6 +15,7 @@ namespace ae {
 class InputController;
 class NodeInitialData;
 class Scene;
+class SceneLoader;
 
 struct SceneFileSettings {
     std::string name;
@@ -43,6 +44,10 @@ public:
     virtual void set_default_look_at(const glm::mat4& camera_transform) = 0;
     // Where the scene's buttons and joysticks go; without one they are built as drawn nodes alone.
     virtual InputController* get_input_controller() { return nullptr; }
+    // The loader the scene keeps for its batches, shared with a load that is running; may be empty.
+    virtual std::shared_ptr<SceneLoader> get_loader_reference() const { return nullptr; }
+    // A batch attached its nodes: the off-screen guidance target may be among them.
+    virtual void update_guidance_target_from_batch() {}
     // The end of an uncancelled load: off-screen guidance set-up.
     virtual void finish_load() {}
 };
