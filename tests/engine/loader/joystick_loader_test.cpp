@@ -10,6 +10,7 @@
 
 #include "engine/input/joystick.h"
 #include "engine/system/world/entity.h"
+#include "engine/system/world/hud_component.h"
 #include "engine/loader/scene_load_fixture.h"
 #include "support/rect_checks.h"
 
@@ -124,6 +125,12 @@ TEST_F(JoystickLoadTest, BaseAndKnobSitWhereTheirHudSettingsPlaceThem) {
     EXPECT_EQ(joystick->get_inner_entity(), knob);
     EXPECT_EQ(base->get_parent(), scene->find_entity_by_name("move"));
     EXPECT_EQ(child_names(base), std::vector<std::string>{"knob"});
+    // Placed by their top-left corners, the knob within its base, as the rectangles above are.
+    for (const Entity* part : {base, knob}) {
+        const auto* hud = static_cast<const HudComponent*>(part->get_hud());
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->left_top_anchor);
+    }
 }
 
 TEST_F(JoystickLoadTest, ABaseWithoutRatiosIsASquareOfTheLargerScreenSide) {

@@ -104,7 +104,10 @@ void set_hud(Entity& entity, SceneLoadTarget& scene, const NodeInitialData& node
         }
     }
     if (element.present) {
+        // An element's margins place its top-left corner, in its parent element when it has one,
+        // so that widgets built of nested elements (a joystick's knob in its base) line up.
         hud->element = true;
+        hud->left_top_anchor = true;
         hud->set_screen_position(float(element.margin_left), float(element.margin_top));
         hud->set_depth(float(element.depth_position));
         if (element.has_ratio) {
