@@ -155,10 +155,25 @@ TEST_F(BatchTest, BuiltNodesHangUnderTheirParents) {
 TEST_F(BatchTest, FindNodeGivesTheBatchOfAMatchingNode) {
     Batch empty(7);
     EXPECT_EQ(empty.find_node([](const BatchNode&) { return true; }), -1);
-    auto scene = load(R"([{"type": "group", "name": "a", "batchNum": 5}, {"type": "group", "name": "b", "batchNum": 5, "offScreenGuidanceTarget": 1}])");
+    auto scene = load(R"([{"type": "group", "name": "a", "batchNum": 5}, {"type": "group", "name": "b", "batchNum": 5, "offScreenGuidanceNodeConfig": {"offScreenGuidanceTarget": 1}}])");
     const Batch& batch = *scene->get_batch(5);
     EXPECT_EQ(batch.find_node([](const BatchNode& node) { return node.node->_name == "b"; }), 5);
     EXPECT_EQ(batch.find_node([](const BatchNode& node) { return node.node->_name == "c"; }), -1);
+}
+
+TEST_F(BatchTest, TheGuidanceTargetComesWithItsBatch) {
+    auto scene = load(R"([{"type": "group", "name": "a", "batchNum": 1},
+                          {"type": "group", "name": "far", "batchNum": 2, "offScreenGuidanceNodeConfig": {"offScreenGuidanceTarget": 1}}])");
+    EXPECT_EQ(scene->get_guidance_batch(), 2);
+    ASSERT_TRUE(scene->load_batch(1, reports.on_result(), reports.on_progress()));
+    platform.result("batch1", 0);
+    ASSERT_TRUE(reports.wait_for("r0"));
+    EXPECT_EQ(scene->get_guidance_target_name(), "");
+    Reports second;
+    ASSERT_TRUE(scene->load_batch(2, second.on_result(), second.on_progress()));
+    platform.result("batch2", 0);
+    ASSERT_TRUE(second.wait_for("r0"));
+    EXPECT_EQ(scene->get_guidance_target_name(), "far");
 }
 
 TEST_F(BatchTest, WithoutALoaderTheLoadFails) {
