@@ -171,11 +171,10 @@ public:
     }
 
 private:
+    // Notified under the lock: a waiter that then drops the record finds the notifier gone.
     void add(const std::string& report) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _seen.push_back(report);
-        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        _seen.push_back(report);
         _changed.notify_all();
     }
 
