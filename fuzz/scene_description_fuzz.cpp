@@ -10,24 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
-#include "engine/system/world/scene.h"
 #include "engine/system/world/standalone_world_host.h"
+#include "fuzz_scene.h"
 
 namespace {
-
-class FuzzScene : public ae::Scene, public ae::SceneLoadTarget {
-public:
-    ae::Scene& get_world() override { return *this; }
-    void set_full_path(const std::string&) override {}
-    void apply_settings(const ae::SceneFileSettings&) override {}
-    void add_node_to_batch(int, const std::string&, const std::shared_ptr<ae::NodeInitialData>&) override {}
-    void add_node_description(const std::shared_ptr<ae::NodeInitialData>& node) override { kept.push_back(node); }
-    void set_default_look_at(const glm::mat4&) override {}
-    std::vector<std::shared_ptr<ae::NodeInitialData>> kept;
-};
 
 const std::string& case_folder() {
     static const std::string folder = [] {
@@ -50,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    ae::SceneLoader loader([] { return std::make_unique<FuzzScene>(); });
+    ae::SceneLoader loader([] { return std::make_unique<ae::fuzz::FuzzScene>(); });
     std::unique_ptr<ae::SceneLoadTarget> scene = loader.load_scene("scene.json", "common_config.json");
     scene.reset();
     ae::set_world_host(nullptr);

@@ -5,6 +5,7 @@
     poster's corners apart in a frame whichever way the texture ends up turned.
   * cube.png: flat orange.
   * badge.png: flat magenta.
+  * stick_base.png and stick_knob.png: flat teal and flat white, the joystick's base and knob.
 
 Flat colours keep the check exact: the case's materials are unlit, so every texel reaches the
 frame as it is. Run it from the repository root; the output is committed.
@@ -20,6 +21,8 @@ POSTER_SIZE = 64
 QUARTERS = [(220, 40, 40, 255), (40, 200, 60, 255), (40, 70, 220, 255), (235, 215, 40, 255)]
 CUBE_COLOUR = (245, 140, 30, 255)
 BADGE_COLOUR = (230, 40, 220, 255)
+STICK_BASE_COLOUR = (30, 160, 150, 255)
+STICK_KNOB_COLOUR = (250, 250, 250, 255)
 FLAT_SIZE = 16
 
 
@@ -33,6 +36,8 @@ def main():
     write_png(OUT / "poster.png", POSTER_SIZE, POSTER_SIZE, poster())
     write_png(OUT / "cube.png", FLAT_SIZE, FLAT_SIZE, [CUBE_COLOUR] * (FLAT_SIZE * FLAT_SIZE))
     write_png(OUT / "badge.png", FLAT_SIZE, FLAT_SIZE, [BADGE_COLOUR] * (FLAT_SIZE * FLAT_SIZE))
+    write_png(OUT / "stick_base.png", FLAT_SIZE, FLAT_SIZE, [STICK_BASE_COLOUR] * (FLAT_SIZE * FLAT_SIZE))
+    write_png(OUT / "stick_knob.png", FLAT_SIZE, FLAT_SIZE, [STICK_KNOB_COLOUR] * (FLAT_SIZE * FLAT_SIZE))
 
 
 if __name__ == "__main__":

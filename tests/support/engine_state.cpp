@@ -9,6 +9,7 @@
 #include "engine/base/grade/ar_engine_configs.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/utils/clock.h"
+#include "engine/base/utils/download_request.h"
 #include "engine/base/utils/timer_manager.h"
 #include "engine/context/context.h"
 #include "engine/context/context_dispatcher.h"
@@ -38,6 +39,8 @@ void reset_engine_state() {
     AREngineConfigs::destroy_instance();
     EntityInteractionInfo::destroy_instance();
     FrameCache::reset_prefetch_stats();
+    // Pending downloads go with the bridge their reply handlers are registered on.
+    clear_download_requests();
     ArBridge::destroy_instance();
     // The render system releases the shared targets as it goes; without one they are released here.
     RenderSystem::destroy_instance();

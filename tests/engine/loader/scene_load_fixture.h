@@ -11,6 +11,7 @@
 
 #include <capnp/message.h>
 
+#include "engine/input/input_controller.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
@@ -31,11 +32,17 @@ public:
     ~LoaderWorldHost() override { destroy_component_traits_table(_traits); }
     ComponentTraitsTable get_component_traits() override { return _traits; }
     RenderQueue* get_render_queue() override { return &_queue; }
-    int get_screen_width() override { return 360; }
-    int get_screen_height() override { return 640; }
+    int get_screen_width() override { return screen_width; }
+    int get_screen_height() override { return screen_height; }
     Scene* get_current_scene() override { return nullptr; }
     void invoke_script_function(int, int) override {}
     capnp::MallocMessageBuilder* get_render_settings() override { return _settings.get(); }
+    PodModelCache* get_pod_model_cache() override { return &models; }
+
+    PodModelCache models;
+
+    int screen_width = 360;
+    int screen_height = 640;
 
 private:
     ComponentTraitsTable _traits;
@@ -57,6 +64,7 @@ public:
         has_look_at = true;
     }
     void finish_load() override { finished = true; }
+    InputController* get_input_controller() override { return &input; }
 
     std::string full_path;
     SceneFileSettings settings;
@@ -65,6 +73,7 @@ public:
     glm::mat4 look_at{1.0f};
     bool has_look_at = false;
     bool finished = false;
+    InputController input;
 };
 
 class SceneLoadTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/loader/batch/batch.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/rendering/pod/model_load_cancel.h"
@@ -40,10 +41,12 @@ TEST(ARSceneLoadingTest, BatchedChildrenAreFiledUnderTheirParent) {
     cJSON_Delete(entry);
     ARScene scene;
     scene.add_node_to_batch(0, "", node);
-    ASSERT_EQ(scene.get_batch_entries().size(), 1u);
-    EXPECT_EQ(scene.get_batch_entries()[0].batch, 4);
-    EXPECT_EQ(scene.get_batch_entries()[0].parent, "top");
-    EXPECT_EQ(scene.get_batch_entries()[0].node->_name, "later");
+    ASSERT_EQ(scene.get_batches().size(), 1u);
+    const Batch& batch = *scene.get_batches()[0];
+    EXPECT_EQ(batch.get_id(), 4u);
+    ASSERT_EQ(batch.get_nodes().size(), 1u);
+    EXPECT_EQ(batch.get_nodes()[0].parent_name, "top");
+    EXPECT_EQ(batch.get_nodes()[0].node->_name, "later");
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ double read_double(const cJSON* object, const char* key, double fallback) {
 float read_float(const cJSON* object, const char* key, float fallback) {
     const cJSON* item = member(object, key);
     if (!item) return fallback;
-    const double value = as_double(item);
-    // Kept finite in float: a double beyond float's range would convert to infinity or worse.
+    return narrow_to_float(as_double(item));
+}
+
+float narrow_to_float(double value) {
     const double limit = double(std::numeric_limits<float>::max());
     return float(value > limit ? limit : value < -limit ? -limit : value);
 }

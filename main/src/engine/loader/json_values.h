@@ -24,6 +24,8 @@ const char* as_string(const cJSON* item);
 int read_int(const cJSON* object, const char* key, int fallback);
 double read_double(const cJSON* object, const char* key, double fallback);
 float read_float(const cJSON* object, const char* key, float fallback);
+// A double kept finite in float: one beyond float's range would convert to infinity or worse.
+float narrow_to_float(double value);
 bool read_flag(const cJSON* object, const char* key, bool fallback);
 // The string member, or `fallback` when it is missing or not a string.
 std::string read_string(const cJSON* object, const char* key, const std::string& fallback = {});

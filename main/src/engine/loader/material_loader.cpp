@@ -188,6 +188,8 @@ void environment_lighting(const std::string& texture_name, const cJSON* entry, N
 
 }  // namespace
 
+GpuTextureRef load_case_texture(const std::string& path, uint32_t flags) { return load_plain(path, flags); }
+
 int MaterialLoader::texture_slot_type(const char* word) {
     if (equals_ignore_case(word, "video")) return 1;
     if (equals_ignore_case(word, "cubeMap")) return 3;

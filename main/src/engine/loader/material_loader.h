@@ -20,6 +20,10 @@ class NyxaMaterial;
 // from the case's common configuration; entries are added or replaced, never removed.
 extern std::map<std::string, std::string> g_common_shader_map;
 
+// A 2D texture by its path in the case folder, shared under the path's hashed name; null (logged)
+// when it does not load or leaves the case.
+GpuTextureRef load_case_texture(const std::string& path, uint32_t flags);
+
 class MaterialLoader {
 public:
     // Reads the entry's "material" object; always gives a material.

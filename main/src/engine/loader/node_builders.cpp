@@ -1,6 +1,8 @@
 #include "engine/loader/node_builders.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -8,8 +10,12 @@
 #include <GLES3/gl3.h>
 
 #include "engine/base/math/ar_quat.h"
+#include "engine/input/button.h"
+#include "engine/input/input_controller.h"
+#include "engine/loader/aspect_fitting.h"
 #include "engine/loader/case_paths.h"
 #include "engine/loader/node_initial_data.h"
+#include "engine/loader/pod_model_setup.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/log/constants.h"
@@ -98,7 +104,10 @@ void set_hud(Entity& entity, SceneLoadTarget& scene, const NodeInitialData& node
         }
     }
     if (element.present) {
+        // An element's margins place its top-left corner, in its parent element when it has one,
+        // so that widgets built of nested elements (a joystick's knob in its base) line up.
         hud->element = true;
+        hud->left_top_anchor = true;
         hud->set_screen_position(float(element.margin_left), float(element.margin_top));
         hud->set_depth(float(element.depth_position));
         if (element.has_ratio) {
@@ -330,6 +339,62 @@ Entity* webview_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoad
     return entity;
 }
 
+// The hit rectangle follows the HUD settings: the element's size (else the display's), fitted to
+// the texture's aspect when asked, at the element's margins.
+void set_button_region(Button& button, const Entity& entity, const NodeInitialData& node) {
+    const HudElementDesc& element = node._hud_element;
+    const HudDisplayDesc& display = node._hud_display;
+    glm::vec2 size(0.0f);
+    bool height_relative = false;
+    if (element.present) {
+        size = glm::vec2(float(element.width_ratio), float(element.height_ratio));
+        if (element.keep_aspect_ratio) size = fit_to_texture_aspect(&entity, height_relative, size.x, size.y);
+    } else if (display.present) {
+        size = glm::vec2(float(display.screen_width_ratio), float(display.screen_height_ratio));
+        if (display.keep_aspect_ratio) size = fit_to_texture_aspect(&entity, height_relative, size.x, size.y);
+    }
+    const glm::vec2 position = element.present ? glm::vec2(float(element.margin_left), float(element.margin_top)) : glm::vec2(0.0f);
+    button.set_region(position.x, position.y, size.x, size.y,
+                      element.present && element.keep_aspect_ratio ? &height_relative : nullptr);
+}
+
+// The scene's input controller owns the button; a scene without one gets the drawn node alone.
+Entity* button_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity) return nullptr;
+    give_mesh(*entity, node, is_hud_element(*entity) ? PRIMITIVE_CANVAS : PRIMITIVE_QUAD);
+    InputController* input = scene.get_input_controller();
+    if (!input) return entity;
+    auto button = std::make_unique<Button>();
+    button->set_name(entity->get_name());
+    button->set_entity(entity);
+    std::map<std::string, std::string> textures;
+    const std::pair<const char*, const std::string*> looks[] = {
+        {"normal", &node._texture_name}, {"active", &node._active_texture_name}, {"hover", &node._hover_texture_name}};
+    for (const auto& look : looks) {
+        if (!look.second->empty()) textures[look.first] = *look.second;
+    }
+    button->set_state_textures(textures);
+    set_button_region(*button, *entity, node);
+    input->add_button(std::move(button));
+    return entity;
+}
+
+// The model's tree hangs under the node's entity and shadows as the node does.
+Entity* pod_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity) return nullptr;
+    const std::string& path = node._mesh_file_name;
+    const size_t slash = path.rfind('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (Entity* model = create_pod_model_entity(node, file, entity->get_name(), node._material_extend)) {
+        model->set_cast_shadow(entity->get_cast_shadow());
+        model->set_receive_shadow(entity->get_receive_shadow());
+        entity->ensure_binding()->add_child(model);
+    }
+    return entity;
+}
+
 // Kinds whose builders come with their own subsystems: nothing is built yet, but the load still
 // counts their weight.
 Entity* not_built(SceneLoadTarget&, NodeInitialData&, SceneLoader&) { return nullptr; }
@@ -350,7 +415,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     primitive_builder<PRIMITIVE_QUAD>,     // 10 video
     primitive_builder<PRIMITIVE_CUBE>,     // 11 cube
     frame_picture_builder,                 // 12 framePicture
-    not_built,                             // 13 pod
+    pod_builder,                           // 13 pod
     group_builder,                         // 14 group
     digit_display_builder,                 // 15 digitDisplay
     not_built,                             // 16 gpb
@@ -358,7 +423,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     primitive_builder<PRIMITIVE_SPHERE>,   // 18 sphere
     not_built,                             // 19 gltf
     not_built,                             // 20
-    not_built,                             // 21 button
+    button_builder,                        // 21 button
     webview_builder,                       // 22 webview
     not_built,                             // 23
 };

@@ -12,8 +12,10 @@
 
 namespace ae {
 
+class InputController;
 class NodeInitialData;
 class Scene;
+class SceneLoader;
 
 struct SceneFileSettings {
     std::string name;
@@ -40,8 +42,12 @@ public:
     virtual void add_node_description(const std::shared_ptr<NodeInitialData>& node) = 0;
     // The scene file's default look-at, already inverted to a camera transform.
     virtual void set_default_look_at(const glm::mat4& camera_transform) = 0;
-    // The top-level "joysticks" of the parsed file; runs even for a cancelled load.
-    virtual void read_joysticks(const cJSON* description) {}
+    // Where the scene's buttons and joysticks go; without one they are built as drawn nodes alone.
+    virtual InputController* get_input_controller() { return nullptr; }
+    // The loader the scene keeps for its batches, shared with a load that is running; may be empty.
+    virtual std::shared_ptr<SceneLoader> get_loader_reference() const { return nullptr; }
+    // A batch attached its nodes: the off-screen guidance target may be among them.
+    virtual void update_guidance_target_from_batch() {}
     // The end of an uncancelled load: off-screen guidance set-up.
     virtual void finish_load() {}
 };

@@ -7,6 +7,7 @@
 #include "engine/base/utils/file_utils.h"
 #include "engine/base/utils/string_utils.h"
 #include "engine/loader/case_paths.h"
+#include "engine/loader/joystick_loader.h"
 #include "engine/loader/json_values.h"
 #include "engine/loader/loader_host.h"
 #include "engine/loader/material_loader.h"
@@ -256,7 +257,8 @@ std::unique_ptr<SceneLoadTarget> SceneLoader::load_scene(const std::string& scen
         AE_LOG(LEVEL_WARN, MODULE_DEFAULT, "no camera info specified, rendering with a default one\n");
     }
     if (!cancelled) read_look_at(root.get(), *scene);
-    scene->read_joysticks(root.get());
+    // Also for a cancelled load: the joysticks then build no visuals and are dropped.
+    JoystickLoader().load_joysticks(root.get(), *scene, *this);
     root.reset();
     if (cancelled) return scene;
     for (Entity* entity : world.get_root_entity() ? world.get_root_entity()->get_children() : std::vector<Entity*>{}) {

@@ -5,12 +5,14 @@
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
+#include "engine/loader/batch/batch.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/physics/ar_physics_world.h"
 #include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/system/world/camera_component.h"
+#include "engine/system/world/entity.h"
 #include "engine/warpper/application_fillers.h"
 
 namespace ae {
@@ -18,6 +20,7 @@ namespace ae {
 ARScene::ARScene() = default;
 
 ARScene::~ARScene() {
+    for (const auto& batch : _batches) batch->cancel();
     if (_loader) _loader->cancelled = true;
 }
 
@@ -28,11 +31,41 @@ void ARScene::apply_settings(const SceneFileSettings& settings) {
     _imu_relay_ctrl_when_track_lost = settings.imu_relay_when_track_lost;
 }
 
+Batch* ARScene::get_batch(int number) const {
+    for (const auto& batch : _batches) {
+        if (int64_t(batch->get_id()) == number) return batch.get();
+    }
+    return nullptr;
+}
+
 void ARScene::add_node_to_batch(int batch, const std::string& parent, const std::shared_ptr<NodeInitialData>& node) {
-    if (batch >= 1) _batch_entries.push_back({batch, parent, node});
+    if (batch >= 1) {
+        if (!get_batch(batch)) _batches.push_back(std::make_shared<Batch>(uint32_t(batch)));
+        get_batch(batch)->add_node(parent, node);
+    }
     for (const auto& child : node->_children) {
         if (child->_batch_num >= 1) add_node_to_batch(child->_batch_num, node->_name, child);
     }
+}
+
+bool ARScene::load_batch(int number, std::function<void(int)> on_result, std::function<void(int)> on_progress) {
+    Batch* batch = get_batch(number);
+    if (!batch) return false;
+    batch->load_to_scene(this, std::move(on_result), std::move(on_progress));
+    return true;
+}
+
+void ARScene::initialize_offscreen_guidance() {
+    for (const auto& batch : _batches) {
+        const int found = batch->find_node([](const BatchNode& node) { return node.node && node.node->_is_guidance_target; });
+        if (found != -1) _guidance_batch = found;
+    }
+}
+
+void ARScene::update_guidance_target_from_batch() {
+    if (_guidance_batch < 0 || !_guidance_target_name.empty()) return;
+    Entity* root = get_root_entity();
+    if (Entity* target = root ? root->find_guidance_target() : nullptr) _guidance_target_name = target->get_name();
 }
 
 void ARScene::set_loader(std::unique_ptr<SceneLoader> loader) { _loader = std::move(loader); }

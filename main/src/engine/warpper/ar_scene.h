@@ -2,6 +2,7 @@
 // It is owned by the scene list of its application.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace ae {
 
 class ARPhysicsWorld;
+class Batch;
 class ARVec3;
 class SceneLoader;
 
@@ -29,7 +31,8 @@ enum GuidanceState : int {
 class ARScene : public Scene, public SceneLoadTarget {
 public:
     ARScene();
-    // Cancels what its loader still builds (the batches) before the loader goes.
+    // Cancels its batches, waiting for a running batch load to let go of the scene, before the
+    // loader goes.
     ~ARScene() override;
 
     // What a scene load fills.
@@ -47,17 +50,24 @@ public:
         _default_look_at = camera_transform;
         _has_default_look_at = true;
     }
-    // Nodes filed under batch numbers, each with its parent's name, until their batch loads.
-    struct BatchEntry {
-        int batch;
-        std::string parent;
-        std::shared_ptr<NodeInitialData> node;
-    };
-    const std::vector<BatchEntry>& get_batch_entries() const { return _batch_entries; }
+    // The batches that nodes filed under batch numbers made, in the order their numbers came.
+    const std::vector<std::shared_ptr<Batch>>& get_batches() const { return _batches; }
+    Batch* get_batch(int number) const;
+    // Starts the batch of that number (false when the scene has none); the callbacks get its
+    // result and its progress, on the threads the batch reports on.
+    bool load_batch(int number, std::function<void(int)> on_result, std::function<void(int)> on_progress);
+    // The batch holding the node marked as off-screen guidance target (a later batch wins), or -1.
+    void initialize_offscreen_guidance();
+    int get_guidance_batch() const { return _guidance_batch; }
+    void update_guidance_target_from_batch() override;
+    // The name of the guidance target a batch brought, empty until one did.
+    const std::string& get_guidance_target_name() const { return _guidance_target_name; }
+    void finish_load() override { initialize_offscreen_guidance(); }
 
     // The scene keeps the loader that loaded it (replacing one it held) for later node building.
     void set_loader(std::unique_ptr<SceneLoader> loader);
     SceneLoader* get_loader() const { return _loader.get(); }
+    std::shared_ptr<SceneLoader> get_loader_reference() const override { return _loader; }
 
     const std::string& get_scene_name() const { return _scene_name; }
     void set_scene_name(const std::string& name) { _scene_name = name; }
@@ -95,7 +105,7 @@ public:
     // -1 when none is set.
     int get_guidance_handler(GuidanceState state) const;
 
-    InputController* get_input_controller() { return &_input_controller; }
+    InputController* get_input_controller() override { return &_input_controller; }
 
     // The script node of the named entity; "camera_entity" falls back to the first enabled
     // perspective camera's entity. Logs and gives null when there is no such entity.
@@ -127,10 +137,13 @@ private:
     std::string _full_path;
     SceneFileSettings _file_settings;
     std::vector<std::shared_ptr<NodeInitialData>> _node_descriptions;
-    std::vector<BatchEntry> _batch_entries;
+    std::vector<std::shared_ptr<Batch>> _batches;
+    int _guidance_batch = -1;
+    std::string _guidance_target_name;
     glm::mat4 _default_look_at{1.0f};
     bool _has_default_look_at = false;
-    std::unique_ptr<SceneLoader> _loader;
+    // Shared with a batch load that is running when the scene goes.
+    std::shared_ptr<SceneLoader> _loader;
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller;

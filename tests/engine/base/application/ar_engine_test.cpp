@@ -13,6 +13,8 @@
 #include "engine/system/world/entity.h"
 #include "engine/system/world/world_scene.h"
 #include "engine/system/world/schema/setting_manager_data.cpb.h"
+#include "engine/rendering/pod/model_cache.h"
+#include "pod_file_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -169,6 +171,29 @@ TEST(AREngineRenderSettings, TheEngineMessageReadsTheDefaults) {
         message->getRoot<ae::cproto::SettingManagerData>().getRenderSettings().getShadow().getShadowBias(), -0.01f);
     engine.destroy();
     EXPECT_EQ(engine.get_message_builder(), nullptr);
+}
+
+// A model file is read once a case: the engine's reset between cases empties its cache (and the
+// cancel byte), so the next case reads the file again.
+TEST(AREngineModels, ResetReadsModelFilesAgain) {
+    ae::test::TempDir dir;
+    const std::vector<uint8_t> bytes = ae::test::minimal_pod_file();
+    const std::string path = dir.write_file("m.pod", std::string(bytes.begin(), bytes.end()));
+    AREngine engine;
+    engine.setup();
+    ae::PodModelCache* cache = engine.get_pod_model_cache();
+    ASSERT_NE(cache, nullptr);
+    const auto first = ae::load_pod_model(*cache, path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ae::load_pod_model(*cache, path), first);
+    ae::g_model_load_cancelled = true;
+    engine.reset();
+    EXPECT_TRUE(cache->empty());
+    EXPECT_FALSE(ae::g_model_load_cancelled.load());
+    const auto second = ae::load_pod_model(*cache, path);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    engine.destroy();
 }
 
 }  // namespace

@@ -163,6 +163,43 @@ TEST_F(DownloadRequests, CallbacksMayStartAndClearDownloads) {
     EXPECT_TRUE(cleared_from_callback);
 }
 
+TEST_F(DownloadRequests, RequestsUnderAChosenIdAreWithdrawnOneByOne) {
+    std::vector<std::string> heard;
+    auto record = [&heard](const char* who) { return [&heard, who](int code) { heard.push_back(who + std::to_string(code)); }; };
+    const uint64_t first = ae::start_download_request_with_id("batch3", record("first"), record("first~"));
+    const uint64_t second = ae::start_download_request_with_id("batch3", record("second"), nullptr);
+    ae::start_download_request("res/a.png", record("script"), nullptr);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].request_id, "batch3");
+    EXPECT_EQ(sent[0].res_path, "") << "a chosen id names what to fetch";
+    EXPECT_EQ(sent[0].need_progress, 1);
+    EXPECT_EQ(sent[1].need_progress, 0);
+    EXPECT_NE(first, second);
+
+    reply(ae::DOWNLOAD_MSG_PROGRESS, "batch3", "progress", 37);
+    ae::withdraw_download_request(first);
+    ae::withdraw_download_request(first);
+    reply(ae::DOWNLOAD_MSG_RESULT, "batch3", "ret", 0);
+    reply(ae::DOWNLOAD_MSG_RESULT, sent[2].request_id, "ret", 4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first~37", "second0", "script4"}));
+}
+
+TEST_F(DownloadRequests, WithdrawingTheOnlyBatchRequestLeavesAScriptsDownloadListened) {
+    int calls = 0;
+    const uint64_t ticket = ae::start_download_request_with_id("batch1", [&](int) { ++calls; }, nullptr);
+    ae::start_download_request("kept", [&](int code) { calls += 10 * code; }, nullptr);
+    ae::withdraw_download_request(ticket);
+    reply(ae::DOWNLOAD_MSG_RESULT, sent.at(1).request_id, "ret", 1);
+    EXPECT_EQ(calls, 10) << "the script's download still hears its result";
+
+    // The last request gone, the replies are no longer listened for; a new request listens again.
+    ae::withdraw_download_request(ae::start_download_request_with_id("batch2", [&](int) { ++calls; }, nullptr));
+    ae::start_download_request_with_id("batch4", [&](int code) { calls += 100 * code; }, nullptr);
+    reply(ae::DOWNLOAD_MSG_RESULT, "batch2", "ret", 1);
+    reply(ae::DOWNLOAD_MSG_RESULT, "batch4", "ret", 1);
+    EXPECT_EQ(calls, 110);
+}
+
 TEST_F(DownloadRequests, ConcurrentRequestsWithAnsweringPlatform) {
     // A platform that answers every request at once, on the requesting thread.
     ae::ArBridge::get_instance()->set_send_message_observer([](int type, int, const ae::MapData& data, int) {

@@ -68,6 +68,14 @@ PodBytes& pod_node(PodBytes& pod, int32_t object, const std::string& name, int32
     return pod.word(5003, uint32_t(parent)).close(2013);
 }
 
+PodBytes& pod_material(PodBytes& pod, const std::string& name, float opacity, const std::vector<float>& diffuse,
+                       int32_t diffuse_texture) {
+    pod.open(2015).text(3000, name).word(3001, uint32_t(diffuse_texture)).floats(3002, {opacity});
+    return pod.floats(3004, diffuse).close(2015);
+}
+
+PodBytes& pod_texture(PodBytes& pod, const std::string& file) { return pod.open(2014).text(4000, file).close(2014); }
+
 std::string pod_case_name(const char* description) {
     std::string name;
     for (const char* p = description; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -115,6 +123,19 @@ std::vector<uint8_t> animated_pod_file(uint32_t vertices) {
     // Keys only: a static transform block would add a matrix key, which outranks partial animation.
     pod.floats(5007, {1, 0, 0}).floats(5008, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, s, s, 0, 0, s, s}).word(5012, 2);
     pod.close(2013);
+    return pod.close(1001).bytes();
+}
+
+std::vector<uint8_t> grouped_pod_file() {
+    PodBytes pod;
+    pod.version().open(1001).word(2004, 1).word(2005, 3).word(2006, 2).word(2007, 1).word(2008, 2);
+    pod_triangle_mesh(pod);
+    pod_texture(pod, "skin.png");
+    pod_material(pod, "skin", 0.5f, {1.0f, 0.5f, 0.25f}, 0);
+    pod_material(pod, "cloth", 1.0f, {0.0f, 1.0f, 0.0f});
+    pod_node(pod, 0, "a", 2, 0);
+    pod_node(pod, 0, "b", 2, 1);
+    pod_node(pod, -1, "group");
     return pod.close(1001).bytes();
 }
 

@@ -36,6 +36,10 @@ PodBytes& pod_faces(PodBytes& pod, uint32_t type, const std::vector<uint32_t>& i
 PodBytes& pod_triangle_mesh(PodBytes& pod);
 // A node with its object, name, material and parent.
 PodBytes& pod_node(PodBytes& pod, int32_t object, const std::string& name, int32_t parent = -1, int32_t material = -1);
+// A material with its name, opacity, diffuse colour and diffuse texture (-1 none).
+PodBytes& pod_material(PodBytes& pod, const std::string& name, float opacity, const std::vector<float>& diffuse,
+                       int32_t diffuse_texture = -1);
+PodBytes& pod_texture(PodBytes& pod, const std::string& file);
 // The float bytes of `values`.
 std::vector<uint8_t> pod_float_bytes(const std::vector<float>& values);
 
@@ -47,5 +51,9 @@ std::vector<uint8_t> minimal_pod_file();
 // A rigid mesh with node animation (four position keys) and a skinned bar of two bones in one
 // batch, interleaved: positions, one bone index byte a vertex.
 std::vector<uint8_t> animated_pod_file(uint32_t vertices = 4);
+
+// Mesh nodes "a" (material "skin": opacity 0.5, diffuse texture "skin.png") and "b" (material
+// "cloth", opaque) share one triangle under the plain node "group".
+std::vector<uint8_t> grouped_pod_file();
 
 }  // namespace ae::test

@@ -32,6 +32,7 @@ public:
     void invoke_script_function(int function_id, int argument) override { calls.emplace_back(function_id, argument); }
     capnp::MallocMessageBuilder* get_render_settings() override { return engine_running ? settings.get() : nullptr; }
     bool get_cull_face() override { return cull_face; }
+    PodModelCache* get_pod_model_cache() override { return engine_running ? &models : nullptr; }
 
     bool engine_running = true;
     int width = 720;
@@ -41,6 +42,7 @@ public:
     std::vector<std::pair<int, int>> calls;
     std::unique_ptr<capnp::MallocMessageBuilder> settings = make_render_settings_message();
     bool cull_face = false;
+    PodModelCache models;
 
 private:
     ComponentTraitsTable _traits;

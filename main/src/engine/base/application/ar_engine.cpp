@@ -137,7 +137,7 @@ void AREngine::reset() {
     if (_context) {
         _context->render_queue->clear();
         _context->scene_renderer->reset();
-        clear_model_cache(_context->model_cache);
+        clear_pod_model_cache(_context->model_cache);
     }
     ResourceManager::get_instance()->release_unused();
 }

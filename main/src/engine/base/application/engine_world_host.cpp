@@ -50,6 +50,10 @@ public:
         const auto& to_world = scene_side().frame.physics_world;
         return scene && to_world ? to_world(scene) : nullptr;
     }
+    PodModelCache* get_pod_model_cache() override {
+        AREngine* engine = get_ar_engine();
+        return engine ? engine->get_pod_model_cache() : nullptr;
+    }
     void invoke_kept_function(int function_id, int argument) override {
         if (LuaHandler* handler = case_lua_handler()) handler->invoke_lua_callback(function_id, "i", argument);
     }

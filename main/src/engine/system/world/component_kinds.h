@@ -13,6 +13,7 @@
 #include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/particle_component.h"
+#include "engine/system/world/pod_render_component.h"
 #include "engine/system/world/schema/entity_data.cpb.h"
 #include "engine/system/world/transform_component.h"
 
@@ -50,7 +51,7 @@ template <> struct ComponentKind<COMPONENT_BINDING> : OwnKind<BindingComponent> 
     static constexpr const char* data_name = "BindingComponentData";
 };
 // Stored worlds and scripts know this kind's record by its namespaced name.
-template <> struct ComponentKind<COMPONENT_POD_RENDER> : PlainKind<cproto::PodRenderComponentData> {
+template <> struct ComponentKind<COMPONENT_POD_RENDER> : OwnKind<PodRenderComponent> {
     static constexpr const char* name = "PodRenderComponent";
     static constexpr const char* data_name = "cproto::PodRenderComponentData";
 };

@@ -7,6 +7,7 @@
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/system/world/mesh_render_component.h"
+#include "engine/system/world/pod_render_component.h"
 
 namespace ae {
 
@@ -57,6 +58,9 @@ void Entity::set_color_factor(float r, float g, float b, float a) {
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         mesh->color_factor = {r, g, b, a};
     }
+    if (auto* pod = static_cast<PodRenderComponent*>(find_component(COMPONENT_POD_RENDER))) {
+        pod->color_factor = {r, g, b, a};
+    }
     _for_each_child([&](Entity* child) { child->set_color_factor(r, g, b, a); });
 }
 
@@ -69,6 +73,9 @@ void Entity::set_component_default_material(int kind, bool recursive) {
     if (kind != COMPONENT_MESH_RENDER) return;
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         mesh->material = std::make_shared<NyxaMaterial>();
+    }
+    if (auto* pod = static_cast<PodRenderComponent*>(find_component(COMPONENT_POD_RENDER))) {
+        pod->template_material = std::make_shared<NyxaMaterial>();
     }
     if (recursive) _for_each_child([&](Entity* child) { child->set_component_default_material(kind, true); });
 }
@@ -88,6 +95,10 @@ void Entity::_collect_bounds(Entity* start, bool local, const glm::mat4* matrix,
     const glm::mat4 w = matrix ? *matrix : (local ? glm::mat4(1.0f) : _world_matrix);
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         merge_box(box, found, transform_box(w, mesh->get_local_bounds()));
+    }
+    if (auto* pod = static_cast<PodRenderComponent*>(find_component(COMPONENT_POD_RENDER)); pod && pod->get_model()) {
+        const PodNodeBox node_box = pod->get_bounds();
+        merge_box(box, found, transform_box(w * pod->get_model_matrix(), EntityBox{node_box.centre, node_box.half_extents}));
     }
     for (Entity* child : get_children()) child->_collect_bounds(start, local, matrix, box, found);
 }

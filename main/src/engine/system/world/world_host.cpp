@@ -42,4 +42,9 @@ std::shared_ptr<ARPhysicsWorld> world_current_physics_world() {
     return host ? host->get_current_physics_world() : nullptr;
 }
 
+PodModelCache* world_pod_model_cache() {
+    WorldHost* host = get_world_host();
+    return host ? host->get_pod_model_cache() : nullptr;
+}
+
 }  // namespace ae

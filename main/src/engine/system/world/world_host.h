@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/rendering/pod/model_cache.h"
 #include "engine/system/world/component_traits_table.h"
 
 namespace capnp {
@@ -48,6 +49,8 @@ public:
     // A collision report: both body names, both point lists ("vec3") and the point count.
     virtual void invoke_collision_handler(int function_id, const std::string& name, const std::string& other_name,
                                           const ArrayData& points, const ArrayData& other_points, int count) {}
+    // The engine's cache of models read by path; null while no engine runs.
+    virtual PodModelCache* get_pod_model_cache() { return nullptr; }
 };
 
 // The installed host, or null. Installing replaces the previous one; null removes it. The caller
@@ -62,5 +65,6 @@ int world_screen_width();
 int world_screen_height();
 Scene* world_current_scene();
 std::shared_ptr<ARPhysicsWorld> world_current_physics_world();
+PodModelCache* world_pod_model_cache();
 
 }  // namespace ae

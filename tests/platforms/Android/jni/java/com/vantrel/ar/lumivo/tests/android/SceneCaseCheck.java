@@ -20,7 +20,9 @@ import javax.imageio.ImageIO;
  * The centre of each quarter of the poster lying on the ground, projected with the case's camera,
  * shows one of the poster's four colours, all four of them between the quarters; the top of the cube
  * shows the cube's colour; the badge covers the screen rectangle its margins and size give under the
- * scene's screen camera and nothing of its colour lies just outside it.
+ * scene's screen camera and nothing of its colour lies just outside it; so do the joystick's base and
+ * knob, placed by their "hudElement" settings (the knob's in parts of the base), the knob inside the
+ * base with the base's colour all around it.
  */
 public final class SceneCaseCheck {
     // Eye x, y, z and field of view of the scene file's camera node.
@@ -36,6 +38,12 @@ public final class SceneCaseCheck {
     private static final double BADGE_WIDTH = 80;
     private static final double BADGE_HEIGHT = 60;
     private static final int[] BADGE_COLOUR = {230, 40, 220};
+    // The joystick's base: its "hudElement" margins and size ratios, of the screen; its knob's, of
+    // the base.
+    private static final double[] STICK_BASE = {0.3, 0.85, 0.4, 0.225};
+    private static final double[] STICK_KNOB = {0.25, 0.25, 0.5, 0.5};
+    private static final int[] STICK_BASE_COLOUR = {30, 160, 150};
+    private static final int[] STICK_KNOB_COLOUR = {250, 250, 250};
     // Levels each channel may differ from the texel's colour (filtering at the edges stays inside).
     private static final int TOLERANCE = 12;
     // Pixels either side of a point that its colour is averaged over.
@@ -62,6 +70,7 @@ public final class SceneCaseCheck {
         check(near(colour(frame, top), CUBE_COLOUR), "the cube's top at " + where(top) + " shows the cube's colour, "
                 + text(colour(frame, top)));
         checkBadge(frame);
+        checkStick(frame);
         if (failures > 0) {
             System.err.println("SceneCaseCheck: " + failures + " check(s) failed");
             System.exit(1);
@@ -97,19 +106,56 @@ public final class SceneCaseCheck {
         // badge's centre at (margin - 0.5) screens from the middle.
         double cx = (BADGE_MARGIN_LEFT + 0.5) / 2 * width;
         double cy = (BADGE_MARGIN_TOP + 0.5) / 2 * height;
-        double hw = BADGE_WIDTH / 4;
-        double hh = BADGE_HEIGHT / 4;
+        checkRectangle(frame, "badge", new double[] {cx, cy, BADGE_WIDTH / 4, BADGE_HEIGHT / 4}, BADGE_COLOUR);
+    }
+
+    private static void checkStick(BufferedImage frame) {
+        int width = frame.getWidth();
+        int height = frame.getHeight();
+        // An element's margins place its top-left corner, its ratios size it, in the screen camera's
+        // span as for the badge; the knob's in its base.
+        double baseHalfWidth = STICK_BASE[2] * width / 4;
+        double baseHalfHeight = STICK_BASE[3] * height / 4;
+        double[] base = {(STICK_BASE[0] + 0.5) / 2 * width + baseHalfWidth,
+            (STICK_BASE[1] + 0.5) / 2 * height + baseHalfHeight, baseHalfWidth, baseHalfHeight};
+        double knobHalfWidth = STICK_KNOB[2] * base[2];
+        double knobHalfHeight = STICK_KNOB[3] * base[3];
+        double[] knob = {base[0] - base[2] + STICK_KNOB[0] * 2 * base[2] + knobHalfWidth,
+            base[1] - base[3] + STICK_KNOB[1] * 2 * base[3] + knobHalfHeight, knobHalfWidth, knobHalfHeight};
+        checkRectangle(frame, "joystick's knob", knob, STICK_KNOB_COLOUR);
+        // Between the knob's edge and the base's, on every side.
+        double gapX = (knob[2] + base[2]) / 2;
+        double gapY = (knob[3] + base[3]) / 2;
+        double[][] ring = {{knob[0] - gapX, knob[1]}, {knob[0] + gapX, knob[1]}, {knob[0], knob[1] - gapY},
+            {knob[0], knob[1] + gapY}};
+        for (double[] point : ring) {
+            check(near(colour(frame, point), STICK_BASE_COLOUR), "the joystick's base around its knob at "
+                    + where(point) + ", " + text(colour(frame, point)));
+        }
+        checkNothingAround(frame, "joystick's base", base, STICK_BASE_COLOUR);
+    }
+
+    /** The colour over a rectangle {centre x, centre y, half width, half height}, none just outside. */
+    private static void checkRectangle(BufferedImage frame, String name, double[] rectangle, int[] expected) {
         for (int sx = -1; sx <= 1; sx++) {
             for (int sy = -1; sy <= 1; sy++) {
-                double[] inside = {cx + sx * (hw - INSET), cy + sy * (hh - INSET)};
-                check(near(colour(frame, inside), BADGE_COLOUR), "the badge covers " + where(inside) + ", "
+                double[] inside = {rectangle[0] + sx * (rectangle[2] - INSET), rectangle[1] + sy * (rectangle[3] - INSET)};
+                check(near(colour(frame, inside), expected), "the " + name + " covers " + where(inside) + ", "
                         + text(colour(frame, inside)));
             }
         }
+        checkNothingAround(frame, name, rectangle, expected);
+    }
+
+    private static void checkNothingAround(BufferedImage frame, String name, double[] rectangle, int[] colour) {
+        double cx = rectangle[0];
+        double cy = rectangle[1];
+        double hw = rectangle[2];
+        double hh = rectangle[3];
         double[][] outside = {{cx - hw - INSET, cy}, {cx + hw + INSET, cy}, {cx, cy - hh - INSET}, {cx, cy + hh + INSET}};
         for (double[] point : outside) {
-            check(!near(pixel(frame, (int) Math.round(point[0]), (int) Math.round(point[1])), BADGE_COLOUR),
-                    "nothing of the badge at " + where(point));
+            check(!near(pixel(frame, (int) Math.round(point[0]), (int) Math.round(point[1])), colour),
+                    "nothing of the " + name + " at " + where(point));
         }
     }
 
