@@ -114,7 +114,7 @@ void PodRenderComponent::load_model(const MaterialOverrides* overrides, bool lig
     const std::string relative = model_path.empty()         ? ""
                                  : model_path == model_name ? model_name
                                                             : model_path + "/" + model_name;
-    if (!relative.empty() && !path_stays_in_case(relative, "model")) return;
+    if (!path_stays_in_case(relative.empty() ? model_name : relative, "model")) return;
     ResourceManager* resources = ResourceManager::get_instance();
     const std::string path = relative.empty() ? resources->make_default_path(model_name, k_model_resource_type)
                                               : resources->get_base_path() + relative;
