@@ -97,14 +97,18 @@ TEST_F(PodSetupTest, TwoNodesOfOneFileShareOneReadAndTheTreeHangsFromTheMeshNode
     EXPECT_EQ(left->get_draws().size(), 1u);
 }
 
-TEST_F(PodSetupTest, AMissingOrMeshlessFileBuildsNothingBelowTheNode) {
+TEST_F(PodSetupTest, AMissingMeshlessOrOutsideFileBuildsNothingBelowTheNode) {
     PodBytes meshless;
     meshless.version().open(1001).word(2005, 1).word(2006, 0);
     pod_node(meshless, -1, "empty");
     write_model("hollow.pod", meshless.close(1001).bytes());
+    write_model("tree.pod", grouped_pod_file());
+    LogCapture log;
     RecordingScene& scene = load_text(R"({"nodeList":[{"type":"pod","name":"ghost","meshFileName":"nowhere.pod"},
-        {"type":"pod","name":"hollow","meshFileName":"hollow.pod"}]})");
-    for (const char* name : {"ghost", "hollow"}) {
+        {"type":"pod","name":"hollow","meshFileName":"hollow.pod"},
+        {"type":"pod","name":"outside","meshFileName":"../tree.pod"}]})");
+    EXPECT_TRUE(log.contains("model path ../tree.pod leaves the case folder"));
+    for (const char* name : {"ghost", "hollow", "outside"}) {
         Entity* node = scene.find_entity_by_name(name);
         ASSERT_NE(node, nullptr) << name;
         EXPECT_TRUE(node->get_children().empty()) << name;
@@ -164,7 +168,8 @@ TEST_F(PodSetupTest, MaterialsFollowTheModelAndTheirOverrides) {
         // A "map" entry replaces the diffuse texture; other slot names are not bound.
         EXPECT_EQ(cloth.get_texture("s_texColor"), resources->find_texture(HashedName("res/texture/cloth_map.png")));
         ASSERT_NE(cloth.get_texture("s_texColor"), nullptr);
-        EXPECT_FALSE(cloth.has_texture("s_texNormal"));
+        const GpuTextureRef skin_file = resources->find_texture(HashedName("res/texture/skin.png"));
+        for (const MaterialTextureSlot& slot : cloth.get_textures()) EXPECT_NE(slot.texture, skin_file) << slot.sampler;
         // Without an entry of its own a material is unlit.
         EXPECT_EQ(skin.get_shading_model(), 0);
         EXPECT_EQ(skin.defines.at(k_lighting), HashedName("NYXA_LIGHTING_NONE"));

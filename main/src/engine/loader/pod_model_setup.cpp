@@ -105,7 +105,8 @@ std::string folder_of(const std::string& path) {
 Entity* create_pod_model_entity(const NodeInitialData& node, const std::string& model_file,
                                 const std::string& entity_name, const MaterialOverrides& overrides) {
     PodModelCache* cache = world_pod_model_cache();
-    if (!cache || (!node._mesh_file_name.empty() && !path_stays_in_case(node._mesh_file_name, "model"))) return nullptr;
+    if (!cache || model_file.empty()) return nullptr;
+    if (!node._mesh_file_name.empty() && !path_stays_in_case(node._mesh_file_name, "model")) return nullptr;
     ResourceManager* resources = ResourceManager::get_instance();
     const std::string path = node._mesh_file_name.empty()
                                  ? resources->make_default_path(model_file, k_model_resource_type)

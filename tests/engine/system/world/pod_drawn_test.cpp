@@ -13,7 +13,7 @@
 namespace ae::test {
 namespace {
 
-// Two frames a second apart. The card, 400 units square, moves from x = -800 to x = 800; the bar
+// Two frames a second apart. The card, 400 units square (not interleaved), moves from x = -800 to x = 800; the bar
 // runs from x = 0 to 800, 100 high, its outer half on a bone at x = 400 that turns a quarter about
 // z at frame 1 (to point down).
 std::vector<uint8_t> moving_model() {
@@ -21,6 +21,9 @@ std::vector<uint8_t> moving_model() {
     pod.version().open(1001).word(2004, 2).word(2005, 4).word(2006, 2).word(2009, 2).word(2017, 1);
     pod.open(2012).word(6000, 4);
     pod_faces(pod, 3, {0, 1, 2, 0, 2, 3});
+    // Texture coordinates and positions in blocks of their own, the positions second: each block
+    // is drawn as a stream of its own.
+    pod_attribute(pod, 6010, 1, 2, 8, pod_float_bytes({0, 0, 1, 0, 1, 1, 0, 1}));
     pod_attribute(pod, 6006, 1, 3, 12,
                   pod_float_bytes({-200, -200, 0, 200, -200, 0, 200, 200, 0, -200, 200, 0}));
     pod.close(2012);

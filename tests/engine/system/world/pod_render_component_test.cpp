@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/rendering/direct-gl/material.h"
 #include "engine/rendering/pod/pod_model.h"
 #include "engine/rendering/render/nyxa_material.h"
@@ -230,6 +232,29 @@ TEST_F(PodRenderTest, ClipsPhysicsAndPositionsReadTheNode) {
     EXPECT_EQ(rigid->get_positions(), (std::vector<std::array<float, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     PodRenderComponent* bone = pod("animated.pod", "bone0");
     EXPECT_FALSE(bone->get_physics_mesh(mesh));
+}
+
+TEST_F(PodRenderTest, AttributesInBlocksOfTheirOwnAreStreamsOfTheirOwn) {
+    // Normals stored before positions, each in a block of its own: the positions are block 1.
+    PodBytes file;
+    file.version().open(1001).word(2004, 1).word(2005, 1).word(2006, 1);
+    file.open(2012).word(6000, 3);
+    pod_faces(file, 3, {0, 1, 2});
+    pod_attribute(file, 6007, 1, 3, 12, pod_float_bytes({0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    pod_attribute(file, 6006, 1, 3, 12, pod_float_bytes({5, 0, 0, 6, 0, 0, 5, 1, 0}));
+    file.close(2012);
+    pod_node(file, 0, "split");
+    write("res/model/split.pod", file.close(1001).bytes());
+    PodRenderComponent* split = pod("split.pod", "split");
+    ASSERT_EQ(split->get_draws().size(), 1u);
+    EXPECT_EQ(split->get_draws()[0].mesh->vertex_buffers.size(), 2u);
+    PodPhysicsMesh mesh;
+    ASSERT_TRUE(split->get_physics_mesh(mesh));
+    float first[3];
+    std::memcpy(first, mesh.vertex_data, sizeof(first));
+    EXPECT_EQ(first[0], 5.0f);
+    EXPECT_EQ(mesh.vertex_data_size, 36u);
+    EXPECT_EQ(split->get_bounds().centre, glm::vec3(5.5f, 0.5f, 0.0f));
 }
 
 TEST_F(PodRenderTest, EntityColourAndDefaultMaterialReachTheComponent) {

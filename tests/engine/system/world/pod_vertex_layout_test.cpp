@@ -67,7 +67,7 @@ TEST(PodVertexLayout, AttributesByOffsetSpanTheWholeStride) {
         pvr::assets::PODMesh mesh;
         mesh.add_data_block(std::vector<uint8_t>(c.stride), c.stride);
         for (const AttributeSpec& a : c.attributes) mesh.add_vertex_attribute(a.semantic, a.data_type, a.width, a.offset, 0, false);
-        const gfx::VertexLayout layout = pod_vertex_layout(mesh);
+        const gfx::VertexLayout layout = pod_vertex_layout(mesh, 0);
         EXPECT_EQ(layout.stride(), c.stride);
         for (const Expected& e : c.expected) {
             SCOPED_TRACE(gfx::attrib_name(e.attrib));
@@ -83,12 +83,30 @@ TEST(PodVertexLayout, AttributesByOffsetSpanTheWholeStride) {
 
 TEST(PodVertexLayout, NothingReadableGivesAnEmptyLayout) {
     pvr::assets::PODMesh no_block;
-    EXPECT_TRUE(pod_vertex_layout(no_block).empty());
+    EXPECT_TRUE(pod_vertex_layout(no_block, 0).empty());
     pvr::assets::PODMesh unnamed;
     unnamed.add_data_block(std::vector<uint8_t>(8), 8);
     unnamed.add_vertex_attribute("CUSTOM", 1, 2, 0, 0, false);
-    EXPECT_TRUE(pod_vertex_layout(unnamed).empty());
-    EXPECT_EQ(pod_vertex_layout(unnamed).stride(), 0);
+    EXPECT_TRUE(pod_vertex_layout(unnamed, 0).empty());
+    EXPECT_EQ(pod_vertex_layout(unnamed, 0).stride(), 0);
+}
+
+TEST(PodVertexLayout, EachDataBlockLaysOutItsOwnAttributes) {
+    // Attributes stored one block each, as a file that does not interleave them holds them.
+    pvr::assets::PODMesh mesh;
+    mesh.add_data_block(std::vector<uint8_t>(24), 12);
+    mesh.add_data_block(std::vector<uint8_t>(16), 8);
+    mesh.add_vertex_attribute("NORMAL", 1, 3, 0, 0, false);
+    mesh.add_vertex_attribute("UV0", 1, 2, 0, 1, false);
+    const gfx::VertexLayout normals = pod_vertex_layout(mesh, 0);
+    const gfx::VertexLayout uvs = pod_vertex_layout(mesh, 1);
+    EXPECT_TRUE(normals.has(Attrib::Normal));
+    EXPECT_FALSE(normals.has(Attrib::TexCoord0));
+    EXPECT_EQ(normals.stride(), 12);
+    EXPECT_TRUE(uvs.has(Attrib::TexCoord0));
+    EXPECT_FALSE(uvs.has(Attrib::Normal));
+    EXPECT_EQ(uvs.stride(), 8);
+    EXPECT_TRUE(pod_vertex_layout(mesh, 2).empty());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ void PodRenderComponent::load_model(const MaterialOverrides* overrides, bool lig
     const std::string relative = model_path.empty()         ? ""
                                  : model_path == model_name ? model_name
                                                             : model_path + "/" + model_name;
-    if (!relative.empty() && !path_stays_in_case(relative, "model")) return;
+    if (!path_stays_in_case(relative.empty() ? model_name : relative, "model")) return;
     ResourceManager* resources = ResourceManager::get_instance();
     const std::string path = relative.empty() ? resources->make_default_path(model_name, k_model_resource_type)
                                               : resources->get_base_path() + relative;
@@ -148,12 +148,14 @@ void PodRenderComponent::build_node(const PODMesh& mesh, uint32_t node, const Ma
     auto device_mesh = std::make_shared<NyxaMesh>();
     const pvr::assets::PODVertexAttribute* weights = mesh.find_vertex_attribute("BONEWEIGHT");
     device_mesh->bones_per_vertex = weights ? weights->width : 1;
-    const gfx::VertexLayout layout = pod_vertex_layout(mesh);
+    // Each data block is a vertex stream of its own, so attributes stored one block each (not
+    // interleaved) are drawn as well. The reader has checked that every block covers every vertex.
     const auto& blocks = mesh.get_data_blocks();
-    // The reader has checked that the first block covers every vertex.
-    if (!blocks.empty() && mesh.num_vertices && !layout.empty()) {
-        const uint64_t size = uint64_t(mesh.num_vertices) * blocks[0].stride;
-        device_mesh->add_vertex_buffer(gfx::copy(blocks[0].bytes.data(), uint32_t(size)), layout, false,
+    for (uint32_t block = 0; mesh.num_vertices && block < blocks.size(); ++block) {
+        const gfx::VertexLayout layout = pod_vertex_layout(mesh, block);
+        if (layout.empty()) continue;
+        const uint64_t size = uint64_t(mesh.num_vertices) * blocks[block].stride;
+        device_mesh->add_vertex_buffer(gfx::copy(blocks[block].bytes.data(), uint32_t(size)), layout, false,
                                        mesh.num_vertices, 0);
     }
     const size_t index_count = std::min(size_t(mesh.num_faces) * 3, mesh.get_index_count());
@@ -234,6 +236,7 @@ void PodRenderComponent::submit_draws() {
     const std::vector<glm::mat4>& bones = _pose.get_bone_matrices();
     if (bones.empty()) return;
     const bool skinned = _mesh && _mesh->is_skinned;
+    const EntityBox box = entity->calculate_bounds(false);
     int previous_bones_per_vertex = -1;
     bool first = true;
     for (const PodDraw& draw : _draws) {
@@ -260,7 +263,6 @@ void PodRenderComponent::submit_draws() {
             entry.model = entity->get_world_matrix() * bones[0];
             entry.plain = !first;
         }
-        const EntityBox& box = entity->calculate_bounds(false);
         entry.box_center = box.center;
         entry.box_half_extents = box.half_extents;
         queue->add_mesh_draw(std::move(entry));
@@ -344,10 +346,13 @@ void PodRenderComponent::collect_vertex_positions() {
 }
 
 bool PodRenderComponent::get_physics_mesh(PodPhysicsMesh& mesh) const {
-    if (!_mesh || _mesh->get_data_blocks().empty()) return false;
-    const pvr::assets::PODDataBlock& block = _mesh->get_data_blocks()[0];
-    mesh.vertex_data = block.bytes.data();
-    mesh.vertex_data_size = block.bytes.size();
+    const pvr::assets::PODVertexAttribute* position = _mesh ? _mesh->find_vertex_attribute("POSITION") : nullptr;
+    if (!position || position->data_block >= _mesh->get_data_blocks().size()) return false;
+    // Physics reads each vertex's position at its start: the view begins at the position's offset.
+    const pvr::assets::PODDataBlock& block = _mesh->get_data_blocks()[position->data_block];
+    if (position->offset > block.bytes.size()) return false;
+    mesh.vertex_data = block.bytes.data() + position->offset;
+    mesh.vertex_data_size = block.bytes.size() - position->offset;
     mesh.stride = block.stride;
     mesh.vertex_count = _mesh->num_vertices;
     mesh.face_count = _mesh->num_faces;

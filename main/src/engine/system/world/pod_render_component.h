@@ -97,8 +97,6 @@ public:
     std::shared_ptr<NyxaMaterial> template_material;
     // Written by the entity's colour; the draws keep their own colour white.
     std::array<float, 4> color_factor{1, 1, 1, 1};
-    // Handed to the GL materials this component makes.
-    bool gl_material_flag = true;
 
 private:
     void build_node(const pvr::assets::PODMesh& mesh, uint32_t node, const MaterialOverrides* overrides, bool lights,

@@ -69,14 +69,14 @@ void skip(gfx::VertexLayout& layout, uint32_t bytes) {
 
 }  // namespace
 
-gfx::VertexLayout pod_vertex_layout(const pvr::assets::PODMesh& mesh) {
+gfx::VertexLayout pod_vertex_layout(const pvr::assets::PODMesh& mesh, uint32_t block) {
     gfx::VertexLayout layout;
     layout.begin();
-    if (mesh.get_data_blocks().empty()) return layout;
-    const uint32_t stride = mesh.get_data_blocks()[0].stride;
+    if (block >= mesh.get_data_blocks().size()) return layout;
+    const uint32_t stride = mesh.get_data_blocks()[block].stride;
     std::vector<const PODVertexAttribute*> attributes;
     for (const PODVertexAttribute& attribute : mesh.get_vertex_attributes()) {
-        if (attribute.data_block == 0) attributes.push_back(&attribute);
+        if (attribute.data_block == block) attributes.push_back(&attribute);
     }
     std::sort(attributes.begin(), attributes.end(),
               [](const PODVertexAttribute* a, const PODVertexAttribute* b) { return a->offset < b->offset; });

@@ -44,6 +44,8 @@ public final class RenderDemo {
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
+    /** The case whose model the demo poses at frame n of its (looping) animation in frame n. */
+    private static final String MODEL_CASE = "model";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -54,6 +56,8 @@ public final class RenderDemo {
     private int height = 640;
     private boolean cubeShadow = true;
     private int physicsDebugMode = PhysicsDebugWorld.WIREFRAME;
+    /** The renderer to pose the model case's model through while it plays; null in other cases. */
+    private LMVRenderer posedRenderer;
 
     private RenderDemo() {}
 
@@ -245,9 +249,22 @@ public final class RenderDemo {
                 return false;
             }
         }
+        posedRenderer = caseFolder.getName().equals(MODEL_CASE) ? renderer : null;
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
         pipeline.stopReading();
         return written == frames;
+    }
+
+    /** In the model case, poses its model at the frame's own number before the frame is drawn. */
+    private void poseModel(int frame) {
+        if (posedRenderer == null) {
+            return;
+        }
+        int[] posed = new int[1];
+        posedRenderer.nativeRunSyncOnRenderContext(() -> posed[0] = ModelWorld.showFrame(frame));
+        if (frame == 0) {
+            System.out.println("posing " + posed[0] + " model node(s) at each frame's number");
+        }
     }
 
     /**
@@ -265,6 +282,7 @@ public final class RenderDemo {
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
                 faces.feed(source.frame(frame, pixels));
+                poseModel(frame);
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 String progress = "frame " + (frame + 1) + "/" + frames + " (pts " + pts + "): ";

@@ -167,51 +167,22 @@ public final class SceneCaseCheck {
     }
 
     private static boolean near(int[] found, int[] expected) {
-        for (int c = 0; c < 3; c++) {
-            if (Math.abs(found[c] - expected[c]) > TOLERANCE) {
-                return false;
-            }
-        }
-        return true;
+        return FramePixels.near(found, expected, TOLERANCE);
     }
 
-    /** Mean red, green and blue over a small square around the point, rows top first. */
     private static int[] colour(BufferedImage frame, double[] point) {
-        int cx = (int) Math.round(point[0]);
-        int cy = (int) Math.round(point[1]);
-        long[] sum = new long[3];
-        int count = 0;
-        for (int y = cy - WINDOW; y <= cy + WINDOW; y++) {
-            for (int x = cx - WINDOW; x <= cx + WINDOW; x++) {
-                if (x < 0 || y < 0 || x >= frame.getWidth() || y >= frame.getHeight()) {
-                    continue;
-                }
-                int[] p = pixel(frame, x, y);
-                for (int c = 0; c < 3; c++) {
-                    sum[c] += p[c];
-                }
-                count++;
-            }
-        }
-        if (count == 0) {
-            return new int[] {-1000, -1000, -1000};
-        }
-        return new int[] {(int) (sum[0] / count), (int) (sum[1] / count), (int) (sum[2] / count)};
+        return FramePixels.colour(frame, point, WINDOW);
     }
 
     private static int[] pixel(BufferedImage frame, int x, int y) {
-        if (x < 0 || y < 0 || x >= frame.getWidth() || y >= frame.getHeight()) {
-            return new int[] {-1000, -1000, -1000};
-        }
-        int rgb = frame.getRGB(x, y);
-        return new int[] {(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff};
+        return FramePixels.pixel(frame, x, y);
     }
 
     private static String where(double[] pixel) {
-        return String.format("(%.0f, %.0f)", pixel[0], pixel[1]);
+        return FramePixels.where(pixel);
     }
 
     private static String text(int[] rgb) {
-        return "(" + rgb[0] + ", " + rgb[1] + ", " + rgb[2] + ")";
+        return FramePixels.text(rgb);
     }
 }
