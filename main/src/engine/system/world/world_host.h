@@ -48,6 +48,12 @@ public:
     // A collision report: both body names, both point lists ("vec3") and the point count.
     virtual void invoke_collision_handler(int function_id, const std::string& name, const std::string& other_name,
                                           const ArrayData& points, const ArrayData& other_points, int count) {}
+    // Gesture handling: a script handle (an entity's handler table) and a kept function (a node's
+    // interaction handler), each called with no arguments; nothing without a script VM.
+    virtual void call_script_handle(int function_id) {}
+    virtual void call_kept_function(int function_id) {}
+    // Asks the current application to place its current scene again (a double click).
+    virtual void relocate_current_scene() {}
 };
 
 // The installed host, or null. Installing replaces the previous one; null removes it. The caller
