@@ -16,6 +16,11 @@ GestureTest::GestureTest() : _previous(get_world_host()) {
     set_world_host(&host);
     host.width = 1000;
     host.height = 1000;
+    fresh_scene();
+}
+
+void GestureTest::fresh_scene() {
+    host.scene = nullptr;
     scene = std::make_unique<ARScene>();
     host.scene = scene.get();
     camera = scene->create_default_camera();

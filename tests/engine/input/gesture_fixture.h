@@ -34,11 +34,14 @@ public:
     int relocations = 0;
 };
 
+// Public, so that tables of cases can play on it.
 class GestureTest : public ::testing::Test {
-protected:
+public:
     GestureTest();
     ~GestureTest() override;
 
+    // A new, empty scene in place of the present one, its camera looking down from (0, 1000, 0).
+    void fresh_scene();
     void look(const glm::vec3& eye, const glm::vec3& center, const glm::vec3& up, float far = 5000.0f);
     // A touchable entity at `position` drawn by a box of those half extents.
     Entity* add_box(const std::string& name, const glm::vec3& position, const glm::vec3& half_extents);
