@@ -392,7 +392,9 @@ bool GestureController::_pick_target(const GestureEvent& event) {
     hits.sort_by_distance();
     if (hits.entries.empty()) return false;
     for (const HitEntry& entry : hits.entries) {
-        if (static_cast<int>(entry.entity->get_touch_zone_radius()) > 0) {
+        // A radius whose whole part is above 0, asked without a conversion: the radius comes from
+        // the case and may be any float.
+        if (entry.entity->get_touch_zone_radius() >= 1.0f) {
             _target = hits.entries.front().entity->get_weak_ptr();
             break;
         }
