@@ -81,6 +81,16 @@ TEST_F(GestureControllerTest, EdgeCases) {
          },
          {"root_entity:model_move"},
          ""},
+        {"with continuous interaction off a mapped scroll moves nothing",
+         [](GestureControllerTest& t) {
+             t.map("gesture_scroll-interaction_plane_move");
+             t.controller().set_property_bool("default_continuous_interaction_enabled", false);
+             EXPECT_FALSE(t.controller().get_property_bool("default_continuous_interaction_enabled"));
+             t.scroll({500, 600});
+             EXPECT_EQ(position_of(*t.scene->get_root_entity()), vec3(0));
+         },
+         {},
+         ""},
         {"refused mappings change nothing",
          [](GestureControllerTest& t) {
              t.map("gesture_two_finger_pinch-interaction_plane_move");
