@@ -18,6 +18,12 @@ struct SentMessage {
     MapData data;
 };
 
+struct InteractionFinish {
+    float x;
+    float y;
+    float distance;
+};
+
 struct VideoFrameRequest {
     std::string id;
     int texture;
@@ -42,7 +48,9 @@ public:
         if (on_video_frame) on_video_frame(video_frames.back());
     }
     void update_webview_frame(int, int) override {}
-    void on_interaction_finish(float, float, float) override {}
+    void on_interaction_finish(float x, float y, float distance) override {
+        interaction_finishes.push_back({x, y, distance});
+    }
     void execute_on_gl_resload_thread(std::shared_ptr<Runnable> runnable) override { run(runnable); }
     void execute_on_gl_main_thread(std::shared_ptr<Runnable> runnable) override { run(runnable); }
 
@@ -62,6 +70,7 @@ public:
 
     std::vector<SentMessage> sent;
     std::vector<VideoFrameRequest> video_frames;
+    std::vector<InteractionFinish> interaction_finishes;
     // Runs for each video frame request, as the platform fills the texture.
     std::function<void(const VideoFrameRequest&)> on_video_frame;
 

@@ -1,7 +1,9 @@
 #include "engine/input/input_controller.h"
 
 #include "engine/input/button.h"
+#include "engine/input/gesture_controller.h"
 #include "engine/input/joystick.h"
+#include "engine/input/ray_caster.h"
 
 namespace ae {
 
@@ -17,17 +19,35 @@ T* find_by_name(const std::vector<std::unique_ptr<T>>& list, const std::string& 
 
 }  // namespace
 
-InputController::InputController() = default;
+InputController::InputController(Scene* scene) : _scene(scene) {}
 
 InputController::~InputController() = default;
 
-// Nothing in the scene reacts to input yet; the counts show what reached it.
+// Touch handling of the scene comes with the touch controller; until then touches are counted.
 void InputController::on_touch(const TouchEvent* event) {
     if (event) ++_touch_count;
 }
 
 void InputController::on_gesture(const GestureEvent* event) {
-    if (event) ++_gesture_count;
+    if (!event) return;
+    ++_gesture_count;
+    get_gesture_controller()->on_gesture(event);
+}
+
+GestureController* InputController::get_gesture_controller() {
+    _make_objects();
+    return _gesture_controller.get();
+}
+
+RayCaster* InputController::get_ray_caster() {
+    _make_objects();
+    return _ray_caster.get();
+}
+
+void InputController::_make_objects() {
+    if (_gesture_controller) return;
+    _ray_caster = std::make_unique<RayCaster>(_scene);
+    _gesture_controller = std::make_unique<GestureController>(_scene, _ray_caster.get());
 }
 
 void InputController::add_joystick(std::unique_ptr<Joystick> joystick) {

@@ -25,4 +25,9 @@ int script_node_handler(const ARNode* node, const std::string& event) {
     return node && hook.interaction_handler ? hook.interaction_handler(node, event) : -1;
 }
 
+Entity* script_node_entity(const ARNode* node) {
+    const ScriptNodeHook& hook = slot();
+    return node && hook.node_entity ? hook.node_entity(node) : nullptr;
+}
+
 }  // namespace ae

@@ -9,6 +9,7 @@
 namespace ae {
 
 class ARNode;
+class Entity;
 class Scene;
 
 struct ScriptNodeHook {
@@ -16,6 +17,8 @@ struct ScriptNodeHook {
     std::function<ARNode*(Scene*, const std::string&)> node_with_name;
     // The script function the node keeps for the interaction event, -1 when none.
     std::function<int(const ARNode*, const std::string&)> interaction_handler;
+    // The node's entity while it lives, else null.
+    std::function<Entity*(const ARNode*)> node_entity;
 };
 
 void install_script_node_hook(ScriptNodeHook hook);
@@ -24,5 +27,7 @@ void install_script_node_hook(ScriptNodeHook hook);
 ARNode* script_node_with_name(Scene* scene, const std::string& name);
 // -1 without a node or an installed hook.
 int script_node_handler(const ARNode* node, const std::string& event);
+// Null without a node, a live entity or an installed hook.
+Entity* script_node_entity(const ARNode* node);
 
 }  // namespace ae

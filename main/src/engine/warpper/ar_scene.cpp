@@ -1,7 +1,9 @@
 #include "engine/warpper/ar_scene.h"
 
 #include "engine/base/application/ar_application.h"
+#include "engine/base/application/ar_application_controller.h"
 #include "engine/base/application/ar_engine.h"
+#include "engine/input/gesture_controller.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/luavm/lua_handler.h"
@@ -149,6 +151,10 @@ void add_loaded_scene(ARBaseApplication& app, const std::string& file, const std
     scene->set_scene_name(name);
     app.add_scene(name, scene);
     scene->set_loader(std::move(loader));
+    // The platform's interaction configuration, read once the scene is built.
+    if (ARApplicationController* controller = ARApplicationController::peek_instance()) {
+        scene->get_input_controller()->get_gesture_controller()->load_interaction_config(&controller->environment);
+    }
 }
 
 }  // namespace

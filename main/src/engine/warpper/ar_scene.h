@@ -146,7 +146,7 @@ private:
     std::shared_ptr<SceneLoader> _loader;
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
-    InputController _input_controller;
+    InputController _input_controller{this};
     SceneNodes _nodes;
     int _last_update_step = -1;
     int _last_post_update_step = -1;

@@ -18,6 +18,7 @@ namespace {
     hook.interaction_handler = [](const ARNode* node, const std::string& event) {
         return node->get_interaction_event_handler(event);
     };
+    hook.node_entity = [](const ARNode* node) { return node->get_entity(); };
     install_script_node_hook(std::move(hook));
     return true;
 }();

@@ -4,6 +4,7 @@
 // already see the screen size; the parts that need the engine answer null until it runs.
 #include "engine/base/application/application.h"
 #include "engine/base/application/ar_application_controller.h"
+#include "engine/base/application/ar_base_application.h"
 #include "engine/base/application/ar_engine.h"
 #include "engine/base/application/scene_side.h"
 #include "engine/base/luavm/lua_handler.h"
@@ -63,6 +64,18 @@ public:
             handler->invoke_lua_callback(function_id, "ssaai", name.c_str(), other_name.c_str(), &points, &other_points,
                                          count);
         }
+    }
+
+    void call_script_handle(int function_id) override {
+        if (LuaHandler* handler = case_lua_handler()) handler->invoke_handle(function_id);
+    }
+    void call_kept_function(int function_id) override {
+        if (LuaHandler* handler = case_lua_handler()) handler->invoke_lua_callback(function_id, nullptr);
+    }
+    void relocate_current_scene() override {
+        ARApplicationController* controller = ARApplicationController::peek_instance();
+        ARBaseApplication* application = controller ? controller->get_current_application() : nullptr;
+        if (application) application->relocate_current_scene();
     }
 
 private:

@@ -39,7 +39,14 @@ enum GestureCategory : int {
     GESTURE_CATEGORY_DISCRETE = 2,
 };
 
-// One finger of a gesture. `p` and `q` are carried exactly as the platform passed them.
+enum GesturePhase : int {
+    GESTURE_PHASE_BEGIN = 1,
+    GESTURE_PHASE_MOVE = 2,
+    GESTURE_PHASE_END = 3,
+};
+
+// One finger of a gesture. `p` and `q` are carried exactly as the platform passed them: the
+// finger's movement in pixels since the previous event.
 struct GestureTouchPoint {
     int id;
     float x;
@@ -66,6 +73,10 @@ public:
     int get_finger_count() const { return _finger_count; }
     bool get_flag() const { return _flag; }
     const std::vector<GestureTouchPoint>& get_touch_points() const { return _touch_points; }
+    // Where the event falls in a continuous gesture (GesturePhase); the gesture controller writes
+    // it, 0 until then.
+    int get_phase() const { return _phase; }
+    void set_phase(int phase) { _phase = phase; }
 
     // The fields scripts read.
     std::string type;
@@ -79,6 +90,7 @@ private:
     int _swipe_direction = SWIPE_NONE;
     int _finger_count = 0;
     bool _flag = false;
+    int _phase = 0;
     std::vector<GestureTouchPoint> _touch_points;
 };
 

@@ -66,6 +66,11 @@ void Entity::set_event_handler(int event_id, int function_id) {
     _refresh_walks();
 }
 
+int Entity::get_event_handler(int event_id) const {
+    const auto handler = _event_handlers.find(event_id);
+    return handler == _event_handlers.end() ? -1 : handler->second;
+}
+
 // A frame longer than an hour is a stalled clock, not a step to replay; a rate of 0, below 0 or
 // not finite steps nothing rather than reaching the int conversion undefined.
 int frame_milliseconds(float rate) {

@@ -122,6 +122,8 @@ public:
     void set_late_update_callback(Callback callback);
     // Script handlers by event id; -1 stands for none.
     void set_event_handler(int event_id, int function_id);
+    // -1 when none is set.
+    int get_event_handler(int event_id) const;
 
     // Weak references for script objects: expire once the entity is marked removed.
     std::weak_ptr<Entity> get_weak_ptr();

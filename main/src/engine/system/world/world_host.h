@@ -51,6 +51,12 @@ public:
                                           const ArrayData& points, const ArrayData& other_points, int count) {}
     // The engine's cache of models read by path; null while no engine runs.
     virtual PodModelCache* get_pod_model_cache() { return nullptr; }
+    // Gesture handling: a script handle (an entity's handler table) and a kept function (a node's
+    // interaction handler), each called with no arguments; nothing without a script VM.
+    virtual void call_script_handle(int function_id) {}
+    virtual void call_kept_function(int function_id) {}
+    // Asks the current application to place its current scene again (a double click).
+    virtual void relocate_current_scene() {}
 };
 
 // The installed host, or null. Installing replaces the previous one; null removes it. The caller

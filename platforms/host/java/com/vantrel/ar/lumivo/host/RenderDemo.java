@@ -5,6 +5,7 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -32,6 +33,9 @@ import javax.imageio.ImageIO;
  * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
+ * For the drag case the demo plays the platform's gestures after the second frame
+ * ({@link DragGestures}). Every bridge message received is also written, one a line, to
+ * bridge_messages.txt in the output folder.
  */
 public final class RenderDemo {
     /** The application's own script, run before any content loads. */
@@ -218,15 +222,23 @@ public final class RenderDemo {
         renderer.nativeContextDestroy();
 
         System.out.println("bridge messages received:");
+        List<String> lines = new ArrayList<>();
         for (CaseSession.Message message : session.received()) {
             System.out.println("  " + message);
+            lines.add(message.toString());
         }
+        // For checks of what the platform was told, in order.
+        Files.write(Path.of(out, "bridge_messages.txt"), lines);
         return played ? 0 : 1;
     }
 
     /** Loads one case and plays its frames; false when it did not load or a frame did not come back. */
     private boolean playCase(CaseSession session, LMVRenderer renderer, DemoPipeline pipeline, File caseFolder,
             DemoInput source, File folder) throws IOException, InterruptedException {
+        boolean drag = caseFolder.getName().equals(DragGestures.CASE);
+        if (drag) {
+            DragGestures.configure();
+        }
         List<String> filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
         if (filters == null) {
             return false;
@@ -250,7 +262,8 @@ public final class RenderDemo {
             }
         }
         posedRenderer = caseFolder.getName().equals(MODEL_CASE) ? renderer : null;
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
+        Runnable user = drag ? () -> DragGestures.play(source.width, source.height) : () -> {};
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, user);
         pipeline.stopReading();
         return written == frames;
     }
@@ -269,9 +282,12 @@ public final class RenderDemo {
 
     /**
      * Renders the frames through the pipeline into PNG files, each with its face handed over first,
-     * and the last frame's input beside its output; the number of frames written.
+     * and the last frame's input beside its output; the number of frames written. What a user does
+     * on the case runs once the second frame is out: the first is drawn before the case's textures
+     * have arrived.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder) throws IOException {
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, Runnable user)
+            throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
         FrameFiles files = new FrameFiles(folder, source.width, source.height);
@@ -292,6 +308,9 @@ public final class RenderDemo {
                 }
                 System.out.println(progress + "wrote " + files.writeFrame(frame, result).getPath());
                 written++;
+                if (frame == 1) {
+                    user.run();
+                }
             }
         }
         double seconds = (System.nanoTime() - started) / 1e9;

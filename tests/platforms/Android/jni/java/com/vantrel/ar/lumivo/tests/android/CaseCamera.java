@@ -1,5 +1,7 @@
 package com.vantrel.ar.lumivo.tests.android;
 
+import com.vantrel.ar.lumivo.host.CaseProjection;
+
 /**
  * Where world points land in a frame drawn by a case's camera: the view looking from the eye at the
  * origin, up +y, and the perspective of its vertical field of view over the frame's aspect.
@@ -12,29 +14,12 @@ final class CaseCamera {
      * of view in degrees, as the host's world builders take it.
      */
     static double[] project(float[] camera, float[] p, int width, int height) {
-        double[] eye = {camera[0], camera[1], camera[2]};
-        double[] forward = normalize(new double[] {-eye[0], -eye[1], -eye[2]});
-        double[] side = normalize(cross(forward, new double[] {0, 1, 0}));
-        double[] up = cross(side, forward);
-        double[] v = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-        double depth = dot(v, forward);
-        double f = Math.tan(Math.toRadians(camera[3]) / 2);
-        double aspect = (double) width / height;
-        double ndcX = dot(v, side) / (depth * f * aspect);
-        double ndcY = dot(v, up) / (depth * f);
-        return new double[] {(ndcX + 1) / 2 * width, (1 - ndcY) / 2 * height};
+        return CaseProjection.project(widen(camera), widen(p), width, height);
     }
 
-    static double dot(double[] a, double[] b) {
-        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    }
-
-    static double[] cross(double[] a, double[] b) {
-        return new double[] {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    }
-
-    static double[] normalize(double[] a) {
-        double length = Math.sqrt(dot(a, a));
-        return new double[] {a[0] / length, a[1] / length, a[2] / length};
+    private static double[] widen(float[] values) {
+        double[] out = new double[values.length];
+        for (int i = 0; i < values.length; i++) out[i] = values[i];
+        return out;
     }
 }

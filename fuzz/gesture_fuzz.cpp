@@ -1,0 +1,163 @@
+// Plays arbitrary input on a scene's gesture controller: the bytes become the platform's
+// interaction configuration tree, mapping strings, model settings and a stream of gesture events of
+// any kind (fingers anywhere, NaN and huge coordinates and movements included), with entities
+// removed between events. Nothing may crash, leak or trip the sanitizers.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/base/bridge/map_data.h"
+#include "engine/base/data/gesture_event.h"
+#include "engine/base/math/ar_vec2.h"
+#include "engine/base/math/ar_vec4.h"
+#include "engine/input/gesture_controller.h"
+#include "engine/input/input_controller.h"
+#include "engine/log/constants.h"
+#include "engine/system/world/entity.h"
+#include "engine/system/world/standalone_world_host.h"
+#include "engine/warpper/ar_scene.h"
+
+namespace {
+
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+    bool empty() const { return _at >= _size; }
+    uint8_t byte() { return empty() ? 0 : _data[_at++]; }
+    bool flag() { return byte() & 1; }
+    int small_int() { return static_cast<int8_t>(byte()); }
+    // Raw bits: any float, NaN and infinities included.
+    float any_float() {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits = (bits << 8) | byte();
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+    std::string text() {
+        const size_t length = byte() % 48;
+        std::string out;
+        for (size_t i = 0; i < length && !empty(); ++i) out.push_back(static_cast<char>(byte()));
+        return out;
+    }
+    // One of the names the configuration knows, or a text of the input's own.
+    std::string name(const std::vector<const char*>& known) {
+        const uint8_t pick = byte();
+        return pick < known.size() ? known[pick] : text();
+    }
+
+private:
+    const uint8_t* _data;
+    size_t _size;
+    size_t _at = 0;
+};
+
+const std::vector<const char*> k_gestures = {"gesture_scroll", "gesture_single_finger_scroll",
+                                             "gesture_two_finger_scroll", "gesture_two_finger_pinch",
+                                             "gesture_two_finger_unpinch", "gesture_swipe"};
+const std::vector<const char*> k_interactions = {"interaction_none", "interaction_plane_move",
+                                                 "interaction_space_move", "interaction_rotate",
+                                                 "interaction_scale_up", "interaction_scale_down"};
+
+// A value under the key of one of the kinds the reader might meet.
+void put_any(ae::MapData& map, const std::string& key, Bytes& in) {
+    switch (in.byte() % 4) {
+        case 0: map.put_int(key, in.small_int()); break;
+        case 1: map.put_float(key, in.any_float()); break;
+        case 2: map.put_string(key, in.name(k_interactions)); break;
+        default: break;
+    }
+}
+
+ae::MapData configuration(Bytes& in) {
+    ae::MapData mapping;
+    for (const char* gesture : k_gestures) put_any(mapping, gesture, in);
+    ae::MapData plane;
+    for (const char* key : {"limit_radius", "radius_min", "radius_max", "limit_step_length", "step_length",
+                            "limit_far_frustum", "move_leave_callback"}) {
+        put_any(plane, key, in);
+    }
+    ae::MapData space;
+    put_any(space, "limit_radius_invariant", in);
+    ae::MapData scale;
+    put_any(scale, "limit_distance_factor", in);
+    ae::MapData info;
+    if (in.flag()) info.put_map_data("continuous_mapping", mapping);
+    if (in.flag()) info.put_map_data("plane_move_config", plane);
+    if (in.flag()) info.put_map_data("space_move_config", space);
+    if (in.flag()) info.put_map_data("scale_config", scale);
+    ae::MapData environment;
+    if (in.flag()) environment.put_map_data("interactioninfo", info);
+    return environment;
+}
+
+ae::Entity* add_entity(ae::ARScene& scene, const std::string& name, const glm::vec3& position, Bytes& in) {
+    auto* entity = new ae::Entity(name);
+    entity->set_touchable(in.flag());
+    entity->set_world_matrix(glm::translate(glm::mat4(1.0f), position));
+    entity->set_touch_zone_radius(in.any_float());
+    entity->set_min_scale(in.any_float());
+    entity->set_max_scale(in.any_float());
+    entity->set_event_handler(0, in.small_int());
+    scene.add_entity(entity);
+    return entity;
+}
+
+ae::GestureEvent gesture(Bytes& in) {
+    const int kind = in.small_int() % 12;
+    const int id1 = in.small_int();
+    const int id2 = in.small_int();
+    const bool flag = in.flag();
+    float v[9];
+    for (float& value : v) value = in.any_float();
+    return ae::GestureEvent(kind, 0, id1, id2, in.small_int(), flag, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                            v[8]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ae::StandaloneWorldHost host;
+    ae::set_world_host(&host);
+    Bytes in(data, size);
+    ae::Constants::compatible_version = in.flag() ? "2.0.0" : "1.0.0";
+    {
+        ae::ARScene scene;
+        host.set_current_scene(&scene);
+        scene.create_default_camera();
+        scene.get_user_interaction_config().enable_touch_zone = in.flag();
+        std::vector<ae::Entity*> entities = {add_entity(scene, "near", glm::vec3(0, 0, 200), in),
+                                             add_entity(scene, "far", glm::vec3(100, -50, -300), in)};
+        ae::InputController& input = *scene.get_input_controller();
+        ae::GestureController& gestures = *input.get_gesture_controller();
+        const ae::MapData environment = configuration(in);
+        gestures.load_interaction_config(&environment);
+        const int mappings = in.byte() % 4;
+        for (int i = 0; i < mappings; ++i) {
+            gestures.set_property_string("continuous_interaction_mapping",
+                                         in.name(k_gestures) + (in.flag() ? "-" : "") + in.name(k_interactions));
+        }
+        gestures.set_property_vec4("interaction_plane_move/move_plane",
+                                   ae::ARVec4(in.any_float(), in.any_float(), in.any_float(), in.any_float()));
+        gestures.set_property_bool("default_responser_enabled", !in.flag());
+        gestures.set_responser_entity(entities[in.byte() % entities.size()]);
+        while (!in.empty()) {
+            const uint8_t op = in.byte() % 16;
+            if (op == 0 && !entities.empty()) {
+                // Removed between events, possibly while a gesture holds it.
+                scene.destroy_entity(entities.back());
+                entities.pop_back();
+                continue;
+            }
+            const ae::GestureEvent event = gesture(in);
+            input.on_gesture(&event);
+        }
+        host.set_current_scene(nullptr);
+    }
+    ae::set_world_host(nullptr);
+    return 0;
+}
