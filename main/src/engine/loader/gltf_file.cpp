@@ -1,7 +1,5 @@
 #include "engine/loader/gltf_file.h"
 
-#include <functional>
-
 #include <tiny_gltf.h>
 
 #include "engine/base/utils/file_utils.h"
@@ -62,34 +60,18 @@ bool keep_image_undecoded(tinygltf::Image*, const int, std::string*, std::string
     return true;
 }
 
-bool load(const std::string& source, const std::string& folder, const std::function<bool(tinygltf::TinyGLTF&,
-                                                                                        std::string&, std::string&)>& run) {
+}  // namespace
+
+bool read_gltf_file(const std::string& path, const std::string& folder, tinygltf::Model& model) {
     CaseFolder confined{folder.empty() || folder.back() == '/' ? folder : folder + "/"};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(keep_image_undecoded, nullptr);
     loader.SetFsCallbacks(tinygltf::FsCallbacks{exists, expand, read, refuse_write, &confined});
     std::string err;
     std::string warn;
-    if (run(loader, err, warn)) return true;
-    const std::string first_line = err.substr(0, err.find('\n'));
-    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "glTF model %s not read: %s\n", source.c_str(), first_line.c_str());
+    if (loader.LoadASCIIFromFile(&model, &err, &warn, path, k_required_sections)) return true;
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "glTF model %s not read: %s\n", path.c_str(), err.substr(0, err.find('\n')).c_str());
     return false;
-}
-
-}  // namespace
-
-bool read_gltf_file(const std::string& path, const std::string& folder, tinygltf::Model& model) {
-    return load(path, folder, [&](tinygltf::TinyGLTF& loader, std::string& err, std::string& warn) {
-        return loader.LoadASCIIFromFile(&model, &err, &warn, path, k_required_sections);
-    });
-}
-
-bool read_gltf_text(const std::string& text, const std::string& base_dir, const std::string& folder,
-                    tinygltf::Model& model) {
-    return load("text", folder, [&](tinygltf::TinyGLTF& loader, std::string& err, std::string& warn) {
-        return loader.LoadASCIIFromString(&model, &err, &warn, text.data(), unsigned(text.size()), base_dir,
-                                          k_required_sections);
-    });
 }
 
 }  // namespace ae

@@ -17,8 +17,5 @@ constexpr size_t k_max_gltf_file_bytes = size_t(256) << 20;
 
 // `path` is the full path of the file; `folder` the case folder every file must lie in.
 bool read_gltf_file(const std::string& path, const std::string& folder, tinygltf::Model& model);
-// The same for a file's text already in memory, whose "uri"s resolve against `base_dir`.
-bool read_gltf_text(const std::string& text, const std::string& base_dir, const std::string& folder,
-                    tinygltf::Model& model);
 
 }  // namespace ae
