@@ -190,7 +190,11 @@ GltfAccessorView gltf_accessor_view(const tinygltf::Model& model, const std::str
         refuse(name, accessor, "its buffer view reaches past its buffer");
         return view;
     }
-    if (source.count == 0 || source.byteOffset + stride * (source.count - 1) + element > buffer_view.byteLength) {
+    if (source.count == 0) {
+        refuse(name, accessor, "no elements");
+        return view;
+    }
+    if (source.byteOffset + stride * (source.count - 1) + element > buffer_view.byteLength) {
         refuse(name, accessor, "its elements reach past their buffer view");
         return view;
     }
