@@ -144,6 +144,21 @@ TEST_F(GltfConversionTest, HostileFilesLoseThePartTheyBreakWithOneLogLine) {
         {"view past buffer",
          [](GltfWriter& f) { f.views[0] = R"({"buffer":0,"byteOffset":4,"byteLength":36})"; }, "", 1, 0},
         {"mesh past list", [](GltfWriter& f) { f.nodes = {R"({"name":"a","mesh":7})"}; }, "", 1, 0},
+        {"positions not floats",
+         [](GltfWriter& f) { f.accessors[0] = R"({"bufferView":0,"componentType":5121,"count":3,"type":"VEC3"})"; },
+         "", 1, 0},
+        {"index past the vertices",
+         [](GltfWriter& f) {
+             const int list = f.indices({0, 1, 3}, 5123);
+             f.meshes[0] = R"({"primitives":[{"attributes":{"POSITION":0},"indices":)" + std::to_string(list) + "}]}";
+         },
+         "", 1, 0},
+        {"normals fewer than positions",
+         [](GltfWriter& f) {
+             const int normals = f.floats({0, 0, 1, 0, 0, 1}, "VEC3", 3, "\"min\":[0,0,1],\"max\":[0,0,1]");
+             f.meshes[0] = R"({"primitives":[{"attributes":{"POSITION":0,"NORMAL":)" + std::to_string(normals) + "}}]}";
+         },
+         "", 1, 1},
     };
     TempDir outside;
     for (const Case& c : cases) {
