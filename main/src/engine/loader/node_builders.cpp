@@ -14,6 +14,7 @@
 #include "engine/input/input_controller.h"
 #include "engine/loader/aspect_fitting.h"
 #include "engine/loader/case_paths.h"
+#include "engine/loader/gltf_model_loader.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/pod_model_setup.h"
 #include "engine/loader/scene_load_target.h"
@@ -395,6 +396,19 @@ Entity* pod_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& 
     return entity;
 }
 
+Entity* gltf_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity || loader.cancelled) return entity;
+    Entity* model = load_gltf_model(node._mesh_file_name, node);
+    BindingComponent* binding = entity->ensure_binding();
+    if (binding) {
+        binding->add_child(model);
+    } else {
+        delete model;
+    }
+    return entity;
+}
+
 // Kinds whose builders come with their own subsystems: nothing is built yet, but the load still
 // counts their weight.
 Entity* not_built(SceneLoadTarget&, NodeInitialData&, SceneLoader&) { return nullptr; }
@@ -421,7 +435,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     not_built,                             // 16 gpb
     primitive_builder<PRIMITIVE_SKYBOX>,   // 17 skybox
     primitive_builder<PRIMITIVE_SPHERE>,   // 18 sphere
-    not_built,                             // 19 gltf
+    gltf_builder,                          // 19 gltf
     not_built,                             // 20
     button_builder,                        // 21 button
     webview_builder,                       // 22 webview

@@ -5,6 +5,7 @@
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
+#include "engine/system/world/gltf_render_component.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/pod_render_component.h"
@@ -77,6 +78,9 @@ void Entity::set_component_default_material(int kind, bool recursive) {
     if (auto* pod = static_cast<PodRenderComponent*>(find_component(COMPONENT_POD_RENDER))) {
         pod->template_material = std::make_shared<NyxaMaterial>();
     }
+    if (auto* model = static_cast<GltfRenderComponent*>(find_component(COMPONENT_GLTF_RENDER))) {
+        model->set_default_materials();
+    }
     if (recursive) _for_each_child([&](Entity* child) { child->set_component_default_material(kind, true); });
 }
 
@@ -99,6 +103,9 @@ void Entity::_collect_bounds(Entity* start, bool local, const glm::mat4* matrix,
     if (auto* pod = static_cast<PodRenderComponent*>(find_component(COMPONENT_POD_RENDER)); pod && pod->get_model()) {
         const PodNodeBox node_box = pod->get_bounds();
         merge_box(box, found, transform_box(w * pod->get_model_matrix(), EntityBox{node_box.centre, node_box.half_extents}));
+    }
+    if (auto* model = static_cast<GltfRenderComponent*>(find_component(COMPONENT_GLTF_RENDER))) {
+        if (!model->meshes.empty()) merge_box(box, found, transform_box(w, model->get_bounds()));
     }
     for (Entity* child : get_children()) child->_collect_bounds(start, local, matrix, box, found);
 }
