@@ -20,7 +20,7 @@ using namespace ae;
 class FakeClips : public AnimationClips {
 public:
     uint16_t get_clip_key_count(const std::string& clip) const override { return clip == "walk" ? 5 : 0; }
-    float frame_to_time(const std::string& clip, int32_t frame) const override {
+    float frame_to_time(const std::string& clip, float frame) const override {
         return clip == "walk" ? std::min(frame * 0.5f, 2.0f) : 0.0f;
     }
     float get_clip_duration(const std::string& clip) const override { return clip == "walk" ? 2.0f : 0.0f; }
