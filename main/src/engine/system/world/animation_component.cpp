@@ -152,9 +152,13 @@ void AnimationComponent::sample_node_channel(const AnimationChannel& channel, fl
     const bool full = blend_is_full();
     bool changed = channel.changed;
     glm::mat4& local = _target->animated_local_matrix(channel.node);
-    const Trs current = decompose_trs(local);
-    // A node the file gave as a matrix has no scale of its own on record; its matrix holds it.
+    // The node's present pose is needed only for what the keys leave open or a partial weight
+    // blends from; a fully keyed channel at full weight skips taking the matrix apart.
+    const bool needs_current = !full || channel.translation_keys.empty() || channel.rotation_keys.empty() ||
+                               channel.scale_keys.empty();
+    const Trs current = needs_current ? decompose_trs(local) : Trs();
     glm::vec3 scale0 = _target->get_animated_scale(channel.node);
+    // A node the file gave as a matrix has no scale of its own on record; its matrix holds it.
     if (scale0 == glm::vec3(0.0f)) scale0 = current.scale;
 
     glm::vec3 translation = current.translation;
