@@ -16,6 +16,7 @@
 namespace ae {
 
 class NyxaMaterial;
+struct NyxaFeedbackPrimitive;
 struct NyxaMesh;
 
 constexpr uint32_t k_gl_dynamic_draw = 0x88E8;
@@ -62,13 +63,15 @@ struct IndexBuffer {
     bool wide = false;  // 32-bit indices
 };
 
-// Morphing on the device, as the glTF component sets it up.
+// Morphing on the device, as the glTF component sets it up: batches of up to 15 targets blended
+// by transform feedback, each batch a list of buffers (its input positions, its output positions,
+// then its targets), run in order so that the last writes the positions the mesh draws with.
 struct MorphGpuData {
-    std::vector<std::shared_ptr<VertexBuffer>> buffers;
+    bool feedback = false;
     std::vector<std::vector<std::shared_ptr<VertexBuffer>>> target_batches;
-    uint32_t targets_per_batch = 0;
-    uint32_t weight_vectors = 0;
-    std::shared_ptr<NyxaMesh> feedback_primitive;
+    uint16_t targets_per_batch = 0;
+    uint16_t weight_vectors = 0;
+    std::shared_ptr<NyxaFeedbackPrimitive> feedback_primitive;
     std::shared_ptr<NyxaMaterial> feedback_material;
 };
 
