@@ -99,7 +99,7 @@ const Hostile k_hostile[] = {
          b.model.accessors[size_t(out)].normalized = true;
          return out;
      },
-     "float"},
+     "floats expected"},
     {"fewer values than keys", [](GltfModelBuilder& b, int&) { return b.floats({2, 4, 6}, k_vec3); }, "1 values for 2 keys"},
     {"values interleaved with the times",
      [](GltfModelBuilder& b, int& times) {
@@ -114,37 +114,44 @@ const Hostile k_hostile[] = {
          b.model.bufferViews[size_t(b.model.accessors[size_t(out)].bufferView)].byteLength = 48;
          return out;
      },
-     "past its buffer"},
+     "its buffer view reaches past its buffer"},
     {"an offset past its view",
      [](GltfModelBuilder& b, int&) {
          const int out = b.floats({0, 0, 0, 2, 4, 6}, k_vec3);
          b.model.accessors[size_t(out)].byteOffset = size_t(1) << 62;
          return out;
      },
-     "past its buffer"},
+     "out of range"},
+    {"values starting too late in their view",
+     [](GltfModelBuilder& b, int&) {
+         const int out = b.floats({0, 0, 0, 2, 4, 6}, k_vec3);
+         b.model.accessors[size_t(out)].byteOffset = 16;
+         return out;
+     },
+     "reach past their buffer view"},
     {"a stride shorter than a value",
      [](GltfModelBuilder& b, int&) {
          const int out = b.floats({0, 0, 0, 2, 4, 6}, k_vec3);
          b.model.bufferViews[size_t(b.model.accessors[size_t(out)].bufferView)].byteStride = 8;
          return out;
      },
-     "stride 8"},
+     "out of range"},
     {"a count beyond reason",
      [](GltfModelBuilder& b, int&) {
          const int out = b.floats({0, 0, 0, 2, 4, 6}, k_vec3);
          b.model.accessors[size_t(out)].count = size_t(1) << 61;
          return out;
      },
-     "past its buffer"},
-    {"scalars for a translation", [](GltfModelBuilder& b, int&) { return b.floats({0, 0, 0, 2, 4, 6}, k_scalar); }, "3 float"},
-    {"no such accessor", [](GltfModelBuilder&, int&) { return 99; }, "no accessor 99"},
+     "out of range"},
+    {"scalars for a translation", [](GltfModelBuilder& b, int&) { return b.floats({0, 0, 0, 2, 4, 6}, k_scalar); }, "floats expected"},
+    {"no such accessor", [](GltfModelBuilder&, int&) { return 99; }, "no such accessor"},
     {"a view without a buffer",
      [](GltfModelBuilder& b, int&) {
          const int out = b.floats({0, 0, 0, 2, 4, 6}, k_vec3);
          b.model.bufferViews[size_t(b.model.accessors[size_t(out)].bufferView)].buffer = 5;
          return out;
      },
-     "has no buffer"},
+     "no such buffer"},
 };
 
 TEST(GltfAnimationReaderTest, HostileAccessorsSkipTheirChannelWithOneLine) {
@@ -169,7 +176,7 @@ TEST(GltfAnimationReaderTest, HostileAccessorsSkipTheirChannelWithOneLine) {
         }
         EXPECT_EQ(target.translation(0), glm::vec3(0.0f));
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].text.find("glTF animation \"slide\" channel 0 skipped"), std::string::npos);
+        EXPECT_NE(log.lines()[0].text.find("animation \"slide\" channel 0"), std::string::npos);
         EXPECT_NE(log.lines()[0].text.find(h.why), std::string::npos) << log.lines()[0].text;
     }
 }
@@ -185,7 +192,7 @@ TEST(GltfAnimationReaderTest, ABrokenSamplerOrUnknownPathAddsNoKeys) {
     read_gltf_animations(b.model, {0}, animation);
     EXPECT_EQ(animation.get_clip_duration("odd"), 0.0f);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find("channel 1 skipped: no sampler 3"), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find("animation \"odd\" channel 1 skipped: no sampler 3"), std::string::npos);
 }
 
 class GltfAnimationAttachTest : public SceneLoadTest {};

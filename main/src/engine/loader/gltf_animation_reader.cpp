@@ -5,7 +5,7 @@
 
 #include <tiny_gltf.h>
 
-#include "engine/loader/gltf_float_accessor.h"
+#include "engine/loader/gltf_accessor.h"
 #include "engine/log/log.h"
 #include "engine/system/world/animation_component.h"
 #include "engine/system/world/component_type.h"
@@ -33,40 +33,40 @@ int components_of(KeyPath path) {
     }
 }
 
-glm::vec3 vector_at(const GltfFloatAccessor& values, size_t i) {
-    return glm::vec3(values.at(i, 0), values.at(i, 1), values.at(i, 2));
+glm::vec3 vector_at(const GltfAccessorView& values, uint32_t i) {
+    return glm::vec3(values.read_float(i, 0), values.read_float(i, 1), values.read_float(i, 2));
 }
 
-// Fills `channel`'s list for `path` from the sampler's accessors, or says in `why` what keeps the
-// channel out.
+// Fills `channel`'s list for `path` from the sampler's accessors. False when the channel stays
+// out: an accessor the accessor reader refused (it says why), or `why` says what is wrong.
 bool read_keys(const tinygltf::Model& model, const tinygltf::AnimationSampler& sampler, KeyPath path,
-               AnimationChannel& channel, std::string& why) {
-    const GltfFloatAccessor times(model, sampler.input, 1, why);
-    if (!times.valid()) return false;
-    const size_t count = times.count();
+               const std::string& label, AnimationChannel& channel, std::string& why) {
+    const GltfAccessorView times = gltf_float_view(model, label + " times", sampler.input, 1);
+    if (!times) return false;
+    const uint32_t count = times.count;
     if (count > k_max_gltf_animation_keys) {
         why = std::to_string(count) + " keys, more than " + std::to_string(k_max_gltf_animation_keys);
         return false;
     }
-    const GltfFloatAccessor values(model, sampler.output, components_of(path), why);
-    if (!values.valid()) return false;
-    const size_t per_key = values.count() / count;
+    const GltfAccessorView values = gltf_float_view(model, label + " values", sampler.output, uint32_t(components_of(path)));
+    if (!values) return false;
+    const uint32_t per_key = values.count / count;
     if (per_key == 0) {
-        why = std::to_string(values.count()) + " values for " + std::to_string(count) + " keys";
+        why = std::to_string(values.count) + " values for " + std::to_string(count) + " keys";
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const float time = times.at(i, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const float time = times.read_float(i, 0);
         switch (path) {
         case KeyPath::Translation: channel.translation_keys.push_back({time, vector_at(values, i)}); break;
         case KeyPath::Scale: channel.scale_keys.push_back({time, vector_at(values, i)}); break;
         case KeyPath::Rotation:
-            channel.rotation_keys.push_back(
-                {time, glm::quat(values.at(i, 3), values.at(i, 0), values.at(i, 1), values.at(i, 2))});
+            channel.rotation_keys.push_back({time, glm::quat(values.read_float(i, 3), values.read_float(i, 0),
+                                                             values.read_float(i, 1), values.read_float(i, 2))});
             break;
         case KeyPath::Weights: {
             WeightKey key{time, std::vector<float>(per_key)};
-            for (size_t j = 0; j < per_key; ++j) key.weights[j] = values.at(per_key * i + j, 0);
+            for (uint32_t j = 0; j < per_key; ++j) key.weights[j] = values.read_float(per_key * i + j, 0);
             channel.weight_keys.push_back(std::move(key));
             break;
         }
@@ -89,12 +89,15 @@ void read_gltf_animations(const tinygltf::Model& model, const std::vector<int>& 
             channel.node = int32_t(record - record_nodes.begin());
             const KeyPath path = path_of(source.target_path);
             if (path != KeyPath::Other) {
+                const std::string label = "animation \"" + clip.name + "\" channel " + std::to_string(c);
                 std::string why;
                 const bool sampler_known = source.sampler >= 0 && size_t(source.sampler) < clip.samplers.size();
                 if (!sampler_known) why = "no sampler " + std::to_string(source.sampler);
-                if (!sampler_known || !read_keys(model, clip.samplers[size_t(source.sampler)], path, channel, why)) {
-                    print_log(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "glTF animation \"%s\" channel %zu skipped: %s",
-                              clip.name.c_str(), c, why.c_str());
+                if (!sampler_known ||
+                    !read_keys(model, clip.samplers[size_t(source.sampler)], path, label, channel, why)) {
+                    if (!why.empty()) {
+                        print_log(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "glTF %s skipped: %s", label.c_str(), why.c_str());
+                    }
                     continue;
                 }
             }

@@ -14,6 +14,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/physics/physics_mesh_part.h"
+#include "engine/system/world/animation_target.h"
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/gltf_model.h"
@@ -36,7 +37,7 @@ struct GltfMesh {
     std::vector<std::unique_ptr<MeshCpuCopy>> cpu_copies;
 };
 
-class GltfRenderComponent : public Component<cproto::GltfRenderComponentData> {
+class GltfRenderComponent : public Component<cproto::GltfRenderComponentData>, public AnimationTarget {
 public:
     // A model's node list is addressed by 16-bit positions.
     static constexpr size_t k_max_nodes = 65535;
@@ -52,7 +53,7 @@ public:
     // Called once the loader has filled the lists: the feedback records of GPU-morphed primitives,
     // joints remapped from glTF node indices to list positions, and the first pose.
     void prepare_morph_targets();
-    void mark_pose_dirty() { _pose_dirty = true; }
+    void mark_pose_dirty() override { _pose_dirty = true; }
     void update_pose();
     void update_node_matrices();
     void update_bounds();
@@ -75,6 +76,12 @@ public:
     const EntityBox& get_bounds() const { return _model_box; }
     // Each primitive gets a new default material.
     void set_default_materials();
+
+    // What the animation component samples clips into: the node list and the primitives' weights.
+    int get_animated_node_count() const override { return int(nodes.size()); }
+    glm::mat4& animated_local_matrix(int node) override { return nodes[size_t(node)].local; }
+    glm::vec3 get_animated_scale(int node) const override { return nodes[size_t(node)].scale; }
+    void visit_morph_weights(int node, const std::function<void(std::vector<float>&)>& visit) override;
 
     // The node list position of a name, first of that name; -1 when none.
     int find_node(const std::string& name) const;
