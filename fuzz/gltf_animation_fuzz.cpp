@@ -4,26 +4,17 @@
 // buffers come only from data URIs; nothing is read from disk.
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/loader/gltf_animation_reader.h"
+#include "engine/loader/gltf_file.h"
 #include "engine/system/world/animation_component.h"
 #include "support/node_list_target.h"
 
 namespace {
-
-bool no_file(const std::string&, void*) { return false; }
-std::string same_path(const std::string& path, void*) { return path; }
-bool no_read(std::vector<unsigned char>*, std::string* err, const std::string&, void*) {
-    if (err) *err = "no files";
-    return false;
-}
-bool no_write(const std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-bool no_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-    return true;
-}
 
 struct FreshAnimation : ae::AnimationComponent {
     FreshAnimation() : AnimationComponent(nullptr, nullptr) { on_create(); }
@@ -32,15 +23,9 @@ struct FreshAnimation : ae::AnimationComponent {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    tinygltf::TinyGLTF reader;
-    reader.SetFsCallbacks({no_file, same_path, no_read, no_write, nullptr});
-    reader.SetImageLoader(no_image, nullptr);
     tinygltf::Model model;
-    std::string error, warning;
-    if (!reader.LoadASCIIFromString(&model, &error, &warning, reinterpret_cast<const char*>(data),
-                                    static_cast<unsigned>(size), "")) {
-        return 0;
-    }
+    // No case folder: every file a "uri" names is refused.
+    if (!ae::read_gltf_text(std::string(reinterpret_cast<const char*>(data), size), "", "", model)) return 0;
     const int nodes = int(std::min<size_t>(model.nodes.size(), 256));
     std::vector<int> record_nodes;
     for (int n = 0; n < nodes; ++n) record_nodes.push_back(n);

@@ -13,9 +13,9 @@ cd "$scratch"
 # as regenerated, not as committed.
 python3 "$tree/tools/face_model_tables.py" >/dev/null
 python3 "$tree/tools/beauty_case_res.py" >/dev/null
-python3 "$tree/tools/model_case_res.py" >/dev/null
+python3 "$tree/tools/gltf_animation_case_res.py" >/dev/null
 stale=0
-for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res examples/cases/model/res \
+for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res examples/cases/gltf_animation/res \
     fuzz/corpus/gltf_animation_fuzz; do
   if ! diff -r -q "$tree/$output" "$scratch/$output"; then
     echo "stale: $output differs from what its generator writes now (run the generator from the tree's root)" >&2

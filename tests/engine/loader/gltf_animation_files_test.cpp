@@ -34,7 +34,7 @@ struct BoxFile {
 };
 
 TEST(GltfAnimationFilesTest, TheBoxSlidesAndTurnsWhateverWayItsKeysAreStored) {
-    const BoxFile files[] = {{"examples/cases/model/res/box.gltf", true},
+    const BoxFile files[] = {{"examples/cases/gltf_animation/res/box.gltf", true},
                              {"fuzz/corpus/gltf_animation_fuzz/box_interleaved.gltf", true},
                              {"fuzz/corpus/gltf_animation_fuzz/box_ushort_places.gltf", false},
                              {"fuzz/corpus/gltf_animation_fuzz/box_short_places.gltf", false}};
@@ -58,7 +58,7 @@ TEST(GltfAnimationFilesTest, TheBoxSlidesAndTurnsWhateverWayItsKeysAreStored) {
 
 TEST(GltfAnimationFilesTest, TheShapesWeightChannelGrowsItsMorphTarget) {
     tinygltf::Model model;
-    ASSERT_TRUE(load("examples/cases/model/res/shape.gltf", model));
+    ASSERT_TRUE(load("examples/cases/gltf_animation/res/shape.gltf", model));
     FreshAnimation animation;
     NodeListTarget target(1);
     target.primitives = {{0, {0.0f}}};

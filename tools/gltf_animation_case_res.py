@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the animated glTF models of the model example case (examples/cases/model/res/) and the
+"""Writes the animated glTF models of the gltf_animation example case (examples/cases/gltf_animation/res/) and the
 seed inputs of the glTF animation fuzz target (fuzz/corpus/gltf_animation_fuzz/).
 
-  * box.gltf: a grey box of edge 100 whose clip "slide" moves it from (-100, 0, 0) to (100, 0, 0)
+  * box.gltf: a red box of edge 100 whose clip "slide" moves it from (-100, 0, 0) to (100, 0, 0)
     and turns it a quarter turn about y over one second (keys every 0.25 s).
-  * shape.gltf: a box of edge 60 with one morph target that moves each side 30 further out along
+  * shape.gltf: a green box of edge 60 with one morph target that moves each side 30 further out along
     x; its clip "grow" keys that target's weight from 0 to 1 over one second, so the shape's width
     goes from 60 to 120.
 
@@ -21,7 +21,7 @@ import math
 import struct
 from pathlib import Path
 
-CASE = Path("examples/cases/model/res")
+CASE = Path("examples/cases/gltf_animation/res")
 SEEDS = Path("fuzz/corpus/gltf_animation_fuzz")
 FLOAT, USHORT = 5126, 5123
 
@@ -48,8 +48,7 @@ class Gltf:
     def __init__(self):
         self.data = bytearray()
         self.doc = {"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "scene": 0, "nodes": [],
-                    "meshes": [], "materials": [{"name": "grey", "pbrMetallicRoughness": {
-                        "baseColorFactor": [0.6, 0.6, 0.6, 1.0], "metallicFactor": 0.0, "roughnessFactor": 1.0}}],
+                    "meshes": [], "materials": [],
                     "accessors": [], "bufferViews": [], "animations": []}
 
     def view(self, raw, stride=None):
@@ -80,12 +79,15 @@ class Gltf:
             bounds = ([min(flat)], [max(flat)])
         return self.accessor(self.view(struct.pack("<%df" % len(flat), *flat)), len(rows), kind, bounds=bounds)
 
-    def mesh(self, name, half, targets=()):
+    def mesh(self, name, half, colour, targets=()):
         positions, normals, indices = box(half)
         primitive = {"attributes": {"POSITION": self.floats(positions, "VEC3"), "NORMAL": self.floats(normals, "VEC3")},
                      "indices": self.accessor(self.view(struct.pack("<%dH" % len(indices), *indices)), len(indices), "SCALAR",
                                               component=5123),
-                     "material": 0}
+                     "material": len(self.doc["materials"])}
+        # A "texture_rgba" material is drawn unlit in its base colour: flat, so a frame shows the
+        # model's silhouette whatever the lights.
+        self.doc["materials"].append({"name": name + "_texture_rgba", "pbrMetallicRoughness": {"baseColorFactor": colour}})
         if targets:
             primitive["targets"] = [{"POSITION": self.floats(t, "VEC3")} for t in targets]
         mesh = {"name": name, "primitives": [primitive]}
@@ -121,7 +123,7 @@ def box_turns():
 
 def box_model(places="floats"):
     g = Gltf()
-    g.mesh("box", 50.0)
+    g.mesh("box", 50.0, [1.0, 0.0, 0.0, 1.0])
     times = g.floats(TIMES, "SCALAR")
     if places == "interleaved":
         rows = [struct.pack("<4f", t, *p) for t, p in zip(TIMES, box_places())]
@@ -143,7 +145,7 @@ def box_model(places="floats"):
 def shape_model():
     g = Gltf()
     positions, _, _ = box(30.0)
-    g.mesh("shape", 30.0, targets=[[[math.copysign(30.0, p[0]), 0.0, 0.0] for p in positions]])
+    g.mesh("shape", 30.0, [0.0, 1.0, 0.0, 1.0], targets=[[[math.copysign(30.0, p[0]), 0.0, 0.0] for p in positions]])
     g.animation("grow", [("weights", g.floats([0.0, 1.0], "SCALAR"), g.floats([0.0, 1.0], "SCALAR"))])
     return g.text()
 
