@@ -95,6 +95,7 @@ class Gltf:
             mesh["weights"] = [0.0] * len(targets)
         self.doc["meshes"].append(mesh)
         self.doc["nodes"].append({"name": name, "mesh": len(self.doc["meshes"]) - 1})
+        return self.doc["nodes"][-1]
 
     def animation(self, name, channels):
         samplers, entries = [], []
@@ -123,7 +124,9 @@ def box_turns():
 
 def box_model(places="floats"):
     g = Gltf()
-    g.mesh("box", 50.0, [1.0, 0.0, 0.0, 1.0])
+    # The box rests where its clip starts, so that its first frame, before any time has passed,
+    # shows it there.
+    g.mesh("box", 50.0, [1.0, 0.0, 0.0, 1.0])["translation"] = box_places()[0]
     times = g.floats(TIMES, "SCALAR")
     if places == "interleaved":
         rows = [struct.pack("<4f", t, *p) for t, p in zip(TIMES, box_places())]

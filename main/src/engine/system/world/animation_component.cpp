@@ -87,6 +87,13 @@ const AnimationClip* AnimationComponent::find_clip(const std::string& clip) cons
     return it == _clips.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> AnimationComponent::get_clip_names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : _clips) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 AnimationFrameRange AnimationComponent::find_frame_range(const std::string& name) const {
     for (const AnimationFrameRange& range : _frame_ranges)
         if (range.name == name) return range;

@@ -39,6 +39,8 @@ public:
     void add_channel(const AnimationChannel& channel, const std::string& clip);
     const AnimationClip* find_clip(const std::string& clip) const;
     size_t get_clip_count() const { return _clips.size(); }
+    // In name order.
+    std::vector<std::string> get_clip_names() const;
 
     void add_frame_range(const AnimationFrameRange& range) { _frame_ranges.push_back(range); }
     // A copy of the first range of that name; an empty name and frames 0, 0 when there is none.

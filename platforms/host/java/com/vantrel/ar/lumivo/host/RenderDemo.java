@@ -8,6 +8,7 @@ import java.nio.ByteBuffer;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.IntConsumer;
 import javax.imageio.ImageIO;
 
 /**
@@ -29,7 +30,8 @@ import javax.imageio.ImageIO;
  * "2-hello", ...). The cube case's world is built by the demo once the case has loaded
  * ({@link CubeWorld}); --no-cube-shadow builds its cube without a shadow. So is the physics_debug
  * case's ({@link PhysicsDebugWorld}), whose debug lines are drawn in Bullet's debug mode N
- * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation case's clips are
+ * played by the demo before each frame ({@link GltfAnimationPlayer}). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  */
@@ -44,6 +46,7 @@ public final class RenderDemo {
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
+    private static final String GLTF_ANIMATION_CASE = "gltf_animation";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -245,7 +248,15 @@ public final class RenderDemo {
                 return false;
             }
         }
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder);
+        // The gltf_animation case's clips are played by the demo, one step before each frame. The
+        // first frame read back comes before the scene's first draw, so the clips' frame 0 is shown
+        // with the second: clip frame = demo frame - 1.
+        IntConsumer beforeFrame = frame -> { };
+        if (caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
+            beforeFrame = frame -> renderer.nativeRunSyncOnRenderContext(
+                    () -> GltfAnimationPlayer.applyFrame(Math.max(frame - 1, 0)));
+        }
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, beforeFrame);
         pipeline.stopReading();
         return written == frames;
     }
@@ -254,7 +265,8 @@ public final class RenderDemo {
      * Renders the frames through the pipeline into PNG files, each with its face handed over first,
      * and the last frame's input beside its output; the number of frames written.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder) throws IOException {
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer beforeFrame)
+            throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
         FrameFiles files = new FrameFiles(folder, source.width, source.height);
@@ -265,6 +277,7 @@ public final class RenderDemo {
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
                 faces.feed(source.frame(frame, pixels));
+                beforeFrame.accept(frame);
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 String progress = "frame " + (frame + 1) + "/" + frames + " (pts " + pts + "): ";
