@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the animated glTF models of the gltf_animation example case (examples/cases/gltf_animation/res/) and the
-seed inputs of the glTF animation fuzz target (fuzz/corpus/gltf_animation_fuzz/).
+animated seed inputs of the glTF load fuzz target (fuzz/corpus/gltf_load_fuzz/animated_*).
 
   * box.gltf: a red box of edge 100 whose clip "slide" moves it from (-100, 0, 0) to (100, 0, 0)
     and turns it a quarter turn about y over one second (keys every 0.25 s).
@@ -22,7 +22,7 @@ import struct
 from pathlib import Path
 
 CASE = Path("examples/cases/gltf_animation/res")
-SEEDS = Path("fuzz/corpus/gltf_animation_fuzz")
+SEEDS = Path("fuzz/corpus/gltf_load_fuzz")
 FLOAT, USHORT = 5126, 5123
 
 
@@ -155,10 +155,10 @@ def shape_model():
 
 def main():
     outputs = {CASE / "box.gltf": box_model(), CASE / "shape.gltf": shape_model(),
-               SEEDS / "box.gltf": box_model(), SEEDS / "shape.gltf": shape_model(),
-               SEEDS / "box_interleaved.gltf": box_model("interleaved"),
-               SEEDS / "box_ushort_places.gltf": box_model("ushort"),
-               SEEDS / "box_short_places.gltf": box_model("short")}
+               SEEDS / "animated_box.gltf": box_model(), SEEDS / "animated_shape.gltf": shape_model(),
+               SEEDS / "animated_box_interleaved.gltf": box_model("interleaved"),
+               SEEDS / "animated_box_ushort_places.gltf": box_model("ushort"),
+               SEEDS / "animated_box_short_places.gltf": box_model("short")}
     for path, text in outputs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text)

@@ -35,9 +35,9 @@ struct BoxFile {
 
 TEST(GltfAnimationFilesTest, TheBoxSlidesAndTurnsWhateverWayItsKeysAreStored) {
     const BoxFile files[] = {{"examples/cases/gltf_animation/res/box.gltf", true},
-                             {"fuzz/corpus/gltf_animation_fuzz/box_interleaved.gltf", true},
-                             {"fuzz/corpus/gltf_animation_fuzz/box_ushort_places.gltf", false},
-                             {"fuzz/corpus/gltf_animation_fuzz/box_short_places.gltf", false}};
+                             {"fuzz/corpus/gltf_load_fuzz/animated_box_interleaved.gltf", true},
+                             {"fuzz/corpus/gltf_load_fuzz/animated_box_ushort_places.gltf", false},
+                             {"fuzz/corpus/gltf_load_fuzz/animated_box_short_places.gltf", false}};
     for (const BoxFile& file : files) {
         SCOPED_TRACE(file.path);
         tinygltf::Model model;

@@ -140,8 +140,11 @@ public:
                                                ? GltfAccessorView()
                                                : gltf_float_view(_model, "POSITION", position->second, 3);
         if (!positions) {
-            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "glTF mesh %s: a primitive without usable positions is skipped\n",
-                   _mesh.name.c_str());
+            // A refused accessor has said why already.
+            if (position == primitive.attributes.end()) {
+                AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "glTF mesh %s: a primitive without positions is skipped\n",
+                       _mesh.name.c_str());
+            }
             return nullptr;
         }
         auto mesh = std::make_shared<NyxaMesh>();

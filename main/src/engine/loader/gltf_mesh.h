@@ -15,7 +15,7 @@ namespace ae {
 
 class GltfRenderComponent;
 class NyxaMaterial;
-struct NodeInitialData;
+class NodeInitialData;
 
 // Morph targets up to this many are blended in the vertex shader; more by transform feedback in
 // batches of k_morph_batch_targets.

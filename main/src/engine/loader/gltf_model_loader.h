@@ -19,7 +19,7 @@ namespace ae {
 class Entity;
 class GltfRenderComponent;
 class NyxaMaterial;
-struct NodeInitialData;
+class NodeInitialData;
 
 // The new, unattached model entity, named <node name>_<file base name> (never null): one child per
 // converted root node; bare when the file is a ".glb", cannot be read, or leaves the case folder.
