@@ -134,6 +134,12 @@ const Case k_cases[] = {
          a.apply_node_clip("walk", 0.25f);
          expect_near(t.translation(0), glm::vec3(3, 0, 0));
      }},
+    {"two keys of one time give the first, not a division by zero",
+     [](AnimationComponent& a, NodeListTarget& t) {
+         a.add_channel(translations(0, {{1.0f, glm::vec3(1, 0, 0)}, {1.0f, glm::vec3(3, 0, 0)}}), "step");
+         a.apply_node_clip("step", 1.0f);
+         expect_near(t.translation(0), glm::vec3(1, 0, 0));
+     }},
     {"q and -q interpolate along the shorter arc",
      [](AnimationComponent& a, NodeListTarget& t) {
          a.add_channel(rotations(0, {{0.0f, about_z(0)}, {1.0f, -about_z(90)}}), "turn");
