@@ -2,6 +2,7 @@
 // files that must not load (or load only in part), each with one log line.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/physics/entity_physics_data_converter.h"
 #include "gltf_fixture.h"
 
 namespace ae::test {
@@ -91,6 +92,33 @@ TEST_F(GltfConversionTest, WarpingDefinitionWithoutChildrenChangesNothing) {
     const NyxaMaterial& material = *component()->meshes.at(0).primitives.at(0)->material;
     EXPECT_EQ(material.program, HashedName("warp"));
     EXPECT_EQ(material.get_shading_model(), 5);
+}
+
+// A node asking for physics keeps each primitive's positions and indices, which physics takes over
+// once, placed by the primitive's node; its joints are found by name.
+TEST_F(GltfConversionTest, PhysicsTakesTheLoadTimeMeshCopies) {
+    GltfWriter file;
+    const int list = file.indices({0, 1, 2}, 5121);
+    triangle_mesh(file, "tri", ",\"indices\":" + std::to_string(list));
+    file.nodes = {R"({"name":"root","children":[1]})", R"({"name":"lifted","mesh":0,"translation":[0,2,0]})"};
+    description._enable_physics = true;
+    load(file.write(folder, "", "tri"));
+    ASSERT_NE(component(), nullptr);
+    EntityPhysicsDataConverter converter;
+    std::vector<std::unique_ptr<PhysicsMeshPart>> parts;
+    converter.collect_mesh_parts(roots()[0], parts, glm::mat4(1.0f));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_TRUE(is_sound_mesh_part(*parts[0]));
+    EXPECT_EQ(parts[0]->vertices, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(parts[0]->triangle_count(), 1u);
+    EXPECT_EQ(parts[0]->transform, glm::translate(glm::mat4(1.0f), glm::vec3(0, 2, 0)));
+    parts.clear();
+    converter.collect_mesh_parts(roots()[0], parts, glm::mat4(1.0f));
+    EXPECT_TRUE(parts.empty()) << "a copy is taken once";
+    uint16_t lifted = 0;
+    EXPECT_TRUE(component()->find_node_by_name_hash(HashedName("lifted").hash, lifted));
+    EXPECT_EQ(lifted, 1);
+    EXPECT_EQ(component()->get_node(lifted)->global, component()->nodes[1].world);
 }
 
 // Each file is refused whole (no roots) or loses only the part named, with one log line saying so.

@@ -132,6 +132,79 @@ TEST_F(GltfDrawTest, InterleavedFileDrawsAsItsPackedTwin) {
     EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+// What a stream's buffer holds by its component type: bytes the device reads as they are (unsigned
+// bytes, signed shorts, floats), floats as the shader would have seen the others.
+TEST_F(GltfDrawTest, StreamsByComponentType) {
+    struct Case {
+        const char* attribute;
+        int component_type;
+        bool normalized;
+        const char* type;
+        std::vector<uint8_t> bytes;  // three vertices
+        std::vector<float> floats;   // the buffer as floats; empty: the bytes unchanged
+    };
+    auto shorts = [](std::initializer_list<int> values) {
+        std::vector<uint8_t> bytes;
+        for (int v : values) bytes.insert(bytes.end(), {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)});
+        return bytes;
+    };
+    const Case cases[] = {
+        {"COLOR_0", 5121, true, "VEC4", {0, 255, 128, 7, 1, 2, 3, 4, 5, 6, 7, 8}, {}},
+        {"TEXCOORD_0", 5122, true, "VEC2", shorts({-32767, 32767, 0, 1, 2, 3}), {}},
+        {"COLOR_0", 5123, true, "VEC2", shorts({0, 65535, 65535, 0, 0, 0}), {0, 1, 1, 0, 0, 0}},
+        {"JOINTS_0", 5123, false, "VEC2", shorts({0, 1, 300, 2, 65535, 3}), {0, 1, 300, 2, 65535, 3}},
+        {"NORMAL", 5120, true, "VEC3", {0x81, 0, 0x7F, 0x80, 0, 0, 0, 0, 0}, {-1, 0, 1, -1, 0, 0, 0, 0, 0}},
+        {"WEIGHTS_0", 5120, false, "VEC3", {0xFF, 2, 3, 0, 0, 0, 0, 0, 0}, {-1, 2, 3, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " " + std::to_string(c.component_type));
+        GltfWriter file;
+        const int p = file.floats(k_triangle, "VEC3", 3);
+        const int a = file.accessor(file.view(c.bytes.data(), c.bytes.size()), c.component_type, 3, c.type,
+                                    c.normalized ? "\"normalized\":true" : "");
+        file.nodes = {R"({"mesh":0})"};
+        file.meshes.push_back("{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"" +
+                              c.attribute + "\":" + std::to_string(a) + "}}]}");
+        load(file.write(folder, "", "streams"));
+        ASSERT_NE(component(), nullptr);
+        const NyxaMesh& mesh = *component()->meshes.at(0).primitives.at(0);
+        ASSERT_EQ(mesh.vertex_buffers.size(), 2u);
+        const VertexBuffer& stream = *mesh.vertex_buffers[mesh.vertex_buffers[0]->slot == gfx::Attrib::Position ? 1 : 0];
+        frame();
+        const size_t size = c.floats.empty() ? c.bytes.size() : c.floats.size() * 4;
+        const std::vector<uint8_t> held = read_back(gfx::get_internal(stream.handles->static_handle), size);
+        if (c.floats.empty()) {
+            EXPECT_EQ(held, c.bytes);
+            continue;
+        }
+        std::vector<float> values(c.floats.size());
+        std::memcpy(values.data(), held.data(), size);
+        for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.floats[i], 1e-6f) << i;
+    }
+}
+
+// A 16-bit joint index past 255 names its own joint: joint 256 here sits on a node moved by
+// (10, 0, 0), so the skinned box moves with it.
+TEST_F(GltfDrawTest, SixteenBitJointsBoxTheirOwnJoint) {
+    GltfWriter file;
+    const int p = file.floats(k_triangle, "VEC3", 3);
+    std::vector<uint8_t> joints;
+    for (int v = 0; v < 3; ++v) joints.insert(joints.end(), {0, 1, 0, 0, 0, 0, 0, 0});
+    const int j = file.bytes(joints, 5123, 3, "VEC4");
+    const int w = file.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4", 4);
+    std::vector<std::string> list(256, "0");
+    list.push_back("1");
+    file.skins = {"{\"joints\":[" + join(list) + "]}"};
+    file.nodes = {R"({"name":"root","mesh":0,"skin":0,"children":[1]})", R"({"name":"far","translation":[10,0,0]})"};
+    file.meshes.push_back("{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(p) +
+                          ",\"JOINTS_0\":" + std::to_string(j) + ",\"WEIGHTS_0\":" + std::to_string(w) + "}}]}");
+    load(file.write(folder, "", "joints"));
+    ASSERT_NE(component(), nullptr);
+    const AABB box = component()->meshes.at(0).model->get_bounds();
+    EXPECT_EQ(box.get_min(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(box.get_max(), glm::vec3(11, 1, 0));
+}
+
 TEST_F(GltfDrawTest, WithoutTangentsNormalMappingIsOff) {
     description._material->defines[HashedName("NYXA_NORMAL_MAPPING")] = HashedName("NYXA_ENABLED");
     for (bool tangents : {true, false}) {

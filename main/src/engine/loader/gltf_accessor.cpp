@@ -232,6 +232,7 @@ bool add_accessor_stream(const GltfAccessorView& view, NyxaMesh& mesh, bool dyna
     uint32_t bytes = 0;
     if (!prepare_stream(view, layout, memory, bytes)) return false;
     mesh.add_vertex_buffer(memory, layout, dynamic, view.count, bytes);
+    mesh.vertex_buffers.back()->slot = gltf_attribute_slot(view.name);
     return true;
 }
 
@@ -245,6 +246,7 @@ std::shared_ptr<VertexBuffer> make_accessor_vertex_buffer(const GltfAccessorView
     auto buffer = std::make_shared<VertexBuffer>();
     buffer->handles = std::move(handles);
     buffer->count = view.count;
+    buffer->slot = gltf_attribute_slot(view.name);
     return buffer;
 }
 

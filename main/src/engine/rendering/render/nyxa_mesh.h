@@ -53,6 +53,8 @@ struct VertexBuffer {
     uint32_t start = 0;
     uint32_t count = 0;
     uint32_t capacity = 0;  // bytes a dynamic buffer was made for; 0 for a static one
+    // The attribute a one-attribute stream feeds (gfx::Attrib), -1 when unknown.
+    int32_t slot = -1;
 };
 
 struct IndexBuffer {

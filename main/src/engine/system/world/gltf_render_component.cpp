@@ -102,6 +102,13 @@ void GltfRenderComponent::update_pose() {
         if (mesh.model) mesh.model->update(nodes);
     }
     update_bounds();
+    _physics_nodes.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        _physics_nodes[i].index = uint16_t(i);
+        _physics_nodes[i].children = nodes[i].children;
+        _physics_nodes[i].local = nodes[i].local;
+        _physics_nodes[i].global = nodes[i].world;
+    }
 }
 
 void GltfRenderComponent::update_node_matrices() {

@@ -3,7 +3,9 @@
 // then calls `prepare_morph_targets`. Every frame it brings node and joint matrices up to date when
 // the pose changed, applies morph weights that arrived by name, sets up each primitive's material
 // and queues one draw per primitive of every visible mesh; primitives that morph by transform
-// feedback also queue one feedback step per batch of targets.
+// feedback also queue one feedback step per batch of targets. Physics reads its meshes, nodes and
+// load-time mesh copies, and soft bodies drive its streams and node matrices, through its model
+// view.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/physics/physics_mesh_part.h"
+#include "engine/physics/physics_model_source.h"
 #include "engine/system/world/animation_target.h"
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/entity.h"
@@ -37,7 +40,9 @@ struct GltfMesh {
     std::vector<std::unique_ptr<MeshCpuCopy>> cpu_copies;
 };
 
-class GltfRenderComponent : public Component<cproto::GltfRenderComponentData>, public AnimationTarget {
+class GltfRenderComponent : public Component<cproto::GltfRenderComponentData>,
+                            public GltfModelSource,
+                            public AnimationTarget {
 public:
     // A model's node list is addressed by 16-bit positions.
     static constexpr size_t k_max_nodes = 65535;
@@ -72,6 +77,20 @@ public:
     bool get_sub_mesh_visible(const std::string& mesh) const;
     // While on, draws use `matrix` in place of the entity's world matrix.
     void set_world_matrix_override(bool on, const glm::mat4& matrix);
+
+    // The model view physics and soft bodies read; node positions, meshes and primitives out of
+    // range give nothing.
+    size_t get_mesh_count() const override { return meshes.size(); }
+    bool is_mesh_skinned(size_t mesh) const override;
+    size_t get_primitive_count(size_t mesh) const override;
+    size_t get_stream_count(size_t mesh, size_t primitive) const override;
+    SoftBodyVertexStream get_stream(size_t mesh, size_t primitive, size_t stream) const override;
+    void set_node_local_matrix(uint16_t node, const glm::mat4& local) override;
+    void set_model_matrix_override(bool on, const glm::mat4& matrix) override { set_world_matrix_override(on, matrix); }
+    const GltfPhysicsNode* get_primitive_node(size_t mesh, size_t primitive) const override;
+    std::unique_ptr<PhysicsMeshPart> take_physics_mesh_part(size_t mesh, size_t primitive) override;
+    const GltfPhysicsNode* get_node(uint16_t index) const override;
+    bool find_node_by_name_hash(uint32_t hash, uint16_t& index) const override;
     // The model's box in the entity's space: centre and half extents; zeros without meshes.
     const EntityBox& get_bounds() const { return _model_box; }
     // Each primitive gets a new default material.
@@ -93,6 +112,7 @@ public:
 
 private:
     void apply_morph_weights();
+    const NyxaMesh* primitive_at(size_t mesh, size_t primitive) const;
     void submit_morph_feedback(const NyxaMesh& primitive) const;
 
     bool _pose_dirty = true;
@@ -100,6 +120,8 @@ private:
     bool _override = false;
     glm::mat4 _override_matrix{1.0f};
     std::unordered_map<std::string, float> _morph_weights;
+    // The nodes as physics reads them, brought up to date with every pose.
+    std::vector<GltfPhysicsNode> _physics_nodes;
 };
 
 }  // namespace ae
