@@ -11,6 +11,8 @@
 #include "engine/animation/clip_animation_executor.h"
 #include "engine/animation/pod_animation_executor.h"
 #include "engine/animation/pod_frames.h"
+#include "engine/system/world/animation_component.h"
+#include "support/node_list_target.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ using namespace ae;
 class FakeClips : public AnimationClips {
 public:
     uint16_t get_clip_key_count(const std::string& clip) const override { return clip == "walk" ? 5 : 0; }
-    float frame_to_time(const std::string& clip, int32_t frame) const override {
+    float frame_to_time(const std::string& clip, float frame) const override {
         return clip == "walk" ? std::min(frame * 0.5f, 2.0f) : 0.0f;
     }
     float get_clip_duration(const std::string& clip) const override { return clip == "walk" ? 2.0f : 0.0f; }
@@ -105,6 +107,26 @@ TEST_F(AnimationKindsTest, TheBlendWeightReachesTheClips) {
     model->get_executor(9)->set_weight(0.25f);
     EXPECT_EQ(clips.weights.back(), 0.25f);
     EXPECT_FLOAT_EQ(model->get_executor(9)->get_blend_time(), 0.5f);
+}
+
+// The executor over the world's own animation component: the clip's frames become its times and
+// each frame's sample lands on the node the clip keys.
+TEST_F(AnimationKindsTest, TheGltfExecutorPlaysAnAnimationComponentsClipOntoItsNode) {
+    struct FreshAnimation : AnimationComponent {
+        FreshAnimation() : AnimationComponent(nullptr, nullptr) { on_create(); }
+    } animation;
+    test::NodeListTarget target(1);
+    animation.set_target(&target);
+    AnimationChannel channel;
+    channel.translation_keys = {{0.0f, glm::vec3(0.0f)}, {1.0f, glm::vec3(4, 0, 0)}, {2.0f, glm::vec3(0.0f)}};
+    animation.add_channel(channel, "walk");
+    ASSERT_EQ(launch_executor(std::make_unique<GLTFAnimationExecutor>(&animation), record(12, 1, 12)), 12u);
+    frames(1, 250);  // frame 12 at 24 fps is 0.5 s, a quarter second on
+    EXPECT_FLOAT_EQ(target.translation(0).x, 3.0f);
+    EXPECT_TRUE(target.pose_dirty);
+    frames(6, 250);  // to 2.25 s, past the clip's end: played once, it samples the overshoot (the last key) and stops
+    EXPECT_FLOAT_EQ(target.translation(0).x, 0.0f);
+    EXPECT_EQ(state_of(12), BaseExecutor::k_finished);
 }
 
 // Frames advance by speed x ms / frame rate; the range's last frame is the count minus 2.

@@ -14,7 +14,7 @@ public:
     // 0 for an unknown clip.
     virtual uint16_t get_clip_key_count(const std::string& clip) const = 0;
     // Seconds; clamped to the clip's last key time, 0 for an unknown clip.
-    virtual float frame_to_time(const std::string& clip, int32_t frame) const = 0;
+    virtual float frame_to_time(const std::string& clip, float frame) const = 0;
     // The clip's last key time, 0 when unknown.
     virtual float get_clip_duration(const std::string& clip) const = 0;
     virtual void apply_node_clip(const std::string& clip, float time) = 0;

@@ -9,6 +9,7 @@
 #include <tiny_gltf.h>
 
 #include "engine/loader/case_paths.h"
+#include "engine/loader/gltf_animation_reader.h"
 #include "engine/loader/gltf_file.h"
 #include "engine/loader/gltf_mesh.h"
 #include "engine/loader/node_initial_data.h"
@@ -97,9 +98,15 @@ bool walk_subtree(const tinygltf::Model& model, int root, std::vector<std::pair<
     return true;
 }
 
-// Where the file's animations reach the root's entity: their channels belong to the animation
-// component, which comes with the animation subsystem; until then they are not converted.
-void add_gltf_animations(const tinygltf::Model&, Entity&, GltfRenderComponent&, NodeInitialData&) {}
+// The file's animations for the root's entity: the channels of its subtree (every root reads all
+// animations and keeps those of its own nodes), then the description's frame ranges.
+void add_gltf_animations(const tinygltf::Model& model, Entity& entity, GltfRenderComponent& component,
+                         const NodeInitialData& description) {
+    std::vector<int> record_nodes;
+    record_nodes.reserve(component.nodes.size());
+    for (const GltfNode& node : component.nodes) record_nodes.push_back(node.id);
+    attach_gltf_animations(entity, model, &component, record_nodes, description._animation_list);
+}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/base/utils/cjson_fwd.h"
 #include "engine/loader/material_extend.h"
 #include "engine/loader/node_type.h"
+#include "engine/system/world/animation_frame_range.h"
 
 namespace ae {
 
@@ -61,11 +62,8 @@ struct FramePictureDesc {
     int pre_load = 0;
 };
 
-struct NodeAnimationClip {
-    std::string name;
-    int start_frame = 0;
-    int end_frame = 0;
-};
+// A named frame range of the node's model, handed to its animation component as it stands.
+using NodeAnimationClip = AnimationFrameRange;
 
 // Bits of `_light_fields`: which light keys the node gave.
 enum LightField : uint64_t {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/physics/physics_component.h"
+#include "engine/system/world/animation_component.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
@@ -76,7 +77,7 @@ template <> struct ComponentKind<COMPONENT_HUD> : OwnKind<HudComponent> {
     static constexpr const char* name = "HudComponent";
     static constexpr const char* data_name = "HudComponentData";
 };
-template <> struct ComponentKind<COMPONENT_ANIMATION> : PlainKind<cproto::AnimationComponentData> {
+template <> struct ComponentKind<COMPONENT_ANIMATION> : OwnKind<AnimationComponent> {
     static constexpr const char* name = "AnimationComponent";
     static constexpr const char* data_name = "AnimationComponentData";
 };

@@ -323,4 +323,12 @@ void GltfRenderComponent::set_default_materials() {
     }
 }
 
+void GltfRenderComponent::visit_morph_weights(int node, const std::function<void(std::vector<float>&)>& visit) {
+    for (GltfMesh& mesh : meshes) {
+        for (const std::shared_ptr<NyxaMesh>& primitive : mesh.primitives) {
+            if (primitive && primitive->node == node) visit(primitive->morph_weights);
+        }
+    }
+}
+
 }  // namespace ae

@@ -17,6 +17,7 @@
 
 #include "engine/physics/physics_mesh_part.h"
 #include "engine/physics/physics_model_source.h"
+#include "engine/system/world/animation_target.h"
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/gltf_model.h"
@@ -39,7 +40,9 @@ struct GltfMesh {
     std::vector<std::unique_ptr<MeshCpuCopy>> cpu_copies;
 };
 
-class GltfRenderComponent : public Component<cproto::GltfRenderComponentData>, public GltfModelSource {
+class GltfRenderComponent : public Component<cproto::GltfRenderComponentData>,
+                            public GltfModelSource,
+                            public AnimationTarget {
 public:
     // A model's node list is addressed by 16-bit positions.
     static constexpr size_t k_max_nodes = 65535;
@@ -92,6 +95,12 @@ public:
     const EntityBox& get_bounds() const { return _model_box; }
     // Each primitive gets a new default material.
     void set_default_materials();
+
+    // What the animation component samples clips into: the node list and the primitives' weights.
+    int get_animated_node_count() const override { return int(nodes.size()); }
+    glm::mat4& animated_local_matrix(int node) override { return nodes[size_t(node)].local; }
+    glm::vec3 get_animated_scale(int node) const override { return nodes[size_t(node)].scale; }
+    void visit_morph_weights(int node, const std::function<void(std::vector<float>&)>& visit) override;
 
     // The node list position of a name, first of that name; -1 when none.
     int find_node(const std::string& name) const;

@@ -9,6 +9,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.IntConsumer;
 import javax.imageio.ImageIO;
 
 /**
@@ -31,7 +32,8 @@ import javax.imageio.ImageIO;
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
  * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
  * lines are drawn in Bullet's debug mode N
- * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation case's clips are
+ * played by the demo before each frame ({@link GltfAnimationPlayer}). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
@@ -51,6 +53,8 @@ public final class RenderDemo {
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
     /** The case whose model the demo poses at frame n of its (looping) animation in frame n. */
     private static final String MODEL_CASE = "model";
+    /** The case whose clips the demo plays, one step before each frame. */
+    private static final String GLTF_ANIMATION_CASE = "gltf_animation";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -61,8 +65,6 @@ public final class RenderDemo {
     private int height = 640;
     private boolean cubeShadow = true;
     private int physicsDebugMode = PhysicsDebugWorld.WIREFRAME;
-    /** The renderer to pose the model case's model through while it plays; null in other cases. */
-    private LMVRenderer posedRenderer;
 
     private RenderDemo() {}
 
@@ -257,20 +259,27 @@ public final class RenderDemo {
                 return false;
             }
         }
-        posedRenderer = caseFolder.getName().equals(MODEL_CASE) ? renderer : null;
+        // The model case's model is posed at the frame's own number, as its animation executor
+        // would; the gltf_animation case's clips are played one step before each frame. The first
+        // frame read back comes before the scene's first draw, so the clips' frame 0 is shown with
+        // the second: clip frame = demo frame - 1.
+        IntConsumer beforeFrame = frame -> { };
+        if (caseFolder.getName().equals(MODEL_CASE)) {
+            beforeFrame = frame -> poseModel(renderer, frame);
+        } else if (caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
+            beforeFrame = frame -> renderer.nativeRunSyncOnRenderContext(
+                    () -> GltfAnimationPlayer.applyFrame(Math.max(frame - 1, 0)));
+        }
         Runnable user = drag ? () -> DragGestures.play(source.width, source.height) : () -> {};
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, user);
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, beforeFrame, user);
         pipeline.stopReading();
         return written == frames;
     }
 
     /** In the model case, poses its model at the frame's own number before the frame is drawn. */
-    private void poseModel(int frame) {
-        if (posedRenderer == null) {
-            return;
-        }
+    private static void poseModel(LMVRenderer renderer, int frame) {
         int[] posed = new int[1];
-        posedRenderer.nativeRunSyncOnRenderContext(() -> posed[0] = ModelWorld.showFrame(frame));
+        renderer.nativeRunSyncOnRenderContext(() -> posed[0] = ModelWorld.showFrame(frame));
         if (frame == 0) {
             System.out.println("posing " + posed[0] + " model node(s) at each frame's number");
         }
@@ -282,7 +291,8 @@ public final class RenderDemo {
      * on the case runs once the second frame is out: the first is drawn before the case's textures
      * have arrived.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, Runnable user)
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer beforeFrame,
+            Runnable user)
             throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
@@ -294,7 +304,7 @@ public final class RenderDemo {
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
                 faces.feed(source.frame(frame, pixels));
-                poseModel(frame);
+                beforeFrame.accept(frame);
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 String progress = "frame " + (frame + 1) + "/" + frames + " (pts " + pts + "): ";

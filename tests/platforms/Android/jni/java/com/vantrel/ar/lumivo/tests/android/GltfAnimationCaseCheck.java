@@ -1,0 +1,160 @@
+package com.vantrel.ar.lumivo.tests.android;
+
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import javax.imageio.ImageIO;
+
+/**
+ * Checks frames that the demo wrote of the gltf_animation case, whose clips the demo plays at
+ * frame / 30 seconds, clip frame k in the demo's frame k + 1 (the first frame read back comes before
+ * the scene's first draw). The places, sizes and keys below are those of
+ * examples/cases/gltf_animation/scene.json and of the models tools/gltf_animation_case_res.py
+ * writes; both models are drawn unlit in flat colours.
+ *
+ * <pre>
+ * GltfAnimationCaseCheck frames-folder
+ * </pre>
+ *
+ * At clip frames 0, 15 and 30 the red box's silhouette (the box of its red pixels) has its centre and
+ * width within 2 pixels of those of the box projected with the case's camera at its keyed place
+ * and turn, and the green shape's width is within 2 pixels of the projected width its keyed
+ * morph weight gives it.
+ */
+public final class GltfAnimationCaseCheck {
+    // Eye x, y, z and field of view of the scene file's camera node.
+    private static final float[] CAMERA = {0f, 0f, 600f, 60f};
+    private static final int FRAMES_PER_SECOND = 30;
+    private static final int[] FRAMES = {0, 15, 30};
+    // The box: its node's place, its half edge, and its clip from x = -100 to 100 turning a quarter
+    // turn about y over one second.
+    private static final float[] BOX_NODE = {0f, 150f, 0f};
+    private static final float BOX_HALF = 50f;
+    private static final float SLIDE_FROM = -100f;
+    private static final float SLIDE_TO = 100f;
+    // The shape: its node's place, its half edge, and how far its morph target moves each side out.
+    private static final float[] SHAPE_NODE = {0f, -150f, 0f};
+    private static final float SHAPE_HALF = 30f;
+    private static final float SHAPE_GROWTH = 30f;
+    private static final double TOLERANCE_PX = 2.0;
+
+    private static int failures;
+
+    private GltfAnimationCaseCheck() {}
+
+    public static void main(String[] args) throws IOException {
+        if (args.length != 1) {
+            System.err.println("usage: GltfAnimationCaseCheck frames-folder");
+            System.exit(2);
+        }
+        for (int frame : FRAMES) {
+            File file = new File(args[0], String.format("frame_%04d.png", frame + 1));
+            BufferedImage image = ImageIO.read(file);
+            if (image == null) {
+                System.err.println("GltfAnimationCaseCheck: cannot read " + file);
+                System.exit(1);
+            }
+            double t = Math.min(1.0, (double) frame / FRAMES_PER_SECOND);
+            checkBox(image, frame, t);
+            checkShape(image, frame, t);
+        }
+        if (failures > 0) {
+            System.err.println("GltfAnimationCaseCheck: " + failures + " check(s) failed");
+            System.exit(1);
+        }
+        System.out.println("GltfAnimationCaseCheck: all checks passed");
+    }
+
+    private static void checkBox(BufferedImage image, int frame, double t) {
+        float x = (float) (SLIDE_FROM + (SLIDE_TO - SLIDE_FROM) * t);
+        double turn = Math.PI / 2 * t;
+        double[] expected = projectedBox(image, new float[] {BOX_NODE[0] + x, BOX_NODE[1], BOX_NODE[2]}, BOX_HALF,
+                BOX_HALF, turn);
+        double[] found = silhouette(image, new int[] {255, 0, 0});
+        compare(found, expected, "frame " + frame + ": the box, keyed to x = " + x + " turned "
+                + Math.round(Math.toDegrees(turn)) + " degrees");
+    }
+
+    private static void checkShape(BufferedImage image, int frame, double t) {
+        float half = (float) (SHAPE_HALF + SHAPE_GROWTH * t);
+        double[] expected = projectedBox(image, SHAPE_NODE, half, SHAPE_HALF, 0);
+        double[] found = silhouette(image, new int[] {0, 255, 0});
+        check(found != null, "frame " + frame + ": the shape is in the frame");
+        if (found != null) {
+            double width = found[2] - found[0];
+            double want = expected[2] - expected[0];
+            check(Math.abs(width - want) <= TOLERANCE_PX, String.format(
+                    "frame %d: the shape at weight %.2f is %.1f px wide, projected %.1f", frame, t, width, want));
+        }
+    }
+
+    private static void compare(double[] found, double[] expected, String what) {
+        check(found != null, what + " is in the frame");
+        if (found == null) {
+            return;
+        }
+        double[] centreFound = {(found[0] + found[2]) / 2, (found[1] + found[3]) / 2};
+        double[] centreWanted = {(expected[0] + expected[2]) / 2, (expected[1] + expected[3]) / 2};
+        double distance = Math.hypot(centreFound[0] - centreWanted[0], centreFound[1] - centreWanted[1]);
+        check(distance <= TOLERANCE_PX, String.format("%s: silhouette centre (%.1f, %.1f), projected (%.1f, %.1f)",
+                what, centreFound[0], centreFound[1], centreWanted[0], centreWanted[1]));
+        double width = found[2] - found[0];
+        double want = expected[2] - expected[0];
+        check(Math.abs(width - want) <= TOLERANCE_PX,
+                String.format("%s: silhouette %.1f px wide, projected %.1f", what, width, want));
+    }
+
+    /**
+     * The pixel rectangle (left, top, right, bottom edges) of a box centred at {@code centre}, of
+     * half extents (halfX, halfY, halfY before the turn), turned by {@code turn} about y.
+     */
+    private static double[] projectedBox(BufferedImage image, float[] centre, float halfX, float halfY, double turn) {
+        double[] box = {Double.MAX_VALUE, Double.MAX_VALUE, -Double.MAX_VALUE, -Double.MAX_VALUE};
+        double c = Math.cos(turn);
+        double s = Math.sin(turn);
+        for (int corner = 0; corner < 8; corner++) {
+            double x = (corner & 1) != 0 ? halfX : -halfX;
+            double y = (corner & 2) != 0 ? halfY : -halfY;
+            double z = (corner & 4) != 0 ? halfY : -halfY;
+            float[] p = {(float) (centre[0] + c * x + s * z), (float) (centre[1] + y), (float) (centre[2] - s * x + c * z)};
+            double[] pixel = CaseCamera.project(CAMERA, p, image.getWidth(), image.getHeight());
+            box[0] = Math.min(box[0], pixel[0]);
+            box[1] = Math.min(box[1], pixel[1]);
+            box[2] = Math.max(box[2], pixel[0]);
+            box[3] = Math.max(box[3], pixel[1]);
+        }
+        return box;
+    }
+
+    /**
+     * The rectangle of the pixels of {@code colour} (each channel within 60 levels), as pixel edges
+     * (left, top, right, bottom); null when there is none.
+     */
+    private static double[] silhouette(BufferedImage image, int[] colour) {
+        int left = Integer.MAX_VALUE;
+        int top = Integer.MAX_VALUE;
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.getHeight(); y++) {
+            for (int x = 0; x < image.getWidth(); x++) {
+                int rgb = image.getRGB(x, y);
+                int[] p = {(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff};
+                if (Math.abs(p[0] - colour[0]) > 60 || Math.abs(p[1] - colour[1]) > 60 || Math.abs(p[2] - colour[2]) > 60) {
+                    continue;
+                }
+                left = Math.min(left, x);
+                top = Math.min(top, y);
+                right = Math.max(right, x + 1);
+                bottom = Math.max(bottom, y + 1);
+            }
+        }
+        return right < 0 ? null : new double[] {left, top, right, bottom};
+    }
+
+    private static void check(boolean ok, String what) {
+        System.out.println((ok ? "ok: " : "FAILED: ") + what);
+        if (!ok) {
+            failures++;
+        }
+    }
+}
