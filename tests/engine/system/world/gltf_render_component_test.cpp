@@ -220,7 +220,10 @@ TEST_F(GltfComponentTest, DefaultMaterialsAndEntityBounds) {
     c->meshes.push_back(mesh("a", {0, 0, 0}, {2, 2, 2}));
     c->update_pose();
     const std::shared_ptr<NyxaMaterial> before = c->meshes[0].primitives[0]->material;
+    // Only the mesh-render kind asks for defaults, and then every drawing component takes them.
     entity->set_component_default_material(COMPONENT_GLTF_RENDER, false);
+    EXPECT_EQ(c->meshes[0].primitives[0]->material, before);
+    entity->set_component_default_material(COMPONENT_MESH_RENDER, false);
     EXPECT_NE(c->meshes[0].primitives[0]->material, before);
     EXPECT_EQ(entity->calculate_bounds(true).center, glm::vec3(1.0f));
 }
