@@ -1,0 +1,54 @@
+// The node's materials: handles over the render materials of its entity's subtree, and the
+// default materials its components can be reset to.
+#include "engine/rendering/render/nyxa_material.h"
+#include "engine/system/world/component_type.h"
+#include "engine/system/world/entity.h"
+#include "engine/system/world/mesh_render_component.h"
+#include "engine/warpper/ar_material.h"
+#include "engine/warpper/ar_node.h"
+
+namespace ae {
+
+void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaMaterial>>& out) {
+    if (!entity) return;
+    if (auto* mesh = static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER))) {
+        if (mesh->material) out.push_back(mesh->material);
+    }
+    for (Entity* child : entity->get_children()) collect_materials(child, out);
+}
+
+ARMaterial* ARNode::keep_material(const std::string& key, std::unique_ptr<ARMaterial> material) {
+    ARMaterial* kept = material.get();
+    _material_store.push_back(std::move(material));
+    _materials[key] = kept;
+    return kept;
+}
+
+ARMaterial* ARNode::get_material(const std::string& name) {
+    Entity* entity = get_entity();
+    if (!entity) return nullptr;
+    // The empty name and the entity's own name share one handle over every material.
+    const std::string& key = name.empty() ? entity->get_name() : name;
+    auto found = _materials.find(key);
+    if (found != _materials.end() && found->second) return found->second;
+    std::vector<std::shared_ptr<NyxaMaterial>> all;
+    collect_materials(entity, all);
+    if (!name.empty()) {
+        std::vector<std::shared_ptr<NyxaMaterial>> named;
+        for (auto& material : all) {
+            if (material->get_name() == name) named.push_back(material);
+        }
+        all.swap(named);
+    }
+    return keep_material(key, std::make_unique<ARMaterial>(all));
+}
+
+void ARNode::set_all_component_default_material(bool recursive) {
+    set_component_default_material(COMPONENT_MESH_RENDER, recursive);
+}
+
+void ARNode::set_component_default_material(int type, bool recursive) {
+    if (Entity* entity = get_entity()) entity->set_component_default_material(type, recursive);
+}
+
+}  // namespace ae
