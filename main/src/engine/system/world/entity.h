@@ -120,6 +120,8 @@ public:
 
     void set_update_callback(Callback callback);
     void set_late_update_callback(Callback callback);
+    bool has_update_callback() const { return bool(_update_callback); }
+    bool has_late_update_callback() const { return bool(_late_update_callback); }
     // Script handlers by event id; -1 stands for none.
     void set_event_handler(int event_id, int function_id);
 
