@@ -463,7 +463,8 @@ void ARNode::on_set_property(const std::string& key, const std::string& group, c
                              const void* value) {
     Entity* entity = get_entity();
     if (!entity) return;
-    const KeyLookup found = find_key(group, name);
+    // A key without a group arrives with an empty name as well.
+    const KeyLookup found = find_key(group, group.empty() ? key : name);
     if (!found.key) return;
     if (found.group->finite_only && !all_finite(found.key->type, value)) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "refused a value that is not finite for %s\n", key.c_str());
@@ -478,10 +479,11 @@ void ARNode::on_set_property(const std::string& key, const std::string& group, c
     }
 }
 
-void ARNode::on_get_property(const std::string&, const std::string& group, const std::string& name, void* value) {
+void ARNode::on_get_property(const std::string& key, const std::string& group, const std::string& name,
+                             void* value) {
     Entity* entity = get_entity();
     if (!entity) return;
-    const KeyLookup found = find_key(group, name);
+    const KeyLookup found = find_key(group, group.empty() ? key : name);
     if (!found.key) return;
     if (group == "physics") {
         get_physics_property(name, static_cast<bool*>(value));
