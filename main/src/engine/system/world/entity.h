@@ -120,8 +120,6 @@ public:
 
     void set_update_callback(Callback callback);
     void set_late_update_callback(Callback callback);
-    bool has_update_callback() const { return bool(_update_callback); }
-    bool has_late_update_callback() const { return bool(_late_update_callback); }
     // Script handlers by event id; -1 stands for none.
     void set_event_handler(int event_id, int function_id);
 
@@ -180,6 +178,8 @@ public:
     const glm::vec3& get_anchor_offset() const { return _anchor_offset_value; }
     bool has_anchor_direction() const { return _anchor_orient; }
     const glm::vec3& get_anchor_direction() const { return _anchor_direction; }
+    bool has_update_callback() const { return bool(_update_callback); }
+    bool has_late_update_callback() const { return bool(_late_update_callback); }
     // The HUD's screen position, as ratios of the screen or, without `in_ratio`, in pixels of the
     // application's screen. Nothing without a HUD component or, for pixels, without a screen size.
     void set_hud_position(bool in_ratio, float x, float y);
