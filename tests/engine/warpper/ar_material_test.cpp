@@ -103,5 +103,19 @@ TEST_F(NodeMaterialTest, AKeptHandleOutlivesTheMaterialsItWasMadeOver) {
     EXPECT_EQ(n->get_material(""), nullptr) << "no handle for a gone entity";
 }
 
+TEST_F(NodeMaterialTest, SubMeshesOfANodeWithoutAModelFallBackToTheNode) {
+    Entity* model = add("model");
+    ARNode* n = node(model);
+    LogCapture log;
+    n->set_sub_mesh_visible(false, "");
+    EXPECT_FALSE(model->is_visible()) << "an empty name hides the whole node";
+    EXPECT_TRUE(log.contains("could not find a sub mesh :"));
+    log.clear();
+    EXPECT_FALSE(n->get_sub_mesh_visible("wheel")) << "the node's own visibility";
+    EXPECT_TRUE(log.contains("could not find a sub mesh :wheel"));
+    EXPECT_EQ(n->get_sub_mesh_material("paint", "wheel"), nullptr);
+    EXPECT_TRUE(log.contains("could not find a sub mesh's material :wheel"));
+}
+
 }  // namespace
 }  // namespace ae::test

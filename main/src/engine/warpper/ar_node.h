@@ -88,6 +88,14 @@ public:
     // The handle over the subtree's materials of that name, or all of them for an empty name;
     // kept by the node and handed out again for the same name. Null while the entity is gone.
     ARMaterial* get_material(const std::string& name);
+    // The handle over the material of that name in the glTF sub mesh of that name; a new handle at
+    // every call, kept under the two names joined. Null (logged) when there is none.
+    ARMaterial* get_sub_mesh_material(const std::string& material, const std::string& sub_mesh);
+    // Every sub mesh of that name of the glTF model; an empty name shows or hides the whole node.
+    void set_sub_mesh_visible(bool visible, const std::string& name);
+    // The first sub mesh of that name; for an empty name, without a model or a live entity, the
+    // node's own visibility (logged).
+    bool get_sub_mesh_visible(const std::string& name);
 
     // Physics: adds or reconfigures the entity's physics component, whose body enters the current
     // scene's world. Nothing while the entity is gone, or without settings (logged).

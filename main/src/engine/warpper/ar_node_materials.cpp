@@ -1,5 +1,6 @@
 // The node's materials: handles over the render materials of its entity's subtree, and the
 // default materials its components can be reset to.
+#include "engine/log/log.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
@@ -8,6 +9,17 @@
 #include "engine/warpper/ar_node.h"
 
 namespace ae {
+
+namespace {
+
+// The model kinds whose sub meshes scripts address by name. Until an entity can carry a glTF
+// model, there is no sub mesh to find.
+std::shared_ptr<NyxaMaterial> sub_mesh_material(Entity*, const std::string&, const std::string&) { return nullptr; }
+void set_model_sub_mesh_visible(Entity*, const std::string&, bool) {}
+// False when the entity has no model to ask.
+bool model_sub_mesh_visible(Entity*, const std::string&, bool&) { return false; }
+
+}  // namespace
 
 void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaMaterial>>& out) {
     if (!entity) return;
@@ -41,6 +53,34 @@ ARMaterial* ARNode::get_material(const std::string& name) {
         all.swap(named);
     }
     return keep_material(key, std::make_unique<ARMaterial>(all));
+}
+
+ARMaterial* ARNode::get_sub_mesh_material(const std::string& material, const std::string& sub_mesh) {
+    std::shared_ptr<NyxaMaterial> found = sub_mesh_material(get_entity(), sub_mesh, material);
+    if (!found) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh's material :%s\n", sub_mesh.c_str());
+        return nullptr;
+    }
+    AE_LOG(LEVEL_DEBUG, MODULE_DEFAULT, "find a sub mesh's material :%s", material.c_str());
+    return keep_material(material + sub_mesh, std::make_unique<ARMaterial>(std::vector<std::shared_ptr<NyxaMaterial>>{found}));
+}
+
+void ARNode::set_sub_mesh_visible(bool visible, const std::string& name) {
+    if (name.empty()) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh :%s\n", name.c_str());
+        set_property_bool("visible", visible);
+        return;
+    }
+    set_model_sub_mesh_visible(get_entity(), name, visible);
+}
+
+bool ARNode::get_sub_mesh_visible(const std::string& name) {
+    bool visible = false;
+    if (name.empty() || !model_sub_mesh_visible(get_entity(), name, visible)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh :%s\n", name.c_str());
+        return get_property_bool("visible");
+    }
+    return visible;
 }
 
 void ARNode::set_all_component_default_material(bool recursive) {
