@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "case_folder.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
@@ -29,27 +30,13 @@ public:
     std::vector<std::shared_ptr<ae::NodeInitialData>> kept;
 };
 
-const std::string& case_folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/ae-scene-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made) + "/";
-    }();
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ae::StandaloneWorldHost host;
     ae::set_world_host(&host);
-    ae::ResourceManager::get_instance()->set_base_path(case_folder());
-    const std::string path = case_folder() + "scene.json";
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    ae::ResourceManager::get_instance()->set_base_path(ae::fuzz::case_folder());
+    ae::fuzz::write_case_file("scene.json", data, size);
     ae::SceneLoader loader([] { return std::make_unique<FuzzScene>(); });
     std::unique_ptr<ae::SceneLoadTarget> scene = loader.load_scene("scene.json", "common_config.json");
     scene.reset();

@@ -13,8 +13,11 @@ cd "$scratch"
 # as regenerated, not as committed.
 python3 "$tree/tools/face_model_tables.py" >/dev/null
 python3 "$tree/tools/beauty_case_res.py" >/dev/null
+python3 "$tree/tools/scene_case_res.py" >/dev/null
+python3 "$tree/tools/cube_case_models.py" >/dev/null
 stale=0
-for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res; do
+for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res examples/cases/scene/res \
+    examples/cases/cube/res/model; do
   if ! diff -r -q "$tree/$output" "$scratch/$output"; then
     echo "stale: $output differs from what its generator writes now (run the generator from the tree's root)" >&2
     stale=1

@@ -1,9 +1,10 @@
 -- A lit, shadowed cube: the case's scene is drawn by the engine stage, which sits between the
--- camera and the output and renders the 3D world into every frame. The world itself (a grey cube
--- on a ground square, a slanted directional light casting its shadow, an ambient light and a
--- camera above) is built by the host's demo once the case has loaded.
+-- camera and the output and renders the 3D world into every frame. The world is the scene file's:
+-- a grey cube on a ground square (glTF models written by tools/cube_case_models.py, lit by their
+-- metallic-roughness values), a slanted directional light casting the cube's shadow, an ambient
+-- light and a camera above.
 local app = ae.ARApplicationController:shared_instance():add_application_with_name("cube")
-app:add_scene_from_json("{}", "cube")
+app:add_scene_from_json("scene.json", "cube")
 app:active_scene_by_name("cube")
 
 local fm = ae.FilterManager:get_instance()

@@ -3,7 +3,7 @@
 -- resting on a ground slab, its debug lines in wireframe mode, and a camera above) is built by the
 -- host's demo once the case has loaded.
 local app = ae.ARApplicationController:shared_instance():add_application_with_name("physics_debug")
-app:add_scene_from_json("{}", "physics_debug")
+app:add_scene_from_json("scene.json", "physics_debug")
 app:active_scene_by_name("physics_debug")
 
 local fm = ae.FilterManager:get_instance()

@@ -16,6 +16,7 @@
 #include "engine/base/luavm/script_host.h"
 #include "engine/log/log.h"
 #include "support/lua_eval.h"
+#include "support/case_scene_files.h"
 #include "support/recording_port.h"
 #include "support/test_support.h"
 
@@ -43,6 +44,8 @@ protected:
 
     // Jobs posted to the GL threads run at once.
     RecordingPort port{true};
+    // Scenes that scripts add by name load from here.
+    CaseSceneFiles scene_files;
     std::unique_ptr<ARScriptVM> vm;
 };
 

@@ -68,6 +68,7 @@ protected:
     // Writes the case `name` and loads it.
     void load(const std::string& name) {
         dir.write_file(name + "/default.lua", "local name = '" + name + "'\n" + k_case_script);
+        dir.write_file(name + "/scene.json", R"({"nodeList": []})");
         ar_application_load_case(dir.path() + "/" + name, nullptr, 64, 64, &destroyed);
     }
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/math/ar_quat.h"
 #include "engine/loader/case_paths.h"
+#include "engine/loader/gltf_model_loader.h"
 #include "engine/loader/node_initial_data.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/loader/scene_loader.h"
@@ -330,6 +331,19 @@ Entity* webview_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoad
     return entity;
 }
 
+Entity* gltf_builder(SceneLoadTarget& scene, NodeInitialData& node, SceneLoader& loader) {
+    Entity* entity = common_builder(scene, node, loader);
+    if (!entity || loader.cancelled) return entity;
+    Entity* model = load_gltf_model(node._mesh_file_name, node);
+    BindingComponent* binding = entity->ensure_binding();
+    if (binding) {
+        binding->add_child(model);
+    } else {
+        delete model;
+    }
+    return entity;
+}
+
 // Kinds whose builders come with their own subsystems: nothing is built yet, but the load still
 // counts their weight.
 Entity* not_built(SceneLoadTarget&, NodeInitialData&, SceneLoader&) { return nullptr; }
@@ -356,7 +370,7 @@ constexpr Builder k_builders[NODE_LAST_BUILDABLE + 1] = {
     not_built,                             // 16 gpb
     primitive_builder<PRIMITIVE_SKYBOX>,   // 17 skybox
     primitive_builder<PRIMITIVE_SPHERE>,   // 18 sphere
-    not_built,                             // 19 gltf
+    gltf_builder,                          // 19 gltf
     not_built,                             // 20
     not_built,                             // 21 button
     webview_builder,                       // 22 webview

@@ -34,6 +34,9 @@ struct PhysicsMeshPart {
     uint32_t index_at(uint64_t i) const;
 };
 
+// What a glTF primitive keeps from load time for physics is such a part.
+using MeshCpuCopy = PhysicsMeshPart;
+
 // Whether shapes may read the part: sizes of 1, 2 or 4 bytes an index and 4 a coordinate, blocks
 // as long as the counts say, counts that Bullet's int fields hold, every index of a whole triangle
 // below the vertex count and every position finite. A part that fails would make Bullet and the

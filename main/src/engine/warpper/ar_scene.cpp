@@ -112,15 +112,39 @@ int ARScene::get_guidance_handler(GuidanceState state) const {
     return found == _guidance_handlers.end() ? -1 : found->second;
 }
 
+namespace {
+
+// Each scene gets a loader of its own, which it keeps for its batches and clones. Only the first
+// scene's progress reaches the platform: it shows a loading screen until the case has a scene.
+void add_loaded_scene(ARBaseApplication& app, const std::string& file, const std::string& name,
+                      const std::string& config) {
+    auto loader = std::make_unique<SceneLoader>([] { return std::make_unique<ARScene>(); });
+    if (app.scene_count() == 0) {
+        loader->set_progress_callback([](int percent) {
+            MapData data;
+            data.put_int("progress", percent);
+            ArBridge::get_instance()->send_message(AR_MSG_SCENE_LOAD_PROGRESS, data);
+        });
+    }
+    std::unique_ptr<SceneLoadTarget> loaded = loader->load_scene(file, config);
+    if (!loaded) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "scene %s was not added: its file %s did not load\n", name.c_str(),
+               file.c_str());
+        return;
+    }
+    auto* scene = static_cast<ARScene*>(loaded.release());
+    app.append_scene(scene);
+    scene->set_scene_name(name);
+    app.add_scene(name, scene);
+    scene->set_loader(std::move(loader));
+}
+
+}  // namespace
+
 void fill_scene_callbacks(ARBaseApplication& application) {
     SceneCallbacks callbacks;
-    // Scenes start empty under the name the script gives until the loader is wired in here.
-    callbacks.add_scene = [app = &application](const std::string&, const std::string& name, const std::string&) {
-        auto* scene = new ARScene();
-        app->append_scene(scene);
-        scene->set_scene_name(name);
-        app->add_scene(name, scene);
-    };
+    callbacks.add_scene = [app = &application](const std::string& file, const std::string& name,
+                                               const std::string& config) { add_loaded_scene(*app, file, name, config); };
     callbacks.case_loaded = [app = &application](bool succeeded, int case_id) {
         bool show = false;
         bool imu = false;

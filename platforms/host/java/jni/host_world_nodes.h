@@ -24,8 +24,12 @@ inline Entity* make_node(WorldScene& world, const char* name, const glm::vec3& p
 }
 
 // A perspective camera at `eye` looking at the origin, up +y: its world matrix is the inverse of
-// that view.
+// that view. It replaces the default camera the scene loader gave the case's scene, whose file
+// names none: the first enabled perspective camera is the one drawn with.
 inline bool add_camera(WorldScene& world, const glm::vec3& eye, float fov, float near, float far) {
+    if (Entity* loaded = world.find_entity_by_name("camera_entity")) {
+        if (CameraComponent* stand_in = loaded->get_camera()) stand_in->enabled = false;
+    }
     Entity* entity = make_node(world, "camera", glm::vec3(0.0f), glm::vec3(1.0f));
     auto* camera = entity ? static_cast<CameraComponent*>(entity->add_component(COMPONENT_CAMERA)) : nullptr;
     if (!camera) return false;

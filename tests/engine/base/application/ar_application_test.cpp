@@ -11,6 +11,7 @@
 #include "engine/log/constants.h"
 #include "engine/warpper/ar_face_data_handler.h"
 #include "engine/warpper/ar_scene.h"
+#include "support/case_scene_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -42,6 +43,7 @@ protected:
     RecordingPort port;
     FakeHost host;
     ScriptFixture script;
+    ae::test::CaseSceneFiles files;
     ARApplication app;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/base/utils/timer_manager.h"
 #include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/warpper/ar_scene.h"
+#include "support/case_scene_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -134,11 +135,13 @@ TEST(ARBaseApplicationTest, CaseLoadingResultThroughTheSceneCallbackReportsTheSc
     for (const Case& c : {Case{true, true, 1, 1}, Case{true, false, 0, 0}, Case{false, true, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.succeeded) + std::to_string(c.with_scene));
         RecordingPort port;
+        ae::test::CaseSceneFiles files;
         ARBaseApplication application;
         if (c.with_scene) {
             application.add_scene_from_json("scene.json", "main", "common_config.json");
             ASSERT_NE(application.get_current_scene(), nullptr);
             application.get_current_scene()->set_if_imu_relay_ctrl_when_track_lost(true);
+            port.sent.clear();
         }
         ae::test::LogCapture log;
         application.on_case_loading_complete(c.succeeded);
@@ -290,6 +293,7 @@ TEST(ARBaseApplicationTest, BackgroundMusicRequests) {
 
 TEST(ARBaseApplicationTest, ScenesAddedByScriptsAreOwnedLookedUpAndActivated) {
     RecordingPort port;
+    ae::test::CaseSceneFiles files;
     ARBaseApplication application;
     EXPECT_EQ(application.get_current_scene(), nullptr);
     EXPECT_EQ(application.get_current_scene_name(), "NONE");
@@ -300,6 +304,7 @@ TEST(ARBaseApplicationTest, ScenesAddedByScriptsAreOwnedLookedUpAndActivated) {
     ae::ARScene* second = application.get_scene_by_name("second");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->get_scene_name(), "second");
+    port.sent.clear();
 
     application.active_scene_by_name("second");
     EXPECT_EQ(application.get_current_scene(), second);
@@ -326,6 +331,7 @@ TEST(ARBaseApplicationTest, ScenesAddedByScriptsAreOwnedLookedUpAndActivated) {
 }
 
 TEST(ARBaseApplicationTest, SceneCallbacksAreSkippedWhenEmptyAndLookupsGiveNull) {
+    ae::test::CaseSceneFiles files;
     ARBaseApplication application;
     application.add_scene_from_json("a.json", "first", "");
     application.scene_callbacks() = {};
@@ -374,6 +380,7 @@ TEST(ARBaseApplicationTest, LookAtTextsBecomeAViewMatrix) {
 }
 
 TEST(ARBaseApplicationTest, CameraSwitchActivatesThenResetsTheView) {
+    ae::test::CaseSceneFiles files;
     ARBaseApplication application;
     application.add_scene_from_json("a.json", "main", "");
     ae::ARScene* scene = application.get_current_scene();
@@ -397,6 +404,7 @@ TEST(ARBaseApplicationTest, CameraSwitchActivatesThenResetsTheView) {
 }
 
 TEST(ARBaseApplicationTest, InputReachesTheCurrentScene) {
+    ae::test::CaseSceneFiles files;
     ARBaseApplication application;
     ae::TouchEvent touch(1, 10.0f, 20.0f, 0.0f, 0.0f, 5, ae::TOUCH_PHASE_BEGIN, 1.0f);
     ae::GestureEvent gesture(0, 5, 1, -1, 0, false, 10.0f, 20.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -436,3 +444,53 @@ TEST(ARBaseApplicationTest, DestroyingAnApplicationEndsEveryEngineTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> progress_of(const RecordingPort& port) {
+    std::vector<int> percents;
+    for (const auto& message : port.sent) {
+        if (message.type == ae::AR_MSG_SCENE_LOAD_PROGRESS) percents.push_back(message.data.get_int_or("progress", -1));
+    }
+    return percents;
+}
+
+}  // namespace
+
+TEST(ARBaseApplicationTest, OnlyTheFirstSceneReportsItsLoadingProgress) {
+    RecordingPort port;
+    ae::test::CaseSceneFiles files;
+    ARBaseApplication application;
+    application.add_scene_from_json("a.json", "first", "common_config.json");
+    EXPECT_EQ(progress_of(port), (std::vector<int>{5, 6, 9, 13, 15, 20, 99, 100}));
+    ae::ARScene* first = application.get_scene_by_name("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->get_loader(), nullptr) << "the scene keeps its loader";
+    EXPECT_EQ(first->get_full_path(), files.folder.path() + "/a.json");
+
+    port.sent.clear();
+    application.add_scene_from_json("b.json", "second", "common_config.json");
+    EXPECT_TRUE(progress_of(port).empty()) << "the application already holds a scene";
+    ASSERT_NE(application.get_scene_by_name("second"), nullptr);
+    EXPECT_NE(application.get_scene_by_name("second")->get_loader(), first->get_loader());
+}
+
+TEST(ARBaseApplicationTest, SceneFilesThatDoNotLoadAddNoScene) {
+    struct Case {
+        const char* file;
+        const char* text;  // null: not written
+    };
+    for (const Case& c : {Case{"broken.json", "{\"nodeList\": ["}, Case{"missing.json", nullptr}, Case{"", nullptr},
+                          Case{"../a.json", nullptr}, Case{"{}", nullptr}}) {
+        SCOPED_TRACE(c.file);
+        ae::test::CaseSceneFiles files;
+        if (c.text) files.folder.write_file(c.file, c.text);
+        ARBaseApplication application;
+        ae::test::LogCapture log;
+        application.add_scene_from_json(c.file, "main", "common_config.json");
+        EXPECT_EQ(application.get_scene_by_name("main"), nullptr);
+        EXPECT_EQ(application.scene_count(), 0);
+        EXPECT_TRUE(application.get_scenes().empty());
+        EXPECT_TRUE(log.contains(std::string("scene main was not added: its file ") + c.file + " did not load"));
+    }
+}

@@ -56,6 +56,7 @@ TEST_F(EngineWorldHostTest, AnEntitysFrameHandlerCallsTheCaseScriptWithTheFrames
 // as handler(name, other_name, points, other_points, count) with the point lists as tables (keyed
 // from 0, as every list the engine hands to scripts).
 TEST_F(EngineWorldHostTest, PhysicsReachesKeptFunctionsOfTheCaseScript) {
+    dir.write_file("case/scene.json", R"({"nodeList": []})");
     dir.write_file("case/default.lua",
                    "app = ae.ARApplicationController:shared_instance():add_application_with_name('fixture')\n"
                    "app:add_scene_from_json('scene.json', 'main')\n"

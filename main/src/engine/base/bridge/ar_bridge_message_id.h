@@ -35,6 +35,8 @@ enum ArBridgeMessageId : int {
     AR_MSG_SCRIPT_TO_PLATFORM = 1901,
     AR_MSG_SCRIPT_CALL_ERROR = 1903,
     AR_MSG_DOWNLOAD_REQUEST = 5001,
+    // {"progress": percent} of the first scene's load.
+    AR_MSG_SCENE_LOAD_PROGRESS = 6001,
 
     // Platform to engine.
     AR_MSG_TRACKING_FOUND = 101,

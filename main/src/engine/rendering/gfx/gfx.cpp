@@ -892,6 +892,12 @@ uintptr_t get_internal(DynamicVertexBufferHandle handle) {
     return s.backend && s.handles[k_dynamic_vertex].live(handle.idx) ? s.backend->vertex_buffer_name(true, handle.idx) : 0;
 }
 
+uintptr_t get_internal(IndexBufferHandle handle) {
+    State& s = state();
+    Guard guard(s);
+    return s.backend && s.handles[k_index].live(handle.idx) ? s.backend->index_buffer_name(handle.idx) : 0;
+}
+
 void touch(ViewId view) { submit(view, ProgramHandle{}); }
 
 }  // namespace gfx

@@ -199,5 +199,6 @@ uintptr_t get_internal(TextureHandle handle);
 uintptr_t get_internal(ProgramHandle handle);
 uintptr_t get_internal(VertexBufferHandle handle);
 uintptr_t get_internal(DynamicVertexBufferHandle handle);
+uintptr_t get_internal(IndexBufferHandle handle);
 
 }  // namespace gfx

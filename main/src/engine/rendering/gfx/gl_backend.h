@@ -127,6 +127,7 @@ public:
     GLuint vertex_buffer_name(bool dynamic, uint16_t idx) const {
         return (dynamic ? _dynamic_vertex_buffers : _vertex_buffers)[idx].id;
     }
+    GLuint index_buffer_name(uint16_t idx) const { return _index_buffers[idx].id; }
 
     void upload_transient(const uint8_t* data, uint32_t size);
     // Without `submit` only the draws' uniform writes are kept.

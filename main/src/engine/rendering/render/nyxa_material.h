@@ -161,6 +161,10 @@ public:
     uint16_t options = 1;
     uint32_t pass_bits = 0;
     uint8_t shader_db_slot = 0;  // 0 the built-in database, 1 the case's own
+    // Both faces drawn whatever the engine's culling; models set it.
+    bool double_sided = false;
+    // Below this alpha a masked model's fragment would be dropped; kept for the shaders that mask.
+    float alpha_cutoff = 0.5f;
 
 private:
     ShaderDatabaseRef database() const;

@@ -16,6 +16,7 @@
 namespace ae {
 
 class NyxaMaterial;
+struct NyxaFeedbackPrimitive;
 struct NyxaMesh;
 
 constexpr uint32_t k_gl_dynamic_draw = 0x88E8;
@@ -52,6 +53,8 @@ struct VertexBuffer {
     uint32_t start = 0;
     uint32_t count = 0;
     uint32_t capacity = 0;  // bytes a dynamic buffer was made for; 0 for a static one
+    // The attribute a one-attribute stream feeds (gfx::Attrib), -1 when unknown.
+    int32_t slot = -1;
 };
 
 struct IndexBuffer {
@@ -62,13 +65,15 @@ struct IndexBuffer {
     bool wide = false;  // 32-bit indices
 };
 
-// Morphing on the device, as the glTF component sets it up.
+// Morphing on the device, as the glTF component sets it up: batches of up to 15 targets blended
+// by transform feedback, each batch a list of buffers (its input positions, its output positions,
+// then its targets), run in order so that the last writes the positions the mesh draws with.
 struct MorphGpuData {
-    std::vector<std::shared_ptr<VertexBuffer>> buffers;
+    bool feedback = false;
     std::vector<std::vector<std::shared_ptr<VertexBuffer>>> target_batches;
-    uint32_t targets_per_batch = 0;
-    uint32_t weight_vectors = 0;
-    std::shared_ptr<NyxaMesh> feedback_primitive;
+    uint16_t targets_per_batch = 0;
+    uint16_t weight_vectors = 0;
+    std::shared_ptr<NyxaFeedbackPrimitive> feedback_primitive;
     std::shared_ptr<NyxaMaterial> feedback_material;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/component_with_data.h"
 #include "engine/system/world/frame_picture_component.h"
+#include "engine/system/world/gltf_render_component.h"
 #include "engine/system/world/hud_component.h"
 #include "engine/system/world/light_component.h"
 #include "engine/system/world/mesh_render_component.h"
@@ -54,7 +55,7 @@ template <> struct ComponentKind<COMPONENT_POD_RENDER> : PlainKind<cproto::PodRe
     static constexpr const char* name = "PodRenderComponent";
     static constexpr const char* data_name = "cproto::PodRenderComponentData";
 };
-template <> struct ComponentKind<COMPONENT_GLTF_RENDER> : PlainKind<cproto::GltfRenderComponentData> {
+template <> struct ComponentKind<COMPONENT_GLTF_RENDER> : OwnKind<GltfRenderComponent> {
     static constexpr const char* name = "GltfRenderComponent";
     static constexpr const char* data_name = "GltfRenderComponentData";
 };

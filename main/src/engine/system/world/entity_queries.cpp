@@ -5,6 +5,7 @@
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
+#include "engine/system/world/gltf_render_component.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/system/world/mesh_render_component.h"
 
@@ -66,8 +67,12 @@ std::shared_ptr<Material> Entity::get_mesh_gl_material() const {
 }
 
 void Entity::set_component_default_material(int kind, bool recursive) {
-    if (kind != COMPONENT_MESH_RENDER) return;
-    if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
+    if (kind != COMPONENT_MESH_RENDER && kind != COMPONENT_GLTF_RENDER) return;
+    if (kind == COMPONENT_GLTF_RENDER) {
+        if (auto* model = static_cast<GltfRenderComponent*>(find_component(COMPONENT_GLTF_RENDER))) {
+            model->set_default_materials();
+        }
+    } else if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         mesh->material = std::make_shared<NyxaMaterial>();
     }
     if (recursive) _for_each_child([&](Entity* child) { child->set_component_default_material(kind, true); });
@@ -88,6 +93,9 @@ void Entity::_collect_bounds(Entity* start, bool local, const glm::mat4* matrix,
     const glm::mat4 w = matrix ? *matrix : (local ? glm::mat4(1.0f) : _world_matrix);
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         merge_box(box, found, transform_box(w, mesh->get_local_bounds()));
+    }
+    if (auto* model = static_cast<GltfRenderComponent*>(find_component(COMPONENT_GLTF_RENDER))) {
+        if (!model->meshes.empty()) merge_box(box, found, transform_box(w, model->get_bounds()));
     }
     for (Entity* child : get_children()) child->_collect_bounds(start, local, matrix, box, found);
 }

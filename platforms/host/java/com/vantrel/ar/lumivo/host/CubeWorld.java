@@ -1,11 +1,19 @@
 package com.vantrel.ar.lumivo.host;
 
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+
 /**
- * The world of the cube case ({@code examples/cases/cube}): a grey cube standing on a ground square,
- * a slanted directional light casting the cube's shadow towards the camera, an ambient light and a
- * perspective camera above. Until the case carries its own scene description the host builds the
- * world with one native, on the render thread, once the case has loaded. The values are public so
- * that a check can find where the cube, its shadow and the lit ground land in a frame.
+ * The world of the cube case ({@code examples/cases/cube}), which its scene file describes: a grey
+ * cube standing on a ground square (two glTF models), a slanted directional light casting the
+ * cube's shadow towards the camera, an ambient light and a perspective camera above. The values
+ * here are the scene file's, public so that a check can find where the cube, its shadow and the lit
+ * ground land in a frame.
  */
 public final class CubeWorld {
     /** Edge of the cube, which stands on the ground at the origin. */
@@ -17,15 +25,39 @@ public final class CubeWorld {
     /** Where the directional light shines: down, towards +x and a little towards the camera. */
     public static final float[] LIGHT_DIRECTION = {1f, -2f, 0.5f};
 
+    /** How the scene file has the cube cast its shadow. */
+    private static final String CUBE_CASTS = "\"allDropShadow\": 1";
+
     private CubeWorld() {}
 
     /**
-     * Fills the current scene of the loaded case; {@code cubeCasts} false builds the cube without
-     * a shadow. Runs on the render thread; false when the case has no scene to fill.
+     * A copy of the case in a temporary folder (removed when the program ends) whose cube casts no
+     * shadow: its scene file with the cube's shadow setting turned off.
      */
-    public static boolean build(boolean cubeCasts) {
-        return nativeBuild(new float[] {CUBE_EDGE, GROUND_SIDE}, CAMERA, LIGHT_DIRECTION, cubeCasts);
+    public static File withoutShadow(File caseFolder) throws IOException {
+        Path source = caseFolder.toPath();
+        Path copy = Files.createTempDirectory("cube-case").resolve(caseFolder.getName());
+        copy.getParent().toFile().deleteOnExit();
+        List<Path> paths;
+        try (Stream<Path> walk = Files.walk(source)) {
+            paths = walk.collect(Collectors.toList());
+        }
+        // Each folder is registered before what it holds: deleteOnExit removes in reverse order.
+        for (Path from : paths) {
+            Path to = copy.resolve(source.relativize(from).toString());
+            if (Files.isDirectory(from)) {
+                Files.createDirectories(to);
+            } else {
+                Files.copy(from, to);
+            }
+            to.toFile().deleteOnExit();
+        }
+        Path scene = copy.resolve("scene.json");
+        String text = Files.readString(scene);
+        if (!text.contains(CUBE_CASTS)) {
+            throw new IOException(scene + " has no cube casting a shadow");
+        }
+        Files.writeString(scene, text.replace(CUBE_CASTS, "\"allDropShadow\": 0"));
+        return copy.toFile();
     }
-
-    private static native boolean nativeBuild(float[] scene, float[] camera, float[] light, boolean cubeCasts);
 }

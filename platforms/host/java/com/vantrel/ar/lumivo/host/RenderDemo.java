@@ -26,9 +26,10 @@ import javax.imageio.ImageIO;
  *
  * NAME is a folder of examples/cases (or the path of a case folder). Several names are played in
  * turn, each loaded, played and unloaded, into a subfolder of the output folder each ("1-cube",
- * "2-hello", ...). The cube case's world is built by the demo once the case has loaded
- * ({@link CubeWorld}); --no-cube-shadow builds its cube without a shadow. So is the physics_debug
- * case's ({@link PhysicsDebugWorld}), whose debug lines are drawn in Bullet's debug mode N
+ * "2-hello", ...). The cube case's world comes from its scene file ({@link CubeWorld});
+ * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
+ * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
+ * lines are drawn in Bullet's debug mode N
  * (--physics-debug-mode, default 1: wireframe; 0 draws none). Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
@@ -40,7 +41,7 @@ public final class RenderDemo {
     private static final String USAGE = "usage: RenderDemo [--case NAME[,NAME...]] [--frames N]"
             + " [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]"
             + " [--physics-debug-mode N]";
-    /** The case whose world the demo builds itself. */
+    /** The case that --no-cube-shadow plays without the cube's shadow. */
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
@@ -178,6 +179,10 @@ public final class RenderDemo {
                 System.err.println("no case named " + name + " (a folder with default.lua)");
                 return 1;
             }
+            if (!cubeShadow && caseFolder.getName().equals(CUBE_CASE)) {
+                caseFolder = CubeWorld.withoutShadow(caseFolder);
+                System.out.println("playing the cube case with a cube that casts no shadow");
+            }
             File folder = names.length == 1 ? new File(out)
                     : new File(out, (caseFolders.size() + 1) + "-" + caseFolder.getName());
             if (!folder.isDirectory() && !folder.mkdirs()) {
@@ -226,15 +231,6 @@ public final class RenderDemo {
         List<String> filters = session.loadCase(caseFolder.getPath(), source.width, source.height);
         if (filters == null) {
             return false;
-        }
-        if (caseFolder.getName().equals(CUBE_CASE)) {
-            boolean[] built = new boolean[1];
-            renderer.nativeRunSyncOnRenderContext(() -> built[0] = CubeWorld.build(cubeShadow));
-            System.out.println(built[0] ? "built the cube's world" + (cubeShadow ? "" : " (the cube casts no shadow)")
-                    : "the cube's world could not be built (see the engine's log above)");
-            if (!built[0]) {
-                return false;
-            }
         }
         if (caseFolder.getName().equals(PHYSICS_DEBUG_CASE)) {
             boolean[] built = new boolean[1];
