@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/rendering/render/nyxa_material.h"
+#include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/system/world/component_type.h"
+#include "engine/system/world/gltf_render_component.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/warpper/ar_material.h"
 #include "node_fixture.h"
@@ -101,6 +103,53 @@ TEST_F(NodeMaterialTest, AKeptHandleOutlivesTheMaterialsItWasMadeOver) {
     scene.destroy_entity(model);
     fresh->set_property_float("fade/opacity", 0.5f);
     EXPECT_EQ(n->get_material(""), nullptr) << "no handle for a gone entity";
+}
+
+// A glTF model with the sub meshes "wheel" (materials "paint" and "rubber") and "door" ("paint").
+GltfRenderComponent* give_model(Entity* entity) {
+    auto* gltf = static_cast<GltfRenderComponent*>(entity->add_component(COMPONENT_GLTF_RENDER));
+    auto sub_mesh = [](const char* name, std::initializer_list<const char*> materials) {
+        GltfMesh mesh;
+        mesh.name = name;
+        for (const char* material : materials) {
+            mesh.primitives.push_back(std::make_shared<NyxaMesh>());
+            mesh.primitives.back()->material = std::make_shared<NyxaMaterial>(material);
+        }
+        return mesh;
+    };
+    gltf->meshes.push_back(sub_mesh("wheel", {"paint", "rubber"}));
+    gltf->meshes.push_back(sub_mesh("door", {"paint"}));
+    return gltf;
+}
+
+TEST_F(NodeMaterialTest, SubMeshesOfAModelAreFoundByName) {
+    Entity* car = add("car");
+    GltfRenderComponent* gltf = give_model(car);
+    ARNode* n = node(car);
+    LogCapture log;
+    n->set_sub_mesh_visible(false, "wheel");
+    EXPECT_FALSE(n->get_sub_mesh_visible("wheel"));
+    EXPECT_TRUE(n->get_sub_mesh_visible("door"));
+    EXPECT_FALSE(n->get_sub_mesh_visible("roof")) << "no such sub mesh reads false";
+    EXPECT_TRUE(log.lines().empty()) << "without a log line";
+
+    ARMaterial* first = n->get_sub_mesh_material("paint", "wheel");
+    ARMaterial* second = n->get_sub_mesh_material("paint", "wheel");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second) << "a new handle at every call";
+    ASSERT_EQ(second->live_materials().size(), 1u);
+    EXPECT_EQ(second->live_materials()[0], gltf->meshes[0].primitives[0]->material);
+    EXPECT_EQ(n->get_material("paint")->live_materials().size(), 2u) << "every paint of the model";
+    EXPECT_EQ(n->get_material("")->live_materials().size(), 3u);
+    n->set_material_vector_property("offsetRepeat", "0,0,3,3");
+    EXPECT_EQ(gltf->meshes[1].primitives[0]->material->tex_flip, (std::array<float, 4>{0, 0, 3, 3}));
+
+    n->set_component_default_material(COMPONENT_BINDING, false);
+    EXPECT_EQ(first->live_materials().size(), 1u) << "kind 3 changes nothing";
+    n->set_component_default_material(COMPONENT_GLTF_RENDER, false);
+    EXPECT_TRUE(first->live_materials().empty()) << "the replaced materials are gone from every kept handle";
+    first->set_property_float("fade/opacity", 0.5f);
+    second->set_texture("gloss.png", "s_gloss", 0, false);
 }
 
 TEST_F(NodeMaterialTest, SubMeshesOfANodeWithoutAModelFallBackToTheNode) {

@@ -2,8 +2,10 @@
 // default materials its components can be reset to.
 #include "engine/log/log.h"
 #include "engine/rendering/render/nyxa_material.h"
+#include "engine/rendering/render/nyxa_mesh.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
+#include "engine/system/world/gltf_render_component.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/warpper/ar_material.h"
 #include "engine/warpper/ar_node.h"
@@ -12,12 +14,9 @@ namespace ae {
 
 namespace {
 
-// The model kinds whose sub meshes scripts address by name. Until an entity can carry a glTF
-// model, there is no sub mesh to find.
-std::shared_ptr<NyxaMaterial> sub_mesh_material(Entity*, const std::string&, const std::string&) { return nullptr; }
-void set_model_sub_mesh_visible(Entity*, const std::string&, bool) {}
-// False when the entity has no model to ask.
-bool model_sub_mesh_visible(Entity*, const std::string&, bool&) { return false; }
+GltfRenderComponent* gltf_of(Entity* entity) {
+    return entity ? static_cast<GltfRenderComponent*>(entity->find_component(COMPONENT_GLTF_RENDER)) : nullptr;
+}
 
 }  // namespace
 
@@ -25,6 +24,13 @@ void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaM
     if (!entity) return;
     if (auto* mesh = static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER))) {
         if (mesh->material) out.push_back(mesh->material);
+    }
+    if (GltfRenderComponent* gltf = gltf_of(entity)) {
+        for (const GltfMesh& mesh : gltf->meshes) {
+            for (const auto& primitive : mesh.primitives) {
+                if (primitive && primitive->material) out.push_back(primitive->material);
+            }
+        }
     }
     for (Entity* child : entity->get_children()) collect_materials(child, out);
 }
@@ -56,7 +62,8 @@ ARMaterial* ARNode::get_material(const std::string& name) {
 }
 
 ARMaterial* ARNode::get_sub_mesh_material(const std::string& material, const std::string& sub_mesh) {
-    std::shared_ptr<NyxaMaterial> found = sub_mesh_material(get_entity(), sub_mesh, material);
+    GltfRenderComponent* gltf = gltf_of(get_entity());
+    std::shared_ptr<NyxaMaterial> found = gltf ? gltf->get_sub_mesh_material(sub_mesh, material) : nullptr;
     if (!found) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh's material :%s\n", sub_mesh.c_str());
         return nullptr;
@@ -71,20 +78,21 @@ void ARNode::set_sub_mesh_visible(bool visible, const std::string& name) {
         set_property_bool("visible", visible);
         return;
     }
-    set_model_sub_mesh_visible(get_entity(), name, visible);
+    if (GltfRenderComponent* gltf = gltf_of(get_entity())) gltf->set_sub_mesh_visible(name, visible);
 }
 
 bool ARNode::get_sub_mesh_visible(const std::string& name) {
-    bool visible = false;
-    if (name.empty() || !model_sub_mesh_visible(get_entity(), name, visible)) {
+    GltfRenderComponent* gltf = gltf_of(get_entity());
+    if (name.empty() || !gltf) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh :%s\n", name.c_str());
         return get_property_bool("visible");
     }
-    return visible;
+    return gltf->get_sub_mesh_visible(name);
 }
 
 void ARNode::set_all_component_default_material(bool recursive) {
     set_component_default_material(COMPONENT_MESH_RENDER, recursive);
+    set_component_default_material(COMPONENT_GLTF_RENDER, recursive);
 }
 
 void ARNode::set_component_default_material(int type, bool recursive) {
