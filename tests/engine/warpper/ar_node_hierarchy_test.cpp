@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/system/world/world_scene.h"
 #include "node_fixture.h"
+#include "support/box_mesh.h"
 #include "support/test_support.h"
 
 namespace ae::test {
@@ -89,6 +92,35 @@ TEST_F(NodeHierarchyTest, PinningKeepsOnlySignificantOffsetsAndAUnitDirection) {
     node(label)->remove_hud_attach();
     EXPECT_EQ(label->get_screen_anchor(), nullptr);
     EXPECT_FALSE(label->has_anchor_offset() || label->has_anchor_direction());
+}
+
+TEST_F(NodeHierarchyTest, BoundsAndCornersFollowTheWorldMatrix) {
+    Entity* box = add("box");
+    give_box_mesh(*box, glm::vec3(-10), glm::vec3(10));
+    box->set_world_matrix(glm::translate(glm::mat4(1.0f), glm::vec3(100, 0, 0)));
+    ARNode* n = node(box);
+    const BoundingBox bounds = n->get_bounding_box();
+    EXPECT_EQ(bounds.min, glm::vec3(90, -10, -10));
+    EXPECT_EQ(bounds.max, glm::vec3(110, 10, 10));
+    const OBB corners = n->get_corners();
+    EXPECT_EQ(corners.corners[0], glm::vec3(90, 10, 10)) << "-x +y +z first";
+    EXPECT_EQ(corners.corners[6], glm::vec3(90, -10, -10));
+
+    scene.destroy_entity(box);
+    EXPECT_EQ(n->get_bounding_box().max, glm::vec3(0));
+    const OBB zero = n->get_corners();
+    for (const glm::vec3& corner : zero.corners) EXPECT_EQ(corner, glm::vec3(0));
+    for (const glm::vec3& axis : zero.axes) EXPECT_EQ(axis, glm::vec3(0));
+}
+
+TEST_F(NodeHierarchyTest, WithoutAScriptSceneARemovedSubNodeStaysPut) {
+    Entity* box = add("box");
+    Entity* lid = add("lid", box);
+    host.scene = nullptr;
+    LogCapture log;
+    node(box)->remove_sub_node("lid");
+    EXPECT_TRUE(log.contains("lid stays under box"));
+    EXPECT_EQ(lid->get_parent(), box) << "nothing would own it once detached";
 }
 
 }  // namespace
