@@ -71,7 +71,8 @@ TEST_F(ARNodeTest, ARemovedEntitysNodeHoldsNone) {
 }
 
 TEST_F(ARNodeTest, OnlyTheInteractionEventsKeepHandlers) {
-    ARNode node(add("box"));
+    ARNode node;
+    node.bind_entity(add("box"));
     struct Case {
         const char* event;
         int kept;

@@ -16,14 +16,16 @@
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/entity.h"
 #include "engine/warpper/application_fillers.h"
+#include "engine/warpper/live_wrappers.h"
 
 namespace ae {
 
-ARScene::ARScene() = default;
+ARScene::ARScene() { enter_live_wrapper(this, WrapperKind::Scene); }
 
 ARScene::~ARScene() {
     for (const auto& batch : _batches) batch->cancel();
     if (_loader) _loader->cancelled = true;
+    leave_live_wrapper(this);
 }
 
 void ARScene::apply_settings(const SceneFileSettings& settings) {
@@ -119,6 +121,24 @@ ARNode* ARScene::node_with_name(const std::string& name) {
         return nullptr;
     }
     return _nodes.node_for(entity);
+}
+
+void ARScene::keep_detached_entity(Entity* entity) {
+    if (!entity) return;
+    for (const auto& kept : _detached_entities) {
+        if (kept.get() == entity) return;
+    }
+    _detached_entities.emplace_back(entity);
+}
+
+bool ARScene::take_detached_entity(Entity* entity) {
+    for (auto it = _detached_entities.begin(); it != _detached_entities.end(); ++it) {
+        if (it->get() != entity) continue;
+        it->release();
+        _detached_entities.erase(it);
+        return true;
+    }
+    return false;
 }
 
 int ARScene::get_guidance_handler(GuidanceState state) const {

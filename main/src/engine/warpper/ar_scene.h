@@ -151,6 +151,16 @@ private:
     int _last_update_step = -1;
     int _last_post_update_step = -1;
     std::shared_ptr<ARPhysicsWorld> _physics_world;
+
+public:
+    // Entities a script took out of the tree (`ARNode::remove_sub_node`): the scene owns them
+    // until a script hangs them somewhere again, or deletes them with itself.
+    void keep_detached_entity(Entity* entity);
+    // Hands the entity back to the caller; false when it is not kept here.
+    bool take_detached_entity(Entity* entity);
+
+private:
+    std::vector<std::unique_ptr<Entity>> _detached_entities;
 };
 
 }  // namespace ae

@@ -1,11 +1,6 @@
-// The script nodes of one scene, one per entity. Scripts may hold a node longer than its entity
-// lives, so a node stays with the scene until the scene goes; an entity made later at a removed
-// one's address gets a node of its own.
+// The script nodes of one scene, one per entity, made on the scene's owner node: until the scene is
+// a node itself, this owner is the node that asks for, and keeps, the nodes the scene hands out.
 #pragma once
-
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/warpper/ar_node.h"
 
@@ -16,11 +11,10 @@ class Entity;
 class SceneNodes {
 public:
     // The entity's node, made on first request; null for a null entity.
-    ARNode* node_for(Entity* entity);
+    ARNode* node_for(Entity* entity) { return _owner.node_for_entity(entity); }
 
 private:
-    std::unordered_map<const Entity*, ARNode*> _by_entity;
-    std::vector<std::unique_ptr<ARNode>> _nodes;
+    ARNode _owner;
 };
 
 }  // namespace ae

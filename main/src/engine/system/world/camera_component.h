@@ -37,6 +37,10 @@ public:
     // See CameraEntry for the meaning by projection type.
     std::array<float, 6> values{};
     int32_t bloom_blur_radius = 1;
+    // The glow settings scripts keep on the camera beside the blur radius.
+    bool bloom_enabled = false;
+    float bloom_luminance_threshold = 0.0f;
+    float bloom_intensity = 1.0f;
     std::array<float, 4> viewport{0.0f, 0.0f, 1.0f, 1.0f};
     int32_t first_sort_switch = 0;
     int32_t second_sort_switch = 1;

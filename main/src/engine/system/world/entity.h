@@ -175,6 +175,13 @@ public:
     void set_screen_anchor(Entity* anchor, bool use_offset, const glm::vec3& offset, bool orient,
                            const glm::vec3& direction);
     void clear_screen_anchor();
+    Entity* get_screen_anchor() const { return _anchor; }
+    bool has_anchor_offset() const { return _anchor_offset; }
+    const glm::vec3& get_anchor_offset() const { return _anchor_offset_value; }
+    bool has_anchor_direction() const { return _anchor_orient; }
+    const glm::vec3& get_anchor_direction() const { return _anchor_direction; }
+    bool has_update_callback() const { return bool(_update_callback); }
+    bool has_late_update_callback() const { return bool(_late_update_callback); }
     // The HUD's screen position, as ratios of the screen or, without `in_ratio`, in pixels of the
     // application's screen. Nothing without a HUD component or, for pixels, without a screen size.
     void set_hud_position(bool in_ratio, float x, float y);

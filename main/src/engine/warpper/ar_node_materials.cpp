@@ -1,0 +1,102 @@
+// The node's materials: handles over the render materials of its entity's subtree, and the
+// default materials its components can be reset to.
+#include "engine/log/log.h"
+#include "engine/rendering/render/nyxa_material.h"
+#include "engine/rendering/render/nyxa_mesh.h"
+#include "engine/system/world/component_type.h"
+#include "engine/system/world/entity.h"
+#include "engine/system/world/gltf_render_component.h"
+#include "engine/system/world/mesh_render_component.h"
+#include "engine/warpper/ar_material.h"
+#include "engine/warpper/ar_node.h"
+
+namespace ae {
+
+namespace {
+
+GltfRenderComponent* gltf_of(Entity* entity) {
+    return entity ? static_cast<GltfRenderComponent*>(entity->find_component(COMPONENT_GLTF_RENDER)) : nullptr;
+}
+
+}  // namespace
+
+void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaMaterial>>& out) {
+    if (!entity) return;
+    if (auto* mesh = static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER))) {
+        if (mesh->material) out.push_back(mesh->material);
+    }
+    if (GltfRenderComponent* gltf = gltf_of(entity)) {
+        for (const GltfMesh& mesh : gltf->meshes) {
+            for (const auto& primitive : mesh.primitives) {
+                if (primitive && primitive->material) out.push_back(primitive->material);
+            }
+        }
+    }
+    for (Entity* child : entity->get_children()) collect_materials(child, out);
+}
+
+ARMaterial* ARNode::keep_material(const std::string& key, std::unique_ptr<ARMaterial> material) {
+    ARMaterial* kept = material.get();
+    _material_store.push_back(std::move(material));
+    _materials[key] = kept;
+    return kept;
+}
+
+ARMaterial* ARNode::get_material(const std::string& name) {
+    Entity* entity = get_entity();
+    if (!entity) return nullptr;
+    // The empty name and the entity's own name share one handle over every material.
+    const std::string& key = name.empty() ? entity->get_name() : name;
+    auto found = _materials.find(key);
+    if (found != _materials.end() && found->second) return found->second;
+    std::vector<std::shared_ptr<NyxaMaterial>> all;
+    collect_materials(entity, all);
+    if (!name.empty()) {
+        std::vector<std::shared_ptr<NyxaMaterial>> named;
+        for (auto& material : all) {
+            if (material->get_name() == name) named.push_back(material);
+        }
+        all.swap(named);
+    }
+    return keep_material(key, std::make_unique<ARMaterial>(all));
+}
+
+ARMaterial* ARNode::get_sub_mesh_material(const std::string& material, const std::string& sub_mesh) {
+    GltfRenderComponent* gltf = gltf_of(get_entity());
+    std::shared_ptr<NyxaMaterial> found = gltf ? gltf->get_sub_mesh_material(sub_mesh, material) : nullptr;
+    if (!found) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh's material :%s\n", sub_mesh.c_str());
+        return nullptr;
+    }
+    AE_LOG(LEVEL_DEBUG, MODULE_DEFAULT, "find a sub mesh's material :%s", material.c_str());
+    return keep_material(material + sub_mesh, std::make_unique<ARMaterial>(std::vector<std::shared_ptr<NyxaMaterial>>{found}));
+}
+
+void ARNode::set_sub_mesh_visible(bool visible, const std::string& name) {
+    if (name.empty()) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh :%s\n", name.c_str());
+        set_property_bool("visible", visible);
+        return;
+    }
+    if (GltfRenderComponent* gltf = gltf_of(get_entity())) gltf->set_sub_mesh_visible(name, visible);
+}
+
+bool ARNode::get_sub_mesh_visible(const std::string& name) {
+    GltfRenderComponent* gltf = gltf_of(get_entity());
+    if (name.empty() || !gltf) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "could not find a sub mesh :%s\n", name.c_str());
+        return get_property_bool("visible");
+    }
+    return gltf->get_sub_mesh_visible(name);
+}
+
+void ARNode::set_all_component_default_material(bool recursive) {
+    set_component_default_material(COMPONENT_MESH_RENDER, recursive);
+    set_component_default_material(COMPONENT_GLTF_RENDER, recursive);
+}
+
+void ARNode::set_component_default_material(int type, bool recursive) {
+    if (Entity* entity = get_entity()) entity->set_component_default_material(type, recursive);
+}
+
+}  // namespace ae

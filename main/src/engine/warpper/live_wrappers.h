@@ -1,0 +1,24 @@
+// Script objects (nodes, cameras, scenes, materials) die while scripts and Java still hold their
+// addresses: a node goes with its owner, a material handle with its node. Every such object enters
+// itself here while it lives, so that a binding or a native handle is checked against this table
+// before it is used, and a stale address (or one now holding another kind) is refused.
+#pragma once
+
+namespace ae {
+
+enum class WrapperKind : int {
+    Node = 0,
+    Camera = 1,
+    Scene = 2,
+    Material = 3,
+};
+
+// Constructors enter, destructors leave; entering again changes the kind (a camera is a node
+// first while it is being built).
+void enter_live_wrapper(const void* address, WrapperKind kind);
+void leave_live_wrapper(const void* address);
+// True while an object of that kind lives at the address. A camera passes as a node too.
+bool is_live_wrapper(const void* address, WrapperKind kind);
+int live_wrapper_count();
+
+}  // namespace ae

@@ -1,0 +1,61 @@
+// A script scene made current on the world's test host, with a root entity to hang entities
+// under and an owner node that asks for their nodes, as the scene does for scripts. Members go in
+// the reverse of their order here: nodes first, then the scene with its entities, then the host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/physics/ar_physics_world.h"
+#include "engine/system/world/binding_component.h"
+#include "engine/system/world/entity.h"
+#include "engine/system/world/world_test_host.h"
+#include "engine/warpper/ar_node.h"
+#include "engine/warpper/ar_scene.h"
+
+namespace ae::test {
+
+class NodeTestHost : public WorldTestHost {
+public:
+    std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override { return world; }
+    std::shared_ptr<ARPhysicsWorld> world;
+};
+
+// Installs the host for as long as it lives, then puts the previous one back.
+class HostInstall {
+public:
+    explicit HostInstall(WorldHost* host) : _previous(get_world_host()) { set_world_host(host); }
+    ~HostInstall() { set_world_host(_previous); }
+
+private:
+    WorldHost* _previous;
+};
+
+class NodeTest : public ::testing::Test {
+protected:
+    NodeTest() {
+        host.scene = &scene;
+        root = scene.get_root_entity();
+        if (!root) {
+            root = new Entity("root");
+            scene.add_entity(root);
+        }
+    }
+
+    // A new entity under `parent` (the root when none is given).
+    Entity* add(const char* name, Entity* parent = nullptr) {
+        auto* entity = new Entity(name);
+        (parent ? parent : root)->ensure_binding()->add_child(entity);
+        return entity;
+    }
+    ARNode* node(Entity* entity) { return owner.node_for_entity(entity); }
+
+    NodeTestHost host;
+    HostInstall install{&host};
+    ARScene scene;
+    Entity* root = nullptr;
+    ARNode owner;
+};
+
+}  // namespace ae::test
