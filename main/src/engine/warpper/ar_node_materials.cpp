@@ -7,6 +7,7 @@
 #include "engine/system/world/entity.h"
 #include "engine/system/world/gltf_render_component.h"
 #include "engine/system/world/mesh_render_component.h"
+#include "engine/system/world/pod_render_component.h"
 #include "engine/warpper/ar_material.h"
 #include "engine/warpper/ar_node.h"
 
@@ -18,12 +19,40 @@ GltfRenderComponent* gltf_of(Entity* entity) {
     return entity ? static_cast<GltfRenderComponent*>(entity->find_component(COMPONENT_GLTF_RENDER)) : nullptr;
 }
 
+// One kind's step of the default materials: the mesh's or the model's material, or a fresh one for
+// every primitive of the glTF model.
+void give_default_material(Entity& entity, int type) {
+    if (type == COMPONENT_MESH_RENDER) {
+        if (auto* mesh = static_cast<MeshRenderComponent*>(entity.find_component(COMPONENT_MESH_RENDER))) {
+            mesh->material = std::make_shared<NyxaMaterial>();
+        }
+    } else if (type == COMPONENT_POD_RENDER) {
+        if (auto* pod = static_cast<PodRenderComponent*>(entity.find_component(COMPONENT_POD_RENDER))) {
+            pod->template_material = std::make_shared<NyxaMaterial>();
+        }
+    } else if (type == COMPONENT_GLTF_RENDER) {
+        if (GltfRenderComponent* gltf = gltf_of(&entity)) gltf->set_default_materials();
+    }
+}
+
+// The steps of `types` on the entity, then on each child depth first; the child list is copied
+// first because a material change may not, but a caller's handler could, reshape it.
+void give_default_materials(Entity& entity, std::initializer_list<int> types, bool recursive) {
+    for (int type : types) give_default_material(entity, type);
+    if (!recursive) return;
+    const std::vector<Entity*> children = entity.get_children();
+    for (Entity* child : children) give_default_materials(*child, types, true);
+}
+
 }  // namespace
 
 void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaMaterial>>& out) {
     if (!entity) return;
     if (auto* mesh = static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER))) {
         if (mesh->material) out.push_back(mesh->material);
+    }
+    if (auto* pod = static_cast<PodRenderComponent*>(entity->find_component(COMPONENT_POD_RENDER))) {
+        if (pod->template_material) out.push_back(pod->template_material);
     }
     if (GltfRenderComponent* gltf = gltf_of(entity)) {
         for (const GltfMesh& mesh : gltf->meshes) {
@@ -91,12 +120,13 @@ bool ARNode::get_sub_mesh_visible(const std::string& name) {
 }
 
 void ARNode::set_all_component_default_material(bool recursive) {
-    set_component_default_material(COMPONENT_MESH_RENDER, recursive);
-    set_component_default_material(COMPONENT_GLTF_RENDER, recursive);
+    if (Entity* entity = get_entity()) {
+        give_default_materials(*entity, {COMPONENT_MESH_RENDER, COMPONENT_POD_RENDER, COMPONENT_GLTF_RENDER}, recursive);
+    }
 }
 
 void ARNode::set_component_default_material(int type, bool recursive) {
-    if (Entity* entity = get_entity()) entity->set_component_default_material(type, recursive);
+    if (Entity* entity = get_entity()) give_default_materials(*entity, {type}, recursive);
 }
 
 }  // namespace ae
