@@ -16,9 +16,10 @@ python3 "$tree/tools/beauty_case_res.py" >/dev/null
 python3 "$tree/tools/scene_case_res.py" >/dev/null
 python3 "$tree/tools/model_case_res.py" >/dev/null
 python3 "$tree/tools/drag_case_res.py" >/dev/null
+python3 "$tree/tools/buttons_case_res.py" >/dev/null
 stale=0
 for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res examples/cases/scene/res \
-    examples/cases/model/res examples/cases/drag/res; do
+    examples/cases/model/res examples/cases/drag/res examples/cases/buttons/res; do
   if ! diff -r -q "$tree/$output" "$scratch/$output"; then
     echo "stale: $output differs from what its generator writes now (run the generator from the tree's root)" >&2
     stale=1
