@@ -97,6 +97,17 @@ TEST_F(TouchControllerTest, SlotsAndSceneGestures) {
              t.end(1, 300, 300);
          },
          "", {}, "-"},
+        {"a grabbed entity that a script removes is never reached again", true, false,
+         [](TouchControllerTest& t) {
+             Entity* grab = t.box_at("grab", 300, 300, 120);
+             t.begin(1, 300, 300);
+             ASSERT_TRUE(t.scene->destroy_entity(grab));
+             EXPECT_EQ(t.scene->get_accompany_entity(), nullptr);
+             t.move(1, 320, 300);
+             t.end(1, 320, 300);
+             t.begin(2, 300, 300);
+         },
+         "s9,300,300;", {}, "-"},
         {"zone on: a second finger takes the other slot, a third does nothing", true, false,
          [](TouchControllerTest& t) {
              t.box_at("grab", 300, 300, 120);
