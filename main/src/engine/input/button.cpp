@@ -29,10 +29,6 @@ void Button::set_region(float x, float y, float width, float height, const bool*
     _region = Rect(x * _screen_width, y * _screen_height, width * width_reference, height * _screen_height);
 }
 
-}  // namespace ae
-
-namespace ae {
-
 namespace {
 
 const char* state_word(int state) {
