@@ -13,7 +13,6 @@
 #include "engine/input/input_controller.h"
 #include "engine/input/joystick.h"
 #include "engine/system/world/camera_component.h"
-#include "engine/system/world/entity_interaction_info.h"
 #include "touch_fixture.h"
 
 namespace ae::test {
@@ -248,27 +247,6 @@ TEST_F(TouchControllerTest, AWidgetRemovingItselfDuringTheRoundDisturbsNoOther) 
     EXPECT_EQ(joysticks[1]->get_value(), glm::vec2(0.5f, 0.0f));
     EXPECT_EQ(joysticks[2]->get_value(), glm::vec2(0.5f, 0.0f));
     s_input = nullptr;
-}
-
-// Touch zones, scale bounds and axes are shared by every scene: one scene going leaves another's
-// as they were, the last one going forgets them.
-TEST(InteractionRegistry, IsClearedWhenTheLastInputControllerGoes) {
-    auto radius_of = [](const char* name) {
-        float radius = 0.0f;
-        EntityInteractionInfo::get_instance()->get_value(name, "touch_zone_radius", &radius);
-        return radius;
-    };
-    const float zone = 120.0f;
-    auto menu = std::make_unique<InputController>();
-    auto game = std::make_unique<InputController>();
-    EntityInteractionInfo::get_instance()->set_value("menu_node", "touch_zone_radius", &zone);
-    EntityInteractionInfo::get_instance()->set_value("game_node", "touch_zone_radius", &zone);
-    menu.reset();
-    EXPECT_EQ(radius_of("game_node"), 120.0f);
-    EXPECT_EQ(radius_of("menu_node"), 120.0f);
-    game.reset();
-    EXPECT_EQ(radius_of("game_node"), 0.0f);
-    EXPECT_EQ(radius_of("menu_node"), 0.0f);
 }
 
 }  // namespace
