@@ -7,7 +7,7 @@ import com.vantrel.ar.lumivo.core.engine.LMVDataInteraction;
  * them, one step after each frame from the second on, so that every step shows in the next frame.
  * Places are ratios of the frame, inside both the regions the widgets take touches in (from the
  * margins and ratios of examples/cases/buttons/scene.json) and the rectangles the screen camera
- * draws them in: the button takes (0.25, 0.15) to (0.75, 0.4), the joystick's base is centred on
+ * draws them in: the button takes (0.25, 0.1) to (0.75, 0.35), the joystick's base is centred on
  * the frame's centre and takes touches in the middle half of its width.
  *
  * <ol>
@@ -29,7 +29,7 @@ public final class ButtonTouches {
     public static final float KNOB_SHIFT = 40f;
 
     public static final float BUTTON_X = 0.5f;
-    public static final float BUTTON_Y = 0.3625f;
+    public static final float BUTTON_Y = 0.325f;
     /** Where the first touch goes off the button, and where the second begins and ends. */
     public static final float BELOW_Y = 0.7f;
     public static final float BESIDE_X = 0.15f;

@@ -20,7 +20,7 @@ import javax.imageio.ImageIO;
  * </pre>
  *
  * The screen camera draws a HUD element at half the size of the region its margins and ratios
- * give, about the frame's centre, so the button is read at its drawn centre, (0.5, 0.3875) of the
+ * give, about the frame's centre, so the button is read at its drawn centre, (0.5, 0.3625) of the
  * frame, and the knob, which moves by the finger's offset in parts of the base, moves half the
  * finger's pixels on the frame.
  *
@@ -32,7 +32,7 @@ import javax.imageio.ImageIO;
  * told of once.
  */
 public final class ButtonsCaseCheck {
-    private static final float[] BUTTON_DRAWN = {0.5f, 0.3875f};
+    private static final float[] BUTTON_DRAWN = {0.5f, 0.3625f};
     private static final float DRAWN_SCALE = 0.5f;
     private static final int[] NORMAL = {128, 128, 128};
     private static final int[] ACTIVE = {40, 200, 60};
