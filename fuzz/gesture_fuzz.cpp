@@ -1,7 +1,8 @@
-// Plays arbitrary input on a scene's gesture controller: the bytes become the platform's
-// interaction configuration tree, mapping strings, model settings and a stream of gesture events of
-// any kind (fingers anywhere, NaN and huge coordinates and movements included), with entities
-// removed between events. Nothing may crash, leak or trip the sanitizers.
+// Plays arbitrary input on a scene's input controller: the bytes become the platform's
+// interaction configuration tree, mapping strings, model settings, an on-screen button and
+// joystick, and a stream of gesture and touch events of any kind (fingers anywhere, NaN and huge
+// coordinates and movements included, touches of any phase value and id), with entities removed
+// between events. Nothing may crash, leak or trip the sanitizers.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,10 +13,13 @@
 
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/data/gesture_event.h"
+#include "engine/base/data/touch_event.h"
 #include "engine/base/math/ar_vec2.h"
 #include "engine/base/math/ar_vec4.h"
+#include "engine/input/button.h"
 #include "engine/input/gesture_controller.h"
 #include "engine/input/input_controller.h"
+#include "engine/input/joystick.h"
 #include "engine/log/constants.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/standalone_world_host.h"
@@ -118,6 +122,41 @@ ae::GestureEvent gesture(Bytes& in) {
                             v[8]);
 }
 
+// A few ids most of the time, so that touches meet the ones that hold slots and widgets; any
+// 32 bits otherwise.
+ae::TouchEvent touch(Bytes& in) {
+    uint32_t id = in.byte();
+    if (id >= 250) {
+        for (int i = 0; i < 4; ++i) id = (id << 8) | in.byte();
+    } else {
+        id %= 4;
+    }
+    const float x = in.any_float();
+    const float y = in.any_float();
+    const auto phase = static_cast<ae::TouchPhase>(in.small_int());
+    return ae::TouchEvent(id, x, y, 0, 0, 0, phase, 1.0f);
+}
+
+void add_widgets(ae::InputController& input, const std::vector<ae::Entity*>& entities, Bytes& in) {
+    auto button = std::make_unique<ae::Button>();
+    button->set_name("button");
+    button->set_entity(entities[in.byte() % entities.size()]);
+    bool height_relative = in.flag();
+    button->set_region(in.any_float(), in.any_float(), in.any_float(), in.any_float(), &height_relative);
+    button->set_state_textures({{"normal", in.text()}, {"active", in.text()}, {"hover", in.text()}});
+    input.add_button(std::move(button));
+    auto joystick = std::make_unique<ae::Joystick>();
+    joystick->set_name("joystick");
+    joystick->set_outer_entity(entities[in.byte() % entities.size()]);
+    joystick->set_inner_entity(entities[in.byte() % entities.size()]);
+    joystick->set_outer_geometry(in.any_float(), in.any_float(), in.any_float(), in.any_float());
+    joystick->set_inner_geometry(in.any_float(), in.any_float(), in.any_float(), in.any_float());
+    if (in.flag()) joystick->set_response_region(in.any_float(), in.any_float(), in.any_float(), in.any_float());
+    joystick->set_relative(in.flag());
+    joystick->set_relative_back_origin(in.flag());
+    input.add_joystick(std::move(joystick));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host.set_current_scene(&scene);
         scene.create_default_camera();
         scene.get_user_interaction_config().enable_touch_zone = in.flag();
+        scene.get_user_interaction_config().disable_accompany = in.flag();
         std::vector<ae::Entity*> entities = {add_entity(scene, "near", glm::vec3(0, 0, 200), in),
                                              add_entity(scene, "far", glm::vec3(100, -50, -300), in)};
         ae::InputController& input = *scene.get_input_controller();
@@ -145,12 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    ae::ARVec4(in.any_float(), in.any_float(), in.any_float(), in.any_float()));
         gestures.set_property_bool("default_responser_enabled", !in.flag());
         gestures.set_responser_entity(entities[in.byte() % entities.size()]);
+        add_widgets(input, entities, in);
         while (!in.empty()) {
             const uint8_t op = in.byte() % 16;
             if (op == 0 && !entities.empty()) {
                 // Removed between events, possibly while a gesture holds it.
                 scene.destroy_entity(entities.back());
                 entities.pop_back();
+                continue;
+            }
+            if (op < 6) {
+                const ae::TouchEvent event = touch(in);
+                input.on_touch(&event);
                 continue;
             }
             const ae::GestureEvent event = gesture(in);

@@ -29,6 +29,7 @@ public:
         vm.get_lua_handler()->invoke_lua_callback(function_id, nullptr);
     }
     void relocate_current_scene() override { ++relocations; }
+    LuaHandler* get_lua_handler() override { return vm.get_lua_handler(); }
 
     ARScriptVM vm;
     int relocations = 0;

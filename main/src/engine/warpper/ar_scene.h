@@ -126,6 +126,16 @@ public:
     int get_last_update_step() const { return _last_update_step; }
     int get_last_post_update_step() const { return _last_post_update_step; }
 
+    // Scene events of touches: 9 a touch begins, 2 it moves, 11 it ends. The script function
+    // kept for the event gets (event, x, y); -1 removes the handler.
+    void set_scene_event_handler(int event, int function_id);
+    void dispatch_scene_event(const TouchEvent* event, int* state, bool notify) override;
+    // Held weakly: an entity removed while it follows the camera is simply dropped.
+    void set_accompany_entity(bool on, Entity* entity, const glm::mat4& view) override;
+    bool is_accompanying() const { return _accompany; }
+    Entity* get_accompany_entity() const { return _accompany_entity.lock().get(); }
+    const glm::mat4& get_accompany_view() const { return _accompany_view; }
+
 private:
     std::string _scene_name;
     bool _show_immediately = true;
@@ -151,6 +161,10 @@ private:
     int _last_update_step = -1;
     int _last_post_update_step = -1;
     std::shared_ptr<ARPhysicsWorld> _physics_world;
+    std::map<int, int> _scene_event_handlers;
+    bool _accompany = false;
+    std::weak_ptr<Entity> _accompany_entity;
+    glm::mat4 _accompany_view{1.0f};
 
 public:
     // Entities a script took out of the tree (`ARNode::remove_sub_node`): the scene owns them

@@ -72,6 +72,7 @@ public:
     void call_kept_function(int function_id) override {
         if (LuaHandler* handler = case_lua_handler()) handler->invoke_lua_callback(function_id, nullptr);
     }
+    LuaHandler* get_lua_handler() override { return case_lua_handler(); }
     void relocate_current_scene() override {
         ARApplicationController* controller = ARApplicationController::peek_instance();
         ARBaseApplication* application = controller ? controller->get_current_application() : nullptr;

@@ -47,4 +47,9 @@ PodModelCache* world_pod_model_cache() {
     return host ? host->get_pod_model_cache() : nullptr;
 }
 
+LuaHandler* world_lua_handler() {
+    WorldHost* host = get_world_host();
+    return host ? host->get_lua_handler() : nullptr;
+}
+
 }  // namespace ae

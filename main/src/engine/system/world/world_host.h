@@ -19,6 +19,7 @@ namespace ae {
 
 class ARPhysicsWorld;
 class ArrayData;
+class LuaHandler;
 class RenderQueue;
 class Scene;
 
@@ -57,6 +58,9 @@ public:
     virtual void call_kept_function(int function_id) {}
     // Asks the current application to place its current scene again (a double click).
     virtual void relocate_current_scene() {}
+    // The case's script VM for calls with typed arguments (touch events, widget states); null
+    // without one.
+    virtual LuaHandler* get_lua_handler() { return nullptr; }
 };
 
 // The installed host, or null. Installing replaces the previous one; null removes it. The caller
@@ -72,5 +76,6 @@ int world_screen_height();
 Scene* world_current_scene();
 std::shared_ptr<ARPhysicsWorld> world_current_physics_world();
 PodModelCache* world_pod_model_cache();
+LuaHandler* world_lua_handler();
 
 }  // namespace ae

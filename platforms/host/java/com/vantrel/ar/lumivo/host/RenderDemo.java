@@ -37,7 +37,7 @@ import javax.imageio.ImageIO;
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  */
 public final class RenderDemo {
@@ -270,7 +270,15 @@ public final class RenderDemo {
             beforeFrame = frame -> renderer.nativeRunSyncOnRenderContext(
                     () -> GltfAnimationPlayer.applyFrame(Math.max(frame - 1, 0)));
         }
-        Runnable user = drag ? () -> DragGestures.play(source.width, source.height) : () -> {};
+        boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
+        IntConsumer user = frame -> {
+            if (drag && frame == 1) {
+                DragGestures.play(source.width, source.height);
+            }
+            if (buttons) {
+                ButtonTouches.afterFrame(frame, source.width, source.height);
+            }
+        };
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, beforeFrame, user);
         pipeline.stopReading();
         return written == frames;
@@ -288,11 +296,11 @@ public final class RenderDemo {
     /**
      * Renders the frames through the pipeline into PNG files, each with its face handed over first,
      * and the last frame's input beside its output; the number of frames written. What a user does
-     * on the case runs once the second frame is out: the first is drawn before the case's textures
-     * have arrived.
+     * on the case runs after each frame, with its number; the first frame is drawn before the
+     * case's textures have arrived.
      */
     private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer beforeFrame,
-            Runnable user)
+            IntConsumer user)
             throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
@@ -314,9 +322,7 @@ public final class RenderDemo {
                 }
                 System.out.println(progress + "wrote " + files.writeFrame(frame, result).getPath());
                 written++;
-                if (frame == 1) {
-                    user.run();
-                }
+                user.accept(frame);
             }
         }
         double seconds = (System.nanoTime() - started) / 1e9;
