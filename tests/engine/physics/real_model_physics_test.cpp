@@ -1,5 +1,6 @@
 // Bodies made from what the real model components load: a model file's mesh node and glTF
-// primitives read through their loaders become mesh parts, and a glTF cloth falls onto a glTF ground.
+// primitives read through their loaders become mesh parts, a glTF rig's joints a skeleton, and a
+// glTF cloth falls onto a glTF ground.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -130,6 +131,39 @@ TEST_F(RealModelPhysicsTest, AModelFileMeshComesFirstThenEveryGltfPrimitiveAtIts
     std::vector<std::unique_ptr<ae::PhysicsMeshPart>> again;
     converter.collect_mesh_parts(e, again, start);
     EXPECT_EQ(again.size(), 1u);
+}
+
+// A root with two children, each with one child, read from a glTF file: the joints below the root
+// come breadth first (child, child, grandchild, grandchild), numbered as the model's nodes are
+// (depth first from the root), each at its place in the model's space.
+TEST_F(RealModelPhysicsTest, JointsOfAGltfRigFollowBreadthFirstBelowTheRoot) {
+    ae::test::GltfWriter file;
+    file.nodes = {R"({"name":"root","translation":[0,10,0],"children":[1,3]})",
+                  R"({"name":"a","translation":[1,0,0],"children":[2]})", R"({"name":"a1","translation":[0,-1,0]})",
+                  R"({"name":"b","translation":[-1,0,0],"children":[4]})", R"({"name":"b1","translation":[0,-1,0]})"};
+    ae::Entity* rig = entity("rig");
+    hang_gltf(*rig, file.write(folder, "models/", "rig"));
+    ae::GltfModelSource* model = nullptr;
+    for (ae::Entity* root : rig->get_children()[0]->get_children()) model = ae::EntityPhysicsDataConverter::find_gltf_model(root);
+    ASSERT_NE(model, nullptr);
+    ae::PhysicsSkeleton skeleton;
+    {
+        ae::test::LogCapture log;
+        converter.convert_joints(model, skeleton, "hips");
+        EXPECT_TRUE(log.contains("[EntityPhysicsDataConverter] no joint find hips"));
+        EXPECT_EQ(skeleton.joint_count, 0);
+    }
+
+    converter.convert_joints(model, skeleton, "root");
+
+    ASSERT_EQ(skeleton.joint_count, 4);
+    EXPECT_EQ(skeleton.root_position, glm::vec3(0, 10, 0));
+    const std::vector<uint16_t> order = {1, 3, 2, 4};
+    const std::vector<glm::vec4> places = {{1, 10, 0, 1}, {-1, 10, 0, 1}, {1, 9, 0, 1}, {-1, 9, 0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(skeleton.joint_nodes[k], order[size_t(k)]) << k;
+        EXPECT_EQ(skeleton.rest_positions[size_t(k)], places[size_t(k)]) << k;
+    }
 }
 
 // A cloth read from a glTF file, placed where its entity stands, falls onto a ground read from
