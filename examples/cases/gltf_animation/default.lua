@@ -2,8 +2,8 @@
 -- two "gltf" nodes naming res/box.gltf and res/shape.gltf, written by
 -- tools/gltf_animation_case_res.py). The box's clip "slide" carries it across and turns it, the
 -- shape's clip "grow" widens it through its morph target. The engine stage draws that world into
--- every frame; the host's demo plays the clips, one frame at a time, until animation sessions let
--- the case start them itself.
+-- every frame; the host's demo starts the clips through the engine's animation executors until
+-- animation sessions let the case start them itself.
 local app = ae.ARApplicationController:shared_instance():add_application_with_name("gltf_animation")
 app:add_scene_from_json("scene.json", "gltf_animation")
 app:active_scene_by_name("gltf_animation")

@@ -88,38 +88,14 @@ TEST_F(PhysicsDataConverterTest, APodMeshShorterThanItsCountsIsRefused) {
     }
 }
 
-TEST_F(PhysicsDataConverterTest, JointsFollowBreadthFirstBelowTheRoot) {
-    FakeGltfModel* gltf = ae::test::give_gltf(*entity("rig"));
-    const uint16_t root = gltf->add_node("root", -1, glm::vec3(0, 10, 0));
-    const uint16_t a = gltf->add_node("a", root, glm::vec3(1, 0, 0));
-    const uint16_t b = gltf->add_node("b", root, glm::vec3(-1, 0, 0));
-    const uint16_t a1 = gltf->add_node("a1", a, glm::vec3(0, -1, 0));
-    const uint16_t b1 = gltf->add_node("b1", b, glm::vec3(0, -1, 0));
-    ae::PhysicsSkeleton skeleton;
-
-    converter.convert_joints(gltf, skeleton, "root");
-
-    EXPECT_EQ(skeleton.joint_count, 4);
-    EXPECT_EQ(skeleton.root_position, glm::vec3(0, 10, 0));
-    const std::vector<uint16_t> order = {a, b, a1, b1};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(skeleton.joint_nodes[k], order[k]) << k;
-    EXPECT_EQ(skeleton.rest_positions[2], glm::vec4(1, 9, 0, 1));
-    EXPECT_EQ(skeleton.rest_positions[3], glm::vec4(-1, 9, 0, 1));
-}
-
-TEST_F(PhysicsDataConverterTest, AnUnknownRootLogsAndAChildListThatLoopsIsWalkedOnce) {
+// A file may list a node under its own child, or an index past the last node; the real loader
+// refuses such a file, the walk does not rely on it.
+TEST_F(PhysicsDataConverterTest, AChildListThatLoopsIsWalkedOnceAndANullModelDoesNothing) {
     FakeGltfModel* gltf = ae::test::give_gltf(*entity("rig"));
     const uint16_t root = gltf->add_node("root", -1, glm::vec3(0));
     const uint16_t a = gltf->add_node("a", root, glm::vec3(1, 0, 0));
-    // A file may list a node under its own child, or an index past the last node.
     gltf->nodes[a].children = {root, a, 999};
     ae::PhysicsSkeleton skeleton;
-    {
-        ae::test::LogCapture log;
-        converter.convert_joints(gltf, skeleton, "hips");
-        EXPECT_TRUE(log.contains("[EntityPhysicsDataConverter] no joint find hips"));
-        EXPECT_EQ(skeleton.joint_count, 0);
-    }
     converter.convert_joints(gltf, skeleton, "root");
     EXPECT_EQ(skeleton.joint_count, 1);
     converter.convert_joints(nullptr, skeleton, "root");

@@ -66,6 +66,7 @@ public:
     int get_screen_width() override { return 720; }
     int get_screen_height() override { return 1280; }
     Scene* get_current_scene() override { return nullptr; }
+    PodModelCache* get_pod_model_cache() override { return &models; }
     void invoke_script_function(int, int) override {}
     std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override { return world; }
     void invoke_kept_function(int function_id, int argument) override {
@@ -78,6 +79,8 @@ public:
 
     std::shared_ptr<ARPhysicsWorld> world;
     RenderQueue queue;
+    // Model files read by the real model components, as the engine keeps them for a case.
+    PodModelCache models;
     std::vector<std::pair<int, int>> kept_calls;
     std::vector<CollisionCall> collisions;
 
@@ -102,10 +105,12 @@ inline MapData box_settings(const std::string& physics_type, const ARVec3& edges
     return settings;
 }
 
-class PhysicsTest : public ::testing::Test {
+// The physics world, the test's entities and the frames that step them, for fixtures with or without
+// a running engine.
+class PhysicsScene {
 protected:
-    PhysicsTest() : _previous(get_world_host()) { set_world_host(&host); }
-    ~PhysicsTest() override {
+    PhysicsScene() : _previous(get_world_host()) { set_world_host(&host); }
+    virtual ~PhysicsScene() {
         // Bodies first: their components leave the world's list as they go.
         entities.clear();
         host.world.reset();
@@ -159,5 +164,7 @@ protected:
 private:
     WorldHost* _previous;
 };
+
+class PhysicsTest : public ::testing::Test, public PhysicsScene {};
 
 }  // namespace ae::test

@@ -32,8 +32,9 @@ import javax.imageio.ImageIO;
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
  * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
  * lines are drawn in Bullet's debug mode N
- * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation case's clips are
- * played by the demo before each frame ({@link GltfAnimationPlayer}). Without --input the input is
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation and model cases'
+ * animations are started by the demo once the case has loaded ({@link CaseAnimations}), and the
+ * frame steps they got are written to frame_steps.txt in the output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
@@ -51,9 +52,8 @@ public final class RenderDemo {
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
-    /** The case whose model the demo poses at frame n of its (looping) animation in frame n. */
+    /** The cases whose animations the demo starts once they have loaded ({@link CaseAnimations}). */
     private static final String MODEL_CASE = "model";
-    /** The case whose clips the demo plays, one step before each frame. */
     private static final String GLTF_ANIMATION_CASE = "gltf_animation";
 
     private String caseName = "beauty";
@@ -259,17 +259,20 @@ public final class RenderDemo {
                 return false;
             }
         }
-        // The model case's model is posed at the frame's own number, as its animation executor
-        // would; the gltf_animation case's clips are played one step before each frame. The first
-        // frame read back comes before the scene's first draw, so the clips' frame 0 is shown with
-        // the second: clip frame = demo frame - 1.
-        IntConsumer beforeFrame = frame -> { };
-        if (caseFolder.getName().equals(MODEL_CASE)) {
-            beforeFrame = frame -> poseModel(renderer, frame);
-        } else if (caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
-            beforeFrame = frame -> renderer.nativeRunSyncOnRenderContext(
-                    () -> GltfAnimationPlayer.applyFrame(Math.max(frame - 1, 0)));
+        // The model and gltf_animation cases' animations are started once, as a case script would;
+        // the engine's frames step them, and the steps their queues got in each frame are written
+        // out for the checks.
+        FrameSteps steps = null;
+        if (caseFolder.getName().equals(MODEL_CASE) || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
+            int[] started = new int[1];
+            renderer.nativeRunSyncOnRenderContext(() -> started[0] = CaseAnimations.start());
+            System.out.println("started " + started[0] + " animation executor(s)");
+            if (started[0] == 0) {
+                return false;
+            }
+            steps = new FrameSteps(renderer);
         }
+        IntConsumer afterFrame = steps == null ? frame -> { } : steps::collect;
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -279,18 +282,9 @@ public final class RenderDemo {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
             }
         };
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, beforeFrame, user);
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, afterFrame, user);
         pipeline.stopReading();
-        return written == frames;
-    }
-
-    /** In the model case, poses its model at the frame's own number before the frame is drawn. */
-    private static void poseModel(LMVRenderer renderer, int frame) {
-        int[] posed = new int[1];
-        renderer.nativeRunSyncOnRenderContext(() -> posed[0] = ModelWorld.showFrame(frame));
-        if (frame == 0) {
-            System.out.println("posing " + posed[0] + " model node(s) at each frame's number");
-        }
+        return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
 
     /**
@@ -299,7 +293,7 @@ public final class RenderDemo {
      * on the case runs after each frame, with its number; the first frame is drawn before the
      * case's textures have arrived.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer beforeFrame,
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer afterFrame,
             IntConsumer user)
             throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
@@ -312,9 +306,9 @@ public final class RenderDemo {
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
                 faces.feed(source.frame(frame, pixels));
-                beforeFrame.accept(frame);
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
+                afterFrame.accept(frame);
                 String progress = "frame " + (frame + 1) + "/" + frames + " (pts " + pts + "): ";
                 if (result == null) {
                     System.err.println(progress + "nothing came back");

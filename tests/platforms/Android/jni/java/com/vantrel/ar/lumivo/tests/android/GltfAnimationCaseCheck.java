@@ -6,26 +6,29 @@ import java.io.IOException;
 import javax.imageio.ImageIO;
 
 /**
- * Checks frames that the demo wrote of the gltf_animation case, whose clips the demo plays at
- * frame / 30 seconds, clip frame k in the demo's frame k + 1 (the first frame read back comes before
- * the scene's first draw). The places, sizes and keys below are those of
- * examples/cases/gltf_animation/scene.json and of the models tools/gltf_animation_case_res.py
- * writes; both models are drawn unlit in flat colours.
+ * Checks the frames that the demo wrote of the gltf_animation case, whose clips the demo started
+ * once through the engine's glTF and blend-shape executors, looping without end, and which the
+ * engine's frames then stepped. The time each frame shows is replayed from the frame steps the
+ * executors' queues got (frame_steps.txt): each step adds its milliseconds / 1000 seconds; a time
+ * past the clip's end starts the clip over at 0, and sampling at 0 leaves the pose as it was (the
+ * models rest at their clips' start, which the engine does not sample again). The places, sizes
+ * and keys below are those of examples/cases/gltf_animation/scene.json and of the models
+ * tools/gltf_animation_case_res.py writes; both models are drawn unlit in flat colours.
  *
  * <pre>
  * GltfAnimationCaseCheck frames-folder
  * </pre>
  *
- * At clip frames 0, 15 and 30 the red box's silhouette (the box of its red pixels) has its centre and
- * width within 2 pixels of those of the box projected with the case's camera at its keyed place
- * and turn, and the green shape's width is within 2 pixels of the projected width its keyed
- * morph weight gives it.
+ * In every frame from the second on (the first is read back before the scene's first draw) the
+ * red box's silhouette (the box of its red pixels) has its centre and width within 2 pixels of
+ * those of the box projected with the case's camera at its keyed place and turn, and the green
+ * shape's width is within 2 pixels of the projected width its keyed morph weight gives it.
  */
 public final class GltfAnimationCaseCheck {
     // Eye x, y, z and field of view of the scene file's camera node.
     private static final float[] CAMERA = {0f, 0f, 600f, 60f};
-    private static final int FRAMES_PER_SECOND = 30;
-    private static final int[] FRAMES = {0, 15, 30};
+    // Both clips last one second.
+    private static final float CLIP_END = 1f;
     // The box: its node's place, its half edge, and its clip from x = -100 to 100 turning a quarter
     // turn about y over one second.
     private static final float[] BOX_NODE = {0f, 150f, 0f};
@@ -47,17 +50,36 @@ public final class GltfAnimationCaseCheck {
             System.err.println("usage: GltfAnimationCaseCheck frames-folder");
             System.exit(2);
         }
-        for (int frame : FRAMES) {
-            File file = new File(args[0], String.format("frame_%04d.png", frame + 1));
+        int[][] steps = CaseFrameSteps.read(new File(args[0]));
+        check(steps.length > 1, steps.length + " frames stepped");
+        float time = 0f;
+        float shown = 0f;
+        int wraps = 0;
+        for (int frame = 0; frame < steps.length; frame++) {
+            for (int ms : steps[frame]) {
+                // The executor's own single-precision steps, so that a time at the clip's end falls
+                // on the same side of it.
+                time = time + 1f * (float) ms / 1000f;
+                if (time <= CLIP_END) {
+                    shown = time;
+                } else {
+                    time = 0f;
+                    wraps++;
+                }
+            }
+            if (frame == 0) {
+                continue;
+            }
+            File file = new File(args[0], String.format("frame_%04d.png", frame));
             BufferedImage image = ImageIO.read(file);
             if (image == null) {
                 System.err.println("GltfAnimationCaseCheck: cannot read " + file);
                 System.exit(1);
             }
-            double t = Math.min(1.0, (double) frame / FRAMES_PER_SECOND);
-            checkBox(image, frame, t);
-            checkShape(image, frame, t);
+            checkBox(image, frame, shown);
+            checkShape(image, frame, shown);
         }
+        System.out.println("the clips started over " + wraps + " time(s)");
         if (failures > 0) {
             System.err.println("GltfAnimationCaseCheck: " + failures + " check(s) failed");
             System.exit(1);
@@ -72,7 +94,7 @@ public final class GltfAnimationCaseCheck {
                 BOX_HALF, turn);
         double[] found = silhouette(image, new int[] {255, 0, 0});
         compare(found, expected, "frame " + frame + ": the box, keyed to x = " + x + " turned "
-                + Math.round(Math.toDegrees(turn)) + " degrees");
+                + Math.round(Math.toDegrees(turn)) + " degrees (clip time " + t + " s)");
     }
 
     private static void checkShape(BufferedImage image, int frame, double t) {
