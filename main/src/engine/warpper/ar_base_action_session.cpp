@@ -88,6 +88,12 @@ BaseExecutor* ARBaseActionSession::executor() const {
     return host ? host->get_executor(_session_id) : nullptr;
 }
 
+const ExecutorParam* ARBaseActionSession::get_executor_param() const {
+    if (_param) return _param.get();
+    BaseExecutor* running = executor();
+    return running ? running->get_param() : nullptr;
+}
+
 void ARBaseActionSession::play() {
     if (_invalidated) return;
     if (_session_id == 0) _session_id = draw_session_id();

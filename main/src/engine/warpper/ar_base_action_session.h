@@ -76,6 +76,10 @@ public:
     void notify_end(InsRunResult result);
     void invalidate();
 
+    // The record the action runs with: the session's own before the first play, then the
+    // executor's while the session can reach it; null after the end.
+    const ExecutorParam* get_executor_param() const;
+
     // The conflict codes of strategy names; an unknown, empty name is entered with code 0.
     int forward_strategy(const std::string& name);
     int backward_strategy(const std::string& name);
