@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/bridge/map_data.h"
+#include "engine/rendering/direct-gl/material.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/mesh_render_component.h"
@@ -35,6 +37,7 @@ protected:
             material.reset();
             quad.remove_component(quad.find_component(COMPONENT_MESH_RENDER));
         });
+        on_gl([] { ResourceManager::destroy_instance(); });
         set_world_host(nullptr);
         ResourceManager::get_instance()->set_base_path("");
         MaterialDrawTest::TearDown();
@@ -91,6 +94,30 @@ TEST_F(NodeTextureTest, AMissingFileOrAMaterialLessEntityChangesNothing) {
         bare_node.replace_texture_with_id(3);
     });
     EXPECT_EQ(bare_node.get_texture_id("s_texColor"), 0);
+}
+
+TEST_F(NodeTextureTest, MediaNodesAnswerTheirMediaTexturesAndOtherNodesTheirMaterialsSlots) {
+    on_gl([&] {
+        Entity screen("screen");
+        screen.set_node_kind(2);  // made by the scene for media
+        ARNode screen_node;
+        screen_node.bind_entity(&screen);
+        const int sequence = screen_node.get_texture_id("image_sequence_texture");
+        EXPECT_GT(sequence, 0);
+        EXPECT_GT(screen_node.get_texture_id("video_texture"), 0);
+        EXPECT_EQ(screen_node.get_texture_id("s_texColor"), 0);
+        MapData params;
+        ARMediaSession* session =
+            screen_node.get_media_controller()->create_media_session("image_sequence", "res/fire.png", &params);
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->get_property_int("texture_id"), sequence) << "the sequence's own texture";
+
+        EXPECT_EQ(node.get_texture_id("video_texture"), 0) << "no material slots on the quad";
+        static_cast<MeshRenderComponent*>(quad.find_component(COMPONENT_MESH_RENDER))->gl_material =
+            std::make_shared<Material>();
+        EXPECT_EQ(node.get_texture_id("uWebViewTexture"), 0) << "a material without slots answers 0 for every name";
+        EXPECT_TRUE(node.update_webview_texture(7));
+    });
 }
 
 }  // namespace
