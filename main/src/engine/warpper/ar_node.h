@@ -13,6 +13,8 @@
 #include "engine/base/utils/kvc.h"
 #include "engine/rendering/geometry/bounding_box.h"
 #include "engine/system/world/billboard.h"
+#include "engine/warpper/ar_animation_session.h"
+#include "engine/warpper/ar_media_session.h"
 
 namespace ae {
 
@@ -21,6 +23,11 @@ class ARPhysicsBody;
 class Entity;
 class MapData;
 class NyxaMaterial;
+class AnimationParam;
+struct ActionPriorityConfig;
+struct RotateMotionParam;
+struct ScaleMotionParam;
+struct TranslateMotionParam;
 
 class ARNode : public KVC {
 public:
@@ -144,6 +151,56 @@ public:
 
     bool get_external_transform_setting_enabled() const { return _external_transform_setting_enabled; }
 
+    // Media and animations. The controllers are refreshed from the entity each time they are
+    // handed out; play operations answer the session id, 0 when no session was made.
+    ARMediaController* get_media_controller();
+    ARAnimationController* get_animation_controller();
+    unsigned int play_audio(const ActionPriorityConfig& config, const std::string& path, int repeat_count, float delay,
+                            int is_remote, int from_time);
+    unsigned int play_audio(const std::string& path, int repeat_count, float delay, int is_remote, int from_time);
+    unsigned int play_texture_video(const ActionPriorityConfig& config, const std::string& path, int repeat_count,
+                                    float delay, int is_remote, int from_time);
+    unsigned int play_texture_video(const std::string& path, int repeat_count, float delay, int is_remote,
+                                    int from_time);
+    // The play information the platform reported for that audio (video) action; empty otherwise.
+    MapData get_audio_play_info(unsigned int id);
+    MapData get_video_play_info(unsigned int id);
+    unsigned int play_frame_animation(int repeat_count, float delay);
+    // A record's repeat count of 0 is written back as 1.
+    unsigned int play_rigid_anim(TranslateMotionParam& motion, const ActionPriorityConfig& config);
+    unsigned int play_rigid_anim(RotateMotionParam& motion, const ActionPriorityConfig& config);
+    unsigned int play_rigid_anim(ScaleMotionParam& motion, const ActionPriorityConfig& config);
+    // Plays translate, rotate, scale in that order and answers the first id that is not 0.
+    unsigned int play_rigid_anim(TranslateMotionParam& translate, RotateMotionParam& rotate, ScaleMotionParam& scale,
+                                 const ActionPriorityConfig& translate_config,
+                                 const ActionPriorityConfig& rotate_config, const ActionPriorityConfig& scale_config);
+    // A loop flag plays without end (repeat count 0) or once.
+    unsigned int play_pod_animation_all(float speed, bool loop, int start_frame, int end_frame, int blend_type = 0,
+                                        float blend_time = 0.0f);
+    unsigned int play_pod_animation_all(float speed, int repeat_count, int start_frame, int end_frame,
+                                        int blend_type = 0, float blend_time = 0.0f);
+    unsigned int play_pod_animation_all(float speed, bool loop, const std::string& clip, int blend_type = 0,
+                                        float blend_time = 0.0f);
+    unsigned int play_pod_animation_all(float speed, int repeat_count, const std::string& clip, int blend_type = 0,
+                                        float blend_time = 0.0f);
+    // -1 when the record names a clip that no POD model of the subtree has.
+    int play_pod_animation_all(const AnimationParam& param, const ActionPriorityConfig& config);
+    // By session id, in the media controller first; an unknown id changes nothing.
+    void pause_action(unsigned int id);
+    void resume_action(unsigned int id);
+    void stop_action(unsigned int id);
+    void set_action_completion_handler(unsigned int id, int handler);
+
+    // Textures of the entity's first material, sampler "s_texColor".
+    void replace_texture(const std::string& path, const std::string& unused, bool as_given = false,
+                         bool reload = false);
+    // Has the renderer sample GL texture `id` in place of the material's texture.
+    void replace_texture_with_id(int id);
+    // GL name of one of the entity's textures; 0 when none.
+    int get_texture_id(const std::string& name);
+    bool update_webview_texture(int value);
+    void refresh_texture(const std::string& key);
+
 protected:
     std::weak_ptr<Entity> _entity;
 
@@ -163,6 +220,8 @@ private:
     std::unique_ptr<ARNode> _placeholder;
     bool _external_transform_setting_enabled = true;
     std::map<std::string, int> _handlers;
+    ARMediaController _media_controller;
+    ARAnimationController _animation_controller;
 };
 
 }  // namespace ae
