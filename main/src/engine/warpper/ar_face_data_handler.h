@@ -47,7 +47,6 @@ public:
     // Replaces the morph weights of every model the handler found.
     void apply_blend_shape_weights(const std::unordered_map<std::string, float>& weights);
 
-    int get_track_state() const { return _track_state; }
     int get_face_node_count() const { return _face_node_count; }
 
     static constexpr const char* kMakeupFilterName = "globalBeautyMakeupFilter";
