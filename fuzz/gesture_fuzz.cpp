@@ -24,41 +24,11 @@
 #include "engine/system/world/entity.h"
 #include "engine/system/world/standalone_world_host.h"
 #include "engine/warpper/ar_scene.h"
+#include "fuzz_bytes.h"
 
 namespace {
 
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : _data(data), _size(size) {}
-    bool empty() const { return _at >= _size; }
-    uint8_t byte() { return empty() ? 0 : _data[_at++]; }
-    bool flag() { return byte() & 1; }
-    int small_int() { return static_cast<int8_t>(byte()); }
-    // Raw bits: any float, NaN and infinities included.
-    float any_float() {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits = (bits << 8) | byte();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    }
-    std::string text() {
-        const size_t length = byte() % 48;
-        std::string out;
-        for (size_t i = 0; i < length && !empty(); ++i) out.push_back(static_cast<char>(byte()));
-        return out;
-    }
-    // One of the names the configuration knows, or a text of the input's own.
-    std::string name(const std::vector<const char*>& known) {
-        const uint8_t pick = byte();
-        return pick < known.size() ? known[pick] : text();
-    }
-
-private:
-    const uint8_t* _data;
-    size_t _size;
-    size_t _at = 0;
-};
+using ae::fuzz::Bytes;
 
 const std::vector<const char*> k_gestures = {"gesture_scroll", "gesture_single_finger_scroll",
                                              "gesture_two_finger_scroll", "gesture_two_finger_pinch",

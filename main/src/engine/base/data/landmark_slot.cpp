@@ -26,6 +26,9 @@ bool LandMarkSlot::try_claim() { return _exchange(EMPTY, WRITING) || _exchange(C
 void LandMarkSlot::copy_from(const FaceResult& result, int64_t time_stamp, float width, float height) {
     _time_stamp.store(time_stamp, std::memory_order_relaxed);
     status = result.status;
+    orientation = 0;
+    mirror = 0;
+    blend_shapes.clear();
     frame_width = width;
     frame_height = height;
     copy_list(face_boxes, result.face_boxes);

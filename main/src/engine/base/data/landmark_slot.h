@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/data/face_result.h"
@@ -47,6 +48,10 @@ public:
     int extra1 = 0;
     int extra2 = 0;
     int status = 0;
+    // The screen rotation (1 a quarter turn clockwise, 2 counter-clockwise, 3 a half turn) and the
+    // mirroring the head poses were tracked under; the tracker record carries neither, so 0.
+    int orientation = 0;
+    int mirror = 0;
     // The size of the frame the result was tracked in, kept with the result so a reader never
     // pairs one frame's points with another frame's size.
     float frame_width = 0.0f;
@@ -58,7 +63,10 @@ public:
     FaceLandmarkLists second_point_lists;
     std::vector<std::vector<std::string>> second_string_lists;
     FacePoseList head_poses;
+    // Per face, joint name -> three columns of four floats, then the translation x, y, z.
     std::vector<std::map<std::string, FaceMatrix44>> named_transforms;
+    // Per face, blend-shape name and weight; the tracker record carries none.
+    std::vector<std::vector<std::pair<std::string, float>>> blend_shapes;
 
 private:
     bool _exchange(int from, int to) { return _state.compare_exchange_strong(from, to); }
