@@ -48,10 +48,12 @@ void cut_off_dead_wrappers(lua_State* state) {
         WrapperKind kind;
         if (!wrapper_kind_at(state, index, kind)) continue;
         void* object = *static_cast<void**>(lua_touserdata(state, index));
-        if (object == nullptr || is_live_wrapper(object, kind)) continue;
-        detach_userdata(state, index);
-        // Self stays a cut-off userdata (the self error); an argument becomes a value no check
-        // accepts, so the call reports the check error for it.
+        if (object != nullptr) {
+            if (is_live_wrapper(object, kind)) continue;
+            detach_userdata(state, index);
+        }
+        // Self stays a cut-off userdata (the self error); an argument, dead now or cut off by an
+        // earlier call, becomes a value no check accepts, so the call reports the check error.
         if (index > 1) {
             lua_pushboolean(state, 0);
             lua_replace(state, index);
