@@ -5,22 +5,10 @@
 // generated modules only; the generation hooks emit the call.
 #pragma once
 
-#include <type_traits>
-
-#include "engine/base/utils/kvc.h"
-
 struct lua_State;
 
 namespace ae {
 
 void cut_off_dead_wrappers(lua_State* state);
-
-// The key-value functions receive the raw object pointer as a KVC: a class given the script base
-// KVC must have it as its first base, at the object's own address.
-template <class T>
-void check_kvc_first_base(const T& object) {
-    static_assert(std::is_base_of_v<KVC, T>, "a class with the script base KVC must derive from KVC");
-    (void)object;
-}
 
 }  // namespace ae
