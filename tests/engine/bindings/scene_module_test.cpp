@@ -14,7 +14,9 @@
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/live_wrappers.h"
 #include "scene_script_fixture.h"
+#include "script_state.h"
 
+int luaopen_ae_core(lua_State* state);
 int luaopen_scene(lua_State* state);
 
 namespace ae::test {
@@ -115,9 +117,31 @@ TEST_F(SceneModule, CollectedAndDeletedObjects) {
     EXPECT_EQ(global("kept:is_empty_node()"), "true");
     ASSERT_TRUE(run("kept:delete()"));
     EXPECT_EQ(live_wrapper_count(), live);
+    ASSERT_TRUE(run("do local passing = ae.ARScene() end collectgarbage() collectgarbage()"));
+    EXPECT_EQ(live_wrapper_count(), live);
+    // A scene brings wrappers of its own beside itself.
+    ASSERT_TRUE(run("kept_scene = ae.ARScene:new() collectgarbage() collectgarbage()"));
+    EXPECT_GT(live_wrapper_count(), live);
+    ASSERT_TRUE(run("kept_scene:delete()"));
+    EXPECT_EQ(live_wrapper_count(), live);
     LogCapture log;
     EXPECT_EQ(outcome("kept:get_name()").substr(0, 11), "1:userdata:");
     EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'get_name''"));
+}
+
+// What a script made with `new` and never deleted goes with its state; what it deleted is not
+// freed twice.
+TEST(SceneModuleState, ClosingFreesWhatTheScriptNeverDeleted) {
+    const int live = live_wrapper_count();
+    {
+        ScriptState lua{[](lua_State* state) { return luaopen_ae_core(state) + luaopen_scene(state); }};
+        ASSERT_EQ(lua.run("kept = ae.ARNode:new() gone = ae.ARNode:new() gone:delete()\n"
+                          "vectors = std.vector_ae__ARVec3_:new() vectors:push_back(ae.ARVec3(1, 2, 3))\n"
+                          "record = ae.TranslateMotionParam:new() record._src_xyz = string.rep('x', 100)"),
+                  "");
+        EXPECT_EQ(live_wrapper_count(), live + 1);
+    }
+    EXPECT_EQ(live_wrapper_count(), live);
 }
 
 TEST_F(SceneModule, SceneFunctions) {

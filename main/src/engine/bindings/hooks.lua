@@ -257,6 +257,21 @@ function classFunction:_supcode_with_engine_rules(local_constructor)
         with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)
         return
     end
+    if self.name == 'new' and self:inclass() then
+        -- The generator writes the `new_local` twin from inside the same call; only the plain
+        -- `new` keeps its object until the state closes.
+        local in_local = local_constructor
+        with_rewritten_output(function(piece)
+            if type(piece) == 'string' and string.find(piece, '^tolua_[%w_]+_new%d+') then
+                in_local = string.find(piece, '_local$') ~= nil
+            end
+            if in_local then
+                return piece
+            end
+            return (string.gsub(piece, 'Mtolua_new%(', 'AE_SCRIPT_NEW_KEPT('))
+        end, function() function_supcode(self, local_constructor) end)
+        return
+    end
     if self.name ~= 'delete' or not self:inclass() then
         return function_supcode(self, local_constructor)
     end
