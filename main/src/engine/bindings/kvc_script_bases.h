@@ -7,5 +7,7 @@
 
 #include "engine/base/utils/kvc.h"
 #include "engine/warpper/ar_node.h"
+#include "engine/warpper/ar_scene.h"
 
 static_assert(std::is_base_of_v<ae::KVC, ae::ARNode>, "nodes reach scripts with the base KVC");
+static_assert(std::is_base_of_v<ae::KVC, ae::ARScene>, "scenes reach scripts with the base KVC");

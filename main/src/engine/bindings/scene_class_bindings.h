@@ -2,6 +2,8 @@
 // module only.
 #pragma once
 
+#include <string>
+
 #include "engine/warpper/ar_scene.h"
 
 namespace ae {
@@ -19,6 +21,14 @@ inline bool scene_get_enable_touch_zone(ARScene* self) {
 // The scene keeps one handle per event id; a later call replaces it.
 inline void scene_set_event_handler(ARScene* self, int event, int handle) {
     self->set_guidance_handler(static_cast<GuidanceState>(event), handle);
+}
+
+// Scenes have one camera that scripts reach; switching by name changes nothing.
+inline void scene_switch_camera_by_name(ARScene*, const std::string&, bool) {}
+
+// Any non-zero value turns the option on.
+inline void scene_set_user_interaction_config(ARScene* self, const std::string& key, int value) {
+    self->set_user_interaction_config(key, value != 0);
 }
 
 }  // namespace ae
