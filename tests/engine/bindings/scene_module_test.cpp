@@ -59,6 +59,8 @@ TEST_F(SceneModule, ClassTablesHoldTheirFunctions) {
     EXPECT_EQ(global("scene.set_position"), "nil");
     EXPECT_EQ(global("type(ae.ARNode.set_position)"), "function");
     EXPECT_EQ(global("type(box.get_property_int)"), "function");
+    EXPECT_EQ(global("type(scene.get_property_int)"), "function");
+    EXPECT_EQ(global("box.get_root_node"), "nil");
     EXPECT_EQ(global("type(ae.ARScene.node_with_name)"), "function");
     EXPECT_EQ(global("type(ae.TranslateMotionParam.new)"), "function");
     EXPECT_EQ(global("type(ae.OBB.new)"), "function");
@@ -82,8 +84,9 @@ TEST_F(SceneModule, ConventionsOfEveryBinding) {
     const std::vector<Case> cases = {
         {"scene:set_event_handler(1, {})", "0:nil",
          "#ferror in function '#ferror in function 'set_event_handler'.'|argument type:number|argument #3|\n"},
-        {"ae.ARScene.get_visible(nil)", "1:nil", "#ferror in function 'invalid 'self' in function 'get_visible''"},
-        {"scene:get_visible(1)", "0:nil", "'get_visible'.'|argument type:[no object]|argument #2|"},
+        {"ae.ARScene.get_root_node(nil)", "1:nil", "#ferror in function 'invalid 'self' in function 'get_root_node''"},
+        {"scene:get_root_node(1)", "0:nil", "'get_root_node'.'|argument type:[no object]|argument #2|"},
+        {"scene:set_update_handler(nil)", "0:nil", "'set_update_handler'.'|argument type:value|argument #2|"},
         {"scene:set_visible('x')", "0:nil", "'set_visible'.'|argument type:boolean|argument #2|"},
         {"box:set_update_handler(nil)", "0:nil", "'set_update_handler'.'|argument type:value|argument #2|"},
         {"ae.ARNode.set_position(scene, 1, 2, 3)", "0:nil", "|argument type:ae::ARNode|argument #1|"},
@@ -144,6 +147,12 @@ TEST(SceneModuleState, ClosingFreesWhatTheScriptNeverDeleted) {
     EXPECT_EQ(live_wrapper_count(), live);
 }
 
+TEST_F(SceneModule, KeyValueFunctionsReachTheObjectItself) {
+    EXPECT_EQ(static_cast<const void*>(static_cast<KVC*>(scene)), static_cast<const void*>(scene));
+    ASSERT_TRUE(run("scene:set_property_bool('visible', true)"));
+    EXPECT_TRUE(scene->is_visible());
+}
+
 TEST_F(SceneModule, SceneFunctions) {
     EXPECT_EQ(outcome("scene:node_with_name('nope')"), "2:nil");
     EXPECT_EQ(global("select(2, scene:node_with_name('nope'))"), "nope");
@@ -154,6 +163,22 @@ TEST_F(SceneModule, SceneFunctions) {
     EXPECT_EQ(global("scene:get_enable_touch_zone()"), "false");
     ASSERT_TRUE(run("scene:set_event_handler(12, 7)"));
     EXPECT_EQ(scene->get_guidance_handler(GUIDANCE_HIDE_BUTTON), 7);
+    EXPECT_EQ(outcome("scene:get_node_by_name('nope')"), "2:" + global("tostring(scene:get_node_by_name('nope'))"));
+    EXPECT_EQ(global("scene:get_node_by_name('nope'):is_empty_node()"), "true");
+    EXPECT_EQ(global("scene:get_node_by_name('box') == box"), "true");
+    EXPECT_EQ(global("scene:get_root_node() == lid:parent_node():parent_node()"), "true");
+    {
+        LogCapture log;
+        EXPECT_EQ(outcome("scene:create_empty_node({name = 'box'})"), "1:nil");
+        EXPECT_TRUE(log.contains("create_empty_node failed!!!scene has a node named: box"));
+        EXPECT_EQ(outcome("scene:create_empty_node(5)"), "1:nil");
+        EXPECT_TRUE(log.contains("lua_table_to_mapdata"));
+    }
+    EXPECT_EQ(global("scene:create_empty_node({name = 'fresh'}):get_name()"), "fresh");
+    EXPECT_EQ(global("table.concat({select(2, scene:clone_node('ground', 'ground2'))}, ',')"), "ground,ground2");
+    EXPECT_EQ(global("scene:switch_camera_by_name('other', true)"), "other");
+    EXPECT_EQ(global("scene:get_active_camera() ~= nil"), "true");
+    EXPECT_EQ(global("type(scene:get_camera_pitch_angle())"), "number");
     ASSERT_TRUE(run("scene:set_if_imu_relay_ctrl_when_track_lost(true)"));
     EXPECT_TRUE(scene->get_imu_relay_ctrl_when_track_lost());
     EXPECT_EQ(global("scene:get_input_controller() ~= nil"), "true");
@@ -307,6 +332,23 @@ TEST_F(SceneModule, HostileScripts) {
     }
     ASSERT_TRUE(run("box:set_particle_system_property('particle_color_end', string.rep('1,', 1e6))"));
     ASSERT_TRUE(run("box:set_position(0/0, 1e40, -1e40) box:set_scale(1e39, 0, 0/0)"));
+}
+
+// A node removed by name stays usable (and empty) until the next frame lets go of its wrapper;
+// from then on the script's node is cut off.
+TEST_F(SceneModule, NodesKeptAfterTheirRemoval) {
+    ASSERT_TRUE(run("scene:remove_node_by_name('box')"));
+    EXPECT_EQ(global("box:is_empty_node()"), "true");
+    EXPECT_EQ(global("lid:is_empty_node()"), "true");
+    scene->flush_pending_removals();
+    LogCapture log;
+    EXPECT_EQ(outcome("box:set_position(1, 2, 3)"), "1:3");
+    EXPECT_EQ(outcome("lid:get_name()").substr(0, 11), "1:userdata:");
+    EXPECT_EQ(outcome("ground:add_sub_node(box)"), "0:nil");
+    EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'set_position''"));
+    EXPECT_TRUE(logged(log, "#ferror in function '#ferror in function 'add_sub_node'.'|argument type:ae::ARNode|argument #2|\n"));
+    EXPECT_EQ(global("scene:node_with_name('box')"), "nil");
+    EXPECT_EQ(global("ground:get_name()"), "ground");
 }
 
 TEST_F(SceneModule, ObjectsKeptPastTheirLifeAreCutOff) {
