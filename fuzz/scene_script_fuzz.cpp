@@ -1,6 +1,7 @@
 // Runs arbitrary bytes as a case script against a small scene ("box" with the child "lid", and
 // "ground") made afresh for every input, with every binding module open: scripts reach the scene
-// as the global `scene`. The sanitizers report any memory fault; the instruction and memory caps
+// as the global `scene`, and a function `after_frame` it defines runs once the frame has let go of
+// removed nodes. The sanitizers report any memory fault; the instruction and memory caps
 // keep every input short.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ae::set_script_instruction_budget(ae::ScriptRun::load, 1000000);
+    ae::set_script_instruction_budget(ae::ScriptRun::call, 1000000);
     ae::set_script_memory_limit(size_t{16} << 20);
     return 0;
 }
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_setglobal(state, "scene");
         vm.get_lua_executor()->set_script_folder(ae::fuzz::case_folder());
         vm.get_lua_executor()->do_file(ae::fuzz::case_folder() + "default.lua");
+        // A frame lets go of removed nodes; a script's `after_frame` then meets what it kept.
+        scene.flush_pending_removals();
+        vm.do_string("if type(after_frame) == 'function' then after_frame() end");
     }
     return 0;
 }
