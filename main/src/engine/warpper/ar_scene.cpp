@@ -189,7 +189,32 @@ void ARScene::draw_physics_debug() {
     if (_physics_world) _physics_world->debug_draw();
 }
 
-void ARScene::set_camera_view(const glm::mat4& view, bool) { _camera_view = view; }
+void ARScene::set_camera_view(const glm::mat4& view, bool animated) {
+    ARCamera* camera = get_active_camera();
+    if (!camera) return;
+    if (animated) {
+        camera->set_view_override(ARMat44(view), 200);
+    } else {
+        camera->set_property_mat44("view_matrix", ARMat44(view));
+    }
+}
+
+void ARScene::activite_camera_by_name(const std::string& name) {
+    Entity* entity = find_entity_by_name(name);
+    if (!entity) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "activite_camera_by_name error : can not find node name : %s\n", name.c_str());
+        return;
+    }
+    CameraComponent* camera = entity->get_camera();
+    if (!camera) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "activite_camera_by_name error : node %s is not a camera node\n", name.c_str());
+        return;
+    }
+    ARCamera* active = get_active_camera();
+    Entity* active_entity = active ? active->get_entity() : nullptr;
+    if (CameraComponent* previous = active_entity ? active_entity->get_camera() : nullptr) previous->enabled = false;
+    camera->enabled = true;
+}
 
 void ARScene::send_interaction_config() const {
     MapData data;

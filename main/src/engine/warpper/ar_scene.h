@@ -105,12 +105,11 @@ public:
     // The same without the change messages.
     void set_visible_silently(bool visible);
 
-    void activite_camera_by_name(const std::string& name) { _active_camera = name; }
-    const std::string& get_active_camera_name() const { return _active_camera; }
+    // Enables the named entity's camera in place of the active one; logs when there is no such
+    // entity or it has no camera.
+    void activite_camera_by_name(const std::string& name);
+    // The active camera's view; animated, it moves there over 200 ms. Nothing without a camera.
     void set_camera_view(const glm::mat4& view, bool animated);
-    const glm::mat4& get_camera_view() const { return _camera_view; }
-    // Back to the view the scene started with.
-    void reset_camera_view(bool animated) { set_camera_view(_initial_camera_view, animated); }
 
     // Message 11: the nine disable switches of the scene's user-interaction record.
     void send_interaction_config() const;
@@ -200,9 +199,6 @@ private:
     bool _show_immediately = true;
     bool _imu_relay_ctrl_when_track_lost = false;
     bool _visible = false;
-    std::string _active_camera;
-    glm::mat4 _initial_camera_view{1.0f};
-    glm::mat4 _camera_view{1.0f};
     std::string _full_path;
     SceneFileSettings _file_settings;
     std::vector<std::shared_ptr<NodeInitialData>> _node_descriptions;
