@@ -24,6 +24,7 @@ class ARPhysicsWorld;
 class Batch;
 class ARVec3;
 class SceneLoader;
+class TouchEvent;
 
 // Offscreen guidance states whose handlers a scene keeps.
 enum GuidanceState : int {
@@ -169,6 +170,17 @@ public:
     void after_update() { _just_resumed = false; }
     // The script function run by every frame's update with the milliseconds; -1 for none.
     void set_update_handler(int function_id) { _named_handlers["update"] = function_id; }
+    // The script handle called for a scene event (9, 2, 11 touches; 200, 201 batches); -1 none.
+    void set_event_handler(int event, int handle) { _event_handlers[event] = handle; }
+    // A touch on the scene itself (none of its entities) reaches the handle kept for its event,
+    // with (event, x, y); `moved` (its end after a drag) also tells the platform "scene_move".
+    // Without a handle for the event neither happens.
+    void dispatch_scene_event(const TouchEvent* touch, bool moved);
+    // Starts the batch of that id, reporting to the handles of events 200 and 201 on the render
+    // thread; an unknown id changes nothing.
+    void load_batch(int id);
+    // Every batch, in ascending order of id.
+    void load_all_batch();
     // Physics: the scene owns its world. Creating it again keeps the first world and its gravity;
     // the frame steps and draws only the current scene's.
     void create_physics_world(const ARVec3& gravity);
@@ -187,6 +199,7 @@ private:
     void release_node_wrappers(Entity* entity);
     void apply_visibility(bool visible, bool announce_change);
 
+    std::map<int, int> _event_handlers;
     std::map<std::string, int> _named_handlers{{"update", -1}};
     bool _offscreen_guidance_enabled = false;
     bool _guidance_shown = false;
