@@ -92,6 +92,7 @@ void ARScene::apply_visibility(bool visible, bool announce_change) {
 }
 
 void ARScene::update(int milliseconds) {
+    if (get_user_interaction_config().disable_accompany == 0 && _accompany_active) update_accompany();
     after_update();
     const int id = _named_handlers["update"];
     if (id == -1) return;
@@ -169,11 +170,6 @@ void ARScene::cancel_loading() {
     g_model_load_cancelled.store(true);
 }
 
-void ARScene::set_user_interaction_config(const std::string& option, bool value) {
-    get_user_interaction_config().set_option(option, value ? 1 : 0);
-    if (option != "disable_accompany" && option != "enable_touch_zone") send_interaction_config();
-}
-
 void ARScene::create_physics_world(const ARVec3& gravity) {
     if (_physics_world) return;
     _physics_world = std::make_shared<ARPhysicsWorld>();
@@ -214,12 +210,6 @@ void ARScene::activite_camera_by_name(const std::string& name) {
     Entity* active_entity = active ? active->get_entity() : nullptr;
     if (CameraComponent* previous = active_entity ? active_entity->get_camera() : nullptr) previous->enabled = false;
     camera->enabled = true;
-}
-
-void ARScene::send_interaction_config() const {
-    MapData data;
-    get_user_interaction_config().fill_message(data);
-    ArBridge::get_instance()->send_message(AR_MSG_INTERACTION_SWITCHES, data);
 }
 
 int ARScene::get_guidance_handler(GuidanceState state) const {

@@ -117,6 +117,17 @@ public:
     // Stores the switch (an unknown name is logged and changes nothing); the switches are then
     // sent, unless the option is one of the two the engine alone reads.
     void set_user_interaction_config(const std::string& option, bool value);
+    // Written without telling the platform: only the engine reads it.
+    void set_enable_touch_zone(bool enabled) { get_user_interaction_config().enable_touch_zone = enabled ? 1 : 0; }
+    bool get_enable_touch_zone() const { return get_user_interaction_config().enable_touch_zone != 0; }
+    // The distance band of the plane-move model, switched on; nothing without that model.
+    void set_slam_move_limits(float min, float max);
+    // A touch picks an entity (with the active camera's view at that moment) or lets it go. The
+    // entity is held weakly: one removed while followed is simply dropped.
+    void set_accompany_target(bool picked, Entity* entity, const glm::mat4& view);
+    // Each frame while picked: moves the entity with the camera, in space or, for a plane move,
+    // to where its carried place projects on the move plane.
+    void update_accompany();
 
     // Stops the scene's loader and any model file being read at their next check.
     void cancel_loading();
@@ -200,6 +211,9 @@ private:
     void apply_visibility(bool visible, bool announce_change);
 
     std::map<int, int> _event_handlers;
+    bool _accompany_active = false;
+    std::weak_ptr<Entity> _accompany_entity;
+    glm::mat4 _accompany_view{1.0f};
     std::map<std::string, int> _named_handlers{{"update", -1}};
     bool _offscreen_guidance_enabled = false;
     bool _guidance_shown = false;
