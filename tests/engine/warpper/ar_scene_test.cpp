@@ -8,7 +8,9 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/input/gesture_controller.h"
 #include "engine/base/math/ar_vec2.h"
 #include "engine/base/math/ar_vec3.h"
 #include "engine/loader/node_initial_data.h"
@@ -238,6 +240,76 @@ TEST(ARSceneTest, PitchFollowsTheCasesVersionAsDottedNumbers) {
         Constants::compatible_version = c.version;
         EXPECT_NEAR(w.scene.get_camera_pitch_angle(), c.degrees, 1e-3f);
     }
+}
+
+TEST(ARSceneTest, InteractionSwitchesAreSentButTheEngineOnlyOnes) {
+    SceneWorld w;
+    w.scene.set_user_interaction_config("disable_click", true);
+    ASSERT_EQ(w.port.types(), (std::vector<int>{AR_MSG_INTERACTION_SWITCHES}));
+    const char* const sent[] = {"disable_all", "disable_click", "disable_double_click", "disable_long_press",
+                                "disable_swipe", "disable_scroll", "disable_two_finger_scroll", "disable_pinch",
+                                "disable_two_finger_rotate"};
+    for (const char* key : sent) {
+        EXPECT_EQ(w.port.sent[0].data.get_int_or(key, -1), std::string(key) == "disable_click" ? 1 : 0) << key;
+    }
+    w.scene.set_user_interaction_config("enable_touch_zone", true);
+    w.scene.set_user_interaction_config("disable_accompany", true);
+    EXPECT_EQ(w.port.sent.size(), 1u);
+    EXPECT_TRUE(w.scene.get_enable_touch_zone());
+
+    LogCapture log;
+    w.scene.set_user_interaction_config("disable_swipe", true);
+    EXPECT_TRUE(log.contains("user interaction change failed ,no option disable_swipe is found"));
+    ASSERT_EQ(w.port.sent.size(), 2u) << "refused, and still sent";
+    EXPECT_EQ(w.port.sent[1].data.get_int_or("disable_swipe", -1), 0);
+
+    w.scene.set_property_bool("interaction/disable_single_finger_scroll", true);
+    EXPECT_TRUE(w.scene.get_property_bool("interaction/disable_scroll"));
+    EXPECT_EQ(w.port.sent.size(), 3u);
+}
+
+// A picked entity 100 in front of a camera at the origin, followed while the camera moves.
+struct AccompanyWorld : SceneWorld {
+    AccompanyWorld(const char* interaction, const glm::vec3& eye) {
+        camera = add_camera("eye", eye, glm::vec3(0, 0, -1));
+        camera->set_world_matrix(glm::translate(glm::mat4(1.0f), eye));
+        picked = add("picked");
+        picked->set_world_position(eye + glm::vec3(0, -100, -100));
+        scene.get_input_controller()->get_gesture_controller()->map_gesture("gesture_scroll", interaction);
+        scene.set_accompany_target(true, picked, glm::inverse(camera->get_world_matrix()));
+    }
+    void move_camera(const glm::vec3& by) {
+        camera->set_world_matrix(glm::translate(camera->get_world_matrix(), by));
+        scene.update(16);
+    }
+    glm::vec3 picked_at() const { return glm::vec3(picked->get_world_matrix()[3]); }
+
+    Entity* camera = nullptr;
+    Entity* picked = nullptr;
+};
+
+TEST(ARSceneTest, APickedEntityFollowsTheCameraUnlessScrollingIsOff) {
+    AccompanyWorld space("interaction_space_move", glm::vec3(0, 200, 0));
+    space.move_camera(glm::vec3(10, 0, 0));
+    EXPECT_EQ(space.picked_at(), glm::vec3(10, 100, -100));
+    space.scene.set_user_interaction_config("disable_scroll", true);
+    space.move_camera(glm::vec3(10, 0, 0));
+    EXPECT_EQ(space.picked_at(), glm::vec3(10, 100, -100)) << "disable_scroll stops it";
+
+    AccompanyWorld low("interaction_plane_move", glm::vec3(0, 30, 0));
+    low.move_camera(glm::vec3(10, 0, 0));
+    EXPECT_EQ(low.picked_at(), glm::vec3(0, -70, -100)) << "a camera below 50 above the plane moves nothing";
+
+    AccompanyWorld high("interaction_plane_move", glm::vec3(0, 200, 0));
+    high.move_camera(glm::vec3(10, 0, 0));
+    const glm::vec3 at = high.picked_at();
+    EXPECT_NEAR(at.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-3f) << "placed on the move plane";
+    EXPECT_NEAR(at.z, -200.0f, 1e-3f) << "where the camera ray through its carried place meets the plane";
+
+    high.scene.set_accompany_target(false, nullptr, glm::mat4(1.0f));
+    high.move_camera(glm::vec3(10, 0, 0));
+    EXPECT_NEAR(high.picked_at().x, 10.0f, 1e-3f) << "let go";
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ void ARScene::apply_visibility(bool visible, bool announce_change) {
 }
 
 void ARScene::update(int milliseconds) {
+    if (get_user_interaction_config().disable_accompany == 0 && _accompany_active) update_accompany();
     after_update();
     const int id = _named_handlers["update"];
     if (id == -1) return;
@@ -169,11 +170,6 @@ void ARScene::cancel_loading() {
     g_model_load_cancelled.store(true);
 }
 
-void ARScene::set_user_interaction_config(const std::string& option, bool value) {
-    get_user_interaction_config().set_option(option, value ? 1 : 0);
-    if (option != "disable_accompany" && option != "enable_touch_zone") send_interaction_config();
-}
-
 void ARScene::create_physics_world(const ARVec3& gravity) {
     if (_physics_world) return;
     _physics_world = std::make_shared<ARPhysicsWorld>();
@@ -189,12 +185,31 @@ void ARScene::draw_physics_debug() {
     if (_physics_world) _physics_world->debug_draw();
 }
 
-void ARScene::set_camera_view(const glm::mat4& view, bool) { _camera_view = view; }
+void ARScene::set_camera_view(const glm::mat4& view, bool animated) {
+    ARCamera* camera = get_active_camera();
+    if (!camera) return;
+    if (animated) {
+        camera->set_view_override(ARMat44(view), 200);
+    } else {
+        camera->set_property_mat44("view_matrix", ARMat44(view));
+    }
+}
 
-void ARScene::send_interaction_config() const {
-    MapData data;
-    get_user_interaction_config().fill_message(data);
-    ArBridge::get_instance()->send_message(AR_MSG_INTERACTION_SWITCHES, data);
+void ARScene::activite_camera_by_name(const std::string& name) {
+    Entity* entity = find_entity_by_name(name);
+    if (!entity) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "activite_camera_by_name error : can not find node name : %s\n", name.c_str());
+        return;
+    }
+    CameraComponent* camera = entity->get_camera();
+    if (!camera) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "activite_camera_by_name error : node %s is not a camera node\n", name.c_str());
+        return;
+    }
+    ARCamera* active = get_active_camera();
+    Entity* active_entity = active ? active->get_entity() : nullptr;
+    if (CameraComponent* previous = active_entity ? active_entity->get_camera() : nullptr) previous->enabled = false;
+    camera->enabled = true;
 }
 
 int ARScene::get_guidance_handler(GuidanceState state) const {

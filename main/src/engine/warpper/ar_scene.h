@@ -24,6 +24,7 @@ class ARPhysicsWorld;
 class Batch;
 class ARVec3;
 class SceneLoader;
+class TouchEvent;
 
 // Offscreen guidance states whose handlers a scene keeps.
 enum GuidanceState : int {
@@ -105,18 +106,28 @@ public:
     // The same without the change messages.
     void set_visible_silently(bool visible);
 
-    void activite_camera_by_name(const std::string& name) { _active_camera = name; }
-    const std::string& get_active_camera_name() const { return _active_camera; }
+    // Enables the named entity's camera in place of the active one; logs when there is no such
+    // entity or it has no camera.
+    void activite_camera_by_name(const std::string& name);
+    // The active camera's view; animated, it moves there over 200 ms. Nothing without a camera.
     void set_camera_view(const glm::mat4& view, bool animated);
-    const glm::mat4& get_camera_view() const { return _camera_view; }
-    // Back to the view the scene started with.
-    void reset_camera_view(bool animated) { set_camera_view(_initial_camera_view, animated); }
 
     // Message 11: the nine disable switches of the scene's user-interaction record.
     void send_interaction_config() const;
     // Stores the switch (an unknown name is logged and changes nothing); the switches are then
     // sent, unless the option is one of the two the engine alone reads.
     void set_user_interaction_config(const std::string& option, bool value);
+    // Written without telling the platform: only the engine reads it.
+    void set_enable_touch_zone(bool enabled) { get_user_interaction_config().enable_touch_zone = enabled ? 1 : 0; }
+    bool get_enable_touch_zone() const { return get_user_interaction_config().enable_touch_zone != 0; }
+    // The distance band of the plane-move model, switched on; nothing without that model.
+    void set_slam_move_limits(float min, float max);
+    // A touch picks an entity (with the active camera's view at that moment) or lets it go. The
+    // entity is held weakly: one removed while followed is simply dropped.
+    void set_accompany_target(bool picked, Entity* entity, const glm::mat4& view);
+    // Each frame while picked: moves the entity with the camera, in space or, for a plane move,
+    // to where its carried place projects on the move plane.
+    void update_accompany();
 
     // Stops the scene's loader and any model file being read at their next check.
     void cancel_loading();
@@ -170,6 +181,17 @@ public:
     void after_update() { _just_resumed = false; }
     // The script function run by every frame's update with the milliseconds; -1 for none.
     void set_update_handler(int function_id) { _named_handlers["update"] = function_id; }
+    // The script handle called for a scene event (9, 2, 11 touches; 200, 201 batches); -1 none.
+    void set_event_handler(int event, int handle) { _event_handlers[event] = handle; }
+    // A touch on the scene itself (none of its entities) reaches the handle kept for its event,
+    // with (event, x, y); `moved` (its end after a drag) also tells the platform "scene_move".
+    // Without a handle for the event neither happens.
+    void dispatch_scene_event(const TouchEvent* touch, bool moved);
+    // Starts the batch of that id, reporting to the handles of events 200 and 201 on the render
+    // thread; an unknown id changes nothing.
+    void load_batch(int id);
+    // Every batch, in ascending order of id.
+    void load_all_batch();
     // Physics: the scene owns its world. Creating it again keeps the first world and its gravity;
     // the frame steps and draws only the current scene's.
     void create_physics_world(const ARVec3& gravity);
@@ -188,6 +210,10 @@ private:
     void release_node_wrappers(Entity* entity);
     void apply_visibility(bool visible, bool announce_change);
 
+    std::map<int, int> _event_handlers;
+    bool _accompany_active = false;
+    std::weak_ptr<Entity> _accompany_entity;
+    glm::mat4 _accompany_view{1.0f};
     std::map<std::string, int> _named_handlers{{"update", -1}};
     bool _offscreen_guidance_enabled = false;
     bool _guidance_shown = false;
@@ -200,9 +226,6 @@ private:
     bool _show_immediately = true;
     bool _imu_relay_ctrl_when_track_lost = false;
     bool _visible = false;
-    std::string _active_camera;
-    glm::mat4 _initial_camera_view{1.0f};
-    glm::mat4 _camera_view{1.0f};
     std::string _full_path;
     SceneFileSettings _file_settings;
     std::vector<std::shared_ptr<NodeInitialData>> _node_descriptions;

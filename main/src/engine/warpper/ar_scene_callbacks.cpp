@@ -1,5 +1,7 @@
 // The application's scene callbacks: how the application runtime, which holds its scenes as world
 // scenes only, builds, shows, steers and deletes script scenes.
+#include <glm/matrix.hpp>
+
 #include "engine/base/application/ar_application.h"
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/application/ar_engine.h"
@@ -85,7 +87,10 @@ void fill_scene_callbacks(ARBaseApplication& application) {
     };
     callbacks.release_resources = [] { ResourceManager::destroy_instance(); };
     callbacks.reset_camera_view = [app = &application](bool animated) {
-        if (ARScene* scene = app->get_current_scene()) scene->reset_camera_view(animated);
+        ARScene* scene = app->get_current_scene();
+        ARCamera* camera = scene ? scene->get_active_camera() : nullptr;
+        if (!camera) return;
+        scene->set_camera_view(glm::inverse(camera->get_property_mat44("initial_transform").to_glm()), animated);
     };
     callbacks.activate_camera = [app = &application](const std::string& name) {
         if (ARScene* scene = app->get_current_scene()) scene->activite_camera_by_name(name);
