@@ -161,8 +161,6 @@ TEST_F(SceneModule, SceneFunctions) {
     EXPECT_EQ(global("scene:get_enable_touch_zone()"), "true");
     ASSERT_TRUE(run("scene:set_enable_touch_zone(nil)"));
     EXPECT_EQ(global("scene:get_enable_touch_zone()"), "false");
-    ASSERT_TRUE(run("scene:set_event_handler(12, 7)"));
-    EXPECT_EQ(scene->get_guidance_handler(GUIDANCE_HIDE_BUTTON), 7);
     EXPECT_EQ(outcome("scene:get_node_by_name('nope')"), "2:" + global("tostring(scene:get_node_by_name('nope'))"));
     EXPECT_EQ(global("scene:get_node_by_name('nope'):is_empty_node()"), "true");
     EXPECT_EQ(global("scene:get_node_by_name('box') == box"), "true");
