@@ -28,5 +28,5 @@ function(ae_tolua_module out)
 endfunction()
 
 ae_tolua_module(AE_GENERATED_SOURCES NAME ae_core PKG ${CMAKE_SOURCE_DIR}/main/src/engine/bindings/ae_core.pkg)
-ae_tolua_module(ae_scene_bindings NAME ae_scene PKG ${CMAKE_SOURCE_DIR}/main/src/engine/bindings/ae_scene.pkg)
-list(APPEND AE_GENERATED_SOURCES ${ae_scene_bindings})
+ae_tolua_module(scene_bindings NAME scene PKG ${CMAKE_SOURCE_DIR}/main/src/engine/bindings/ae_scene.pkg)
+list(APPEND AE_GENERATED_SOURCES ${scene_bindings})

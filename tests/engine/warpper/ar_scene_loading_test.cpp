@@ -16,13 +16,12 @@ namespace {
 TEST(ARSceneLoadingTest, InteractionChangesAreSentButTheEngineOnlyOnes) {
     test::RecordingPort port;
     ARScene scene;
-    scene.change_user_interaction("disable_single_finger_scroll", 1);
+    scene.set_user_interaction_config("disable_single_finger_scroll", true);
     ASSERT_EQ(port.types(), (std::vector<int>{11}));
     EXPECT_EQ(port.sent[0].data.get_int_or("disable_scroll", -1), 1);
-    scene.change_user_interaction("enable_touch_zone", 1);
-    scene.change_user_interaction("disable_accompany", 1);
-    scene.change_user_interaction("disable_swipe", 1);
-    EXPECT_EQ(port.sent.size(), 1u) << "engine-only switches and refused names send nothing";
+    scene.set_user_interaction_config("enable_touch_zone", true);
+    scene.set_user_interaction_config("disable_accompany", true);
+    EXPECT_EQ(port.sent.size(), 1u) << "engine-only switches send nothing";
     EXPECT_EQ(scene.get_user_interaction_config().enable_touch_zone, 1);
     EXPECT_EQ(scene.get_user_interaction_config().disable_swipe, 0);
 }

@@ -22,25 +22,19 @@ public:
     std::shared_ptr<ARPhysicsWorld> world;
 };
 
-// Installs the host for as long as it lives, then puts the previous one back.
-class HostInstall {
-public:
-    explicit HostInstall(WorldHost* host) : _previous(get_world_host()) { set_world_host(host); }
-    ~HostInstall() { set_world_host(_previous); }
-
-private:
-    WorldHost* _previous;
-};
+// The scene's root entity; one is made when the scene has none (no running engine made it).
+inline Entity* ensure_root(Scene& scene) {
+    if (Entity* root = scene.get_root_entity()) return root;
+    auto* root = new Entity("root");
+    scene.add_entity(root);
+    return root;
+}
 
 class NodeTest : public ::testing::Test {
 protected:
     NodeTest() {
         host.scene = &scene;
-        root = scene.get_root_entity();
-        if (!root) {
-            root = new Entity("root");
-            scene.add_entity(root);
-        }
+        root = ensure_root(scene);
     }
 
     // A new entity under `parent` (the root when none is given).

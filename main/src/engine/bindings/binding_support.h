@@ -19,6 +19,9 @@
 #undef Mtolua_delete
 #define Mtolua_new(EXP) ::ae::made_by_script(new EXP)
 #define Mtolua_delete(EXP) ::ae::collect_script_object(EXP)
+// `new` (the generation hooks use it there): the script owns the object until it deletes it, or
+// until its state closes.
+#define AE_SCRIPT_NEW_KEPT(EXP) ::ae::made_by_script_until_close(tolua_S, new EXP)
 
 // Every use in generated code is a statement that ends the binding (the argument error, the self
 // error, the field setter's type error), so the report's result count becomes the return value.

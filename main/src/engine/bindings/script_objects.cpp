@@ -47,6 +47,46 @@ bool holds_const_object(lua_State* state, int index, const char* const_type_name
     return same;
 }
 
+namespace {
+
+// Registry entry of a state's kept objects: a userdata holding the table of them, whose collector
+// (run when the state closes) frees what is left.
+constexpr const char* kKeptObjectsKey = "ae_script_kept_objects";
+
+using KeptObjects = std::unordered_map<void*, void (*)(void*)>;
+
+int free_kept_objects(lua_State* state) {
+    auto* kept = *static_cast<KeptObjects**>(lua_touserdata(state, 1));
+    for (const auto& [object, destroy] : *kept) destroy(object);
+    delete kept;
+    return 0;
+}
+
+KeptObjects* kept_objects(lua_State* state, bool make) {
+    lua_getfield(state, LUA_REGISTRYINDEX, kKeptObjectsKey);
+    KeptObjects* kept = lua_isuserdata(state, -1) ? *static_cast<KeptObjects**>(lua_touserdata(state, -1)) : nullptr;
+    lua_pop(state, 1);
+    if (kept != nullptr || !make) return kept;
+    auto** box = static_cast<KeptObjects**>(lua_newuserdata(state, sizeof(KeptObjects*)));
+    *box = kept = new KeptObjects();
+    lua_createtable(state, 0, 1);
+    lua_pushcfunction(state, &free_kept_objects);
+    lua_setfield(state, -2, "__gc");
+    lua_setmetatable(state, -2);
+    lua_setfield(state, LUA_REGISTRYINDEX, kKeptObjectsKey);
+    return kept;
+}
+
+}  // namespace
+
+void keep_until_state_closes(lua_State* state, void* object, void (*destroy)(void*)) {
+    (*kept_objects(state, true))[object] = destroy;
+}
+
+void release_from_state(lua_State* state, void* object) {
+    if (KeptObjects* kept = kept_objects(state, false)) kept->erase(object);
+}
+
 void refuse_script_delete(const char* type_name) {
     print_script_error(std::string("delete refused: this ") + type_name + " is not owned by the script");
 }

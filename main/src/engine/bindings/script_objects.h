@@ -31,11 +31,24 @@ T* made_by_script(T* object) {
     return object;
 }
 
+// Objects made by a script's `new` belong to it until it deletes them; those it never deletes are
+// freed when its state closes, as the state's other objects are. `destroy` frees one of them.
+void keep_until_state_closes(lua_State* state, void* object, void (*destroy)(void*));
+// The script deleted the object itself.
+void release_from_state(lua_State* state, void* object);
+
 // The collector of Lua-owned objects.
 template <class T>
 void collect_script_object(T* object) {
     forget_script_object(object, typeid(T));
     delete object;
+}
+
+template <class T>
+T* made_by_script_until_close(lua_State* state, T* object) {
+    keep_until_state_closes(state, made_by_script(object),
+                            [](void* kept) { collect_script_object(static_cast<T*>(kept)); });
+    return object;
 }
 
 // `delete` from a script on the object in the userdata at index 1.
@@ -45,6 +58,7 @@ void delete_script_object(lua_State* state, T* object, const char* type_name) {
         refuse_script_delete(type_name);
         return;
     }
+    release_from_state(state, object);
     detach_userdata(state, 1);
     delete object;
 }

@@ -72,10 +72,7 @@ ARNode::ARNode() {
 }
 
 ARNode::~ARNode() {
-    for (auto& owned : _owned_nodes) {
-        if (Entity* entity = owned->get_entity()) unregister_node(entity, owned.get());
-    }
-    _owned_nodes.clear();
+    release_owned_nodes();
     _placeholder.reset();
     if (Entity* entity = get_entity()) {
         if (registered_node(entity) == this || !registered_node(entity)) {
@@ -88,6 +85,39 @@ ARNode::~ARNode() {
     leave_live_wrapper(this);
 }
 
+void ARNode::release_owned_nodes() {
+    for (auto& owned : _owned_nodes) {
+        if (Entity* entity = owned->get_entity()) unregister_node(entity, owned.get());
+    }
+    _owned_nodes.clear();
+}
+
+std::unique_ptr<ARNode> ARNode::take_from_owner(ARNode* node) {
+    ARNode* owner = node ? node->_owner : nullptr;
+    if (!owner) return nullptr;
+    for (auto it = owner->_owned_nodes.begin(); it != owner->_owned_nodes.end(); ++it) {
+        if (it->get() != node) continue;
+        std::unique_ptr<ARNode> taken = std::move(*it);
+        owner->_owned_nodes.erase(it);
+        taken->_owner = nullptr;
+        return taken;
+    }
+    return nullptr;
+}
+
+void ARNode::hand_live_nodes_to(ARNode& heir) {
+    auto kept = _owned_nodes.begin();
+    for (auto& owned : _owned_nodes) {
+        if (owned->get_entity()) {
+            owned->_owner = &heir;
+            heir._owned_nodes.push_back(std::move(owned));
+        } else {
+            *kept++ = std::move(owned);
+        }
+    }
+    _owned_nodes.erase(kept, _owned_nodes.end());
+}
+
 ARNode* ARNode::node_for_entity(Entity* entity) {
     if (!_placeholder) _placeholder = std::make_unique<ARNode>();
     if (!entity) return nullptr;
@@ -95,6 +125,7 @@ ARNode* ARNode::node_for_entity(Entity* entity) {
     std::unique_ptr<ARNode> node = entity->get_camera() ? std::make_unique<ARCamera>() : std::make_unique<ARNode>();
     node->bind_entity(entity);
     ARNode* made = node.get();
+    made->_owner = this;
     _owned_nodes.push_back(std::move(node));
     register_node(entity, made);
     return made;
@@ -128,7 +159,7 @@ ARNode* ARNode::sub_node_with_name(const std::string& name) {
 
 ARNode* ARNode::get_sub_node_by_name(const std::string& name) {
     ARNode* node = sub_node_with_name(name);
-    return node ? node : _placeholder.get();
+    return node ? node : get_placeholder();
 }
 
 ARNode* ARNode::parent_node() {

@@ -201,7 +201,20 @@ public:
     bool update_webview_texture(int value);
     void refresh_texture(const std::string& key);
 
+    // Takes the node out of the node that owns it and hands it to the caller; null for a node no
+    // node owns (the owner keeps nothing of it afterwards).
+    static std::unique_ptr<ARNode> take_from_owner(ARNode* node);
+    // Moves the owned nodes whose entities still live to `heir`, so that script handles of them
+    // outlive this node; the rest stay and go with it.
+    void hand_live_nodes_to(ARNode& heir);
+
 protected:
+    // Destroys the owned nodes and clears their registry entries; a derived class whose entities
+    // die before this base must call it first, while the entities can still be told apart.
+    void release_owned_nodes();
+    // The empty node handed out in place of a missing one; made by the first `node_for_entity`.
+    ARNode* get_placeholder() const { return _placeholder.get(); }
+
     std::weak_ptr<Entity> _entity;
 
 private:
@@ -214,6 +227,8 @@ private:
     // Owned nodes stay until this node goes, also once their entity is gone: a script may still
     // hold one, and a new entity at the same address gets a node of its own beside it.
     std::vector<std::unique_ptr<ARNode>> _owned_nodes;
+    // The node whose `_owned_nodes` holds this one; null for a node no node owns.
+    ARNode* _owner = nullptr;
     std::map<std::string, ARMaterial*> _materials;
     // Handles replaced in `_materials` stay valid while the node lives.
     std::vector<std::unique_ptr<ARMaterial>> _material_store;

@@ -1,5 +1,6 @@
 // The script scene: the scene object that scripts and the application's scene callbacks work on.
-// It is owned by the scene list of its application.
+// It is at once a script node (its key-value properties, and the owner of the node wrappers it
+// hands out for its entities) and a world scene. It is owned by the scene list of its application.
 #pragma once
 
 #include <functional>
@@ -13,14 +14,17 @@
 #include "engine/input/input_controller.h"
 #include "engine/loader/scene_load_target.h"
 #include "engine/system/world/scene.h"
-#include "engine/warpper/scene_nodes.h"
+#include "engine/warpper/ar_node.h"
+#include "engine/warpper/remove_entity_runnable.h"
 
 namespace ae {
 
+class ARCamera;
 class ARPhysicsWorld;
 class Batch;
 class ARVec3;
 class SceneLoader;
+class TouchEvent;
 
 // Offscreen guidance states whose handlers a scene keeps.
 enum GuidanceState : int {
@@ -28,12 +32,26 @@ enum GuidanceState : int {
     GUIDANCE_HIDE_BUTTON = 12,
 };
 
-class ARScene : public Scene, public SceneLoadTarget {
+class ARScene : public ARNode, public Scene, public SceneLoadTarget {
 public:
     ARScene();
     // Cancels its batches, waiting for a running batch load to let go of the scene, before the
-    // loader goes.
+    // loader goes; deletes the detached and the pending entities and wrappers with itself.
     ~ARScene() override;
+
+    // The scene's own keys: "name", "visible" and the groups "interaction", "offscreen_guidance"
+    // and "batch_load". The node keys stay declared but do nothing on a scene.
+    void on_set_property(const std::string& key, const std::string& group, const std::string& name,
+                         const void* value) override;
+    void on_get_property(const std::string& key, const std::string& group, const std::string& name,
+                         void* out) override;
+    void declare_properties() override;
+
+    void pause() override;
+    // Also lets the next `set_visible(true)` announce the scene again, until the next frame.
+    void resume() override;
+    // Hides `previous` and, when it was visible, shows this scene in its place.
+    void take_over(Scene* previous) override;
 
     // What a scene load fills.
     Scene& get_world() override { return *this; }
@@ -42,6 +60,7 @@ public:
     void apply_settings(const SceneFileSettings& settings) override;
     const SceneFileSettings& get_file_settings() const { return _file_settings; }
     void add_node_to_batch(int batch, const std::string& parent, const std::shared_ptr<NodeInitialData>& node) override;
+    // The descriptions of the loaded nodes, also the templates clones are built from.
     void add_node_description(const std::shared_ptr<NodeInitialData>& node) override {
         _node_descriptions.push_back(node);
     }
@@ -53,6 +72,8 @@ public:
     // The batches that nodes filed under batch numbers made, in the order their numbers came.
     const std::vector<std::shared_ptr<Batch>>& get_batches() const { return _batches; }
     Batch* get_batch(int number) const;
+    // The batch the last `load_batch` of a known id started; 0 before any.
+    int get_current_batch_id() const { return _current_batch_id; }
     // Starts the batch of that number (false when the scene has none); the callbacks get its
     // result and its progress, on the threads the batch reports on.
     bool load_batch(int number, std::function<void(int)> on_result, std::function<void(int)> on_progress);
@@ -79,26 +100,41 @@ public:
     void set_if_imu_relay_ctrl_when_track_lost(bool relay) { _imu_relay_ctrl_when_track_lost = relay; }
 
     bool is_visible() const { return _visible; }
-    // A change of visibility is reported to the platform: 201 shown, 202 hidden.
+    // A change of visibility is reported to the platform: 201 shown, 202 hidden; showing a visible
+    // scene announces it again only in the frame after a resume. Reaches every top-level entity.
     void set_visible(bool visible);
-    void set_visible_silently(bool visible) { _visible = visible; }
+    // The same without the change messages.
+    void set_visible_silently(bool visible);
 
-    void activite_camera_by_name(const std::string& name) { _active_camera = name; }
-    const std::string& get_active_camera_name() const { return _active_camera; }
+    // Enables the named entity's camera in place of the active one; logs when there is no such
+    // entity or it has no camera.
+    void activite_camera_by_name(const std::string& name);
+    // The active camera's view; animated, it moves there over 200 ms. Nothing without a camera.
     void set_camera_view(const glm::mat4& view, bool animated);
-    const glm::mat4& get_camera_view() const { return _camera_view; }
-    // Back to the view the scene started with.
-    void reset_camera_view(bool animated) { set_camera_view(_initial_camera_view, animated); }
 
-    // Message 11 with the interaction switches, each 0 or 1.
     // Message 11: the nine disable switches of the scene's user-interaction record.
     void send_interaction_config() const;
-    // Stores the switch; every option but the two the engine alone reads is then sent.
-    void change_user_interaction(const std::string& option, int value);
+    // Stores the switch (an unknown name is logged and changes nothing); the switches are then
+    // sent, unless the option is one of the two the engine alone reads.
+    void set_user_interaction_config(const std::string& option, bool value);
+    // Written without telling the platform: only the engine reads it.
+    void set_enable_touch_zone(bool enabled) { get_user_interaction_config().enable_touch_zone = enabled ? 1 : 0; }
+    bool get_enable_touch_zone() const { return get_user_interaction_config().enable_touch_zone != 0; }
+    // The distance band of the plane-move model, switched on; nothing without that model.
+    void set_slam_move_limits(float min, float max);
+    // A touch picks an entity (with the active camera's view at that moment) or lets it go. The
+    // entity is held weakly: one removed while followed is simply dropped.
+    void set_accompany_target(bool picked, Entity* entity, const glm::mat4& view);
+    // Each frame while picked: moves the entity with the camera, in space or, for a plane move,
+    // to where its carried place projects on the move plane.
+    void update_accompany();
 
     // Stops the scene's loader and any model file being read at their next check.
     void cancel_loading();
 
+    bool get_offscreen_guidance_enabled() const { return _offscreen_guidance_enabled; }
+    void set_offscreen_guidance_enabled(bool enabled) { _offscreen_guidance_enabled = enabled; }
+    bool is_guidance_shown() const { return _guidance_shown; }
     bool is_guidance_working() const { return _guidance_working; }
     void set_guidance_working(bool working) { _guidance_working = working; }
     void set_guidance_handler(GuidanceState state, int handle) { _guidance_handlers[state] = handle; }
@@ -110,11 +146,52 @@ public:
     // The script node of the named entity; "camera_entity" falls back to the first enabled
     // perspective camera's entity. Logs and gives null when there is no such entity.
     ARNode* node_with_name(const std::string& name);
+    // As above, but the scene's placeholder (an empty node) in place of null.
+    ARNode* get_node_by_name(const std::string& name);
+    ARNode* get_root_node() { return node_for_entity(get_root_entity()); }
+    // The world scene's entity of that name, else the first of the detached entities' subtrees.
+    Entity* find_scene_entity(const std::string& name) const;
+    // An invisible detached entity named by the config's "name"; null (logged) when the world
+    // scene already has that name.
+    ARNode* create_empty_node(const MapData* config);
+    // A detached copy of the named world-scene entity, built again from its node template and
+    // given the source's state; null (logged) without such an entity or template.
+    ARNode* clone_node(const std::string& name, const std::string& new_name);
+    // Takes the named world-scene entity out of the scene at once: its subtree's components leave
+    // their systems, every node wrapper of it is orphaned, and the entities are deleted later by a
+    // job on the IO thread. A detached entity's name changes nothing.
+    void remove_node_by_name(const std::string& name);
+    // Run by the frame before the update, outside any script handler: destroys the wrappers of
+    // removed entities and, unless the previous job is still pending, hands the removed entities
+    // to a new deletion job.
+    void flush_pending_removals();
+    // Every transform of the root entity's subtree back to its initial value.
+    void reset_root_transforms();
+
+    // The first enabled perspective camera's node, or null.
+    ARCamera* get_active_camera();
+    // Degrees above the horizon of the active camera's viewing direction; 0 without a camera or
+    // when it looks straight up or down.
+    float get_camera_pitch_angle();
 
     // The per-frame steps the 3D engine runs on the current scene besides the world scene's
-    // passes, with the frame's milliseconds.
-    void update(int n) { _last_update_step = n; }
-    void post_update(int n) { _last_post_update_step = n; }
+    // passes: `update` (the frame's milliseconds) before them, `late_update` after.
+    void update(int milliseconds);
+    void late_update();
+    void after_update() { _just_resumed = false; }
+    // The script function run by every frame's update with the milliseconds; -1 for none.
+    void set_update_handler(int function_id) { _named_handlers["update"] = function_id; }
+    // The script handle called for a scene event (9, 2, 11 touches; 200, 201 batches); -1 none.
+    void set_event_handler(int event, int handle) { _event_handlers[event] = handle; }
+    // A touch on the scene itself (none of its entities) reaches the handle kept for its event,
+    // with (event, x, y); `moved` (its end after a drag) also tells the platform "scene_move".
+    // Without a handle for the event neither happens.
+    void dispatch_scene_event(const TouchEvent* touch, bool moved);
+    // Starts the batch of that id, reporting to the handles of events 200 and 201 on the render
+    // thread; an unknown id changes nothing.
+    void load_batch(int id);
+    // Every batch, in ascending order of id.
+    void load_all_batch();
     // Physics: the scene owns its world. Creating it again keeps the first world and its gravity;
     // the frame steps and draws only the current scene's.
     void create_physics_world(const ARVec3& gravity);
@@ -122,9 +199,11 @@ public:
     const std::shared_ptr<ARPhysicsWorld>& get_physics_world_reference() const { return _physics_world; }
     void step_physics(float milliseconds);
     void draw_physics_debug();
-    void hand_over_pending_nodes() {}
-    int get_last_update_step() const { return _last_update_step; }
-    int get_last_post_update_step() const { return _last_post_update_step; }
+
+    // Entities removed and node wrappers orphaned, waiting for the next flush.
+    size_t get_pending_entity_count() const { return _pending_entities.size(); }
+    size_t get_pending_node_count() const { return _pending_nodes.size(); }
+    const std::shared_ptr<RemoveEntityRunnable>& get_removal_job() const { return _removal_runnable; }
 
     // Scene events of touches: 9 a touch begins, 2 it moves, 11 it ends. The script function
     // kept for the event gets (event, x, y); -1 removes the handler.
@@ -137,13 +216,26 @@ public:
     const glm::mat4& get_accompany_view() const { return _accompany_view; }
 
 private:
+    // Orphans the node wrappers of the entity's subtree and takes them for the next flush.
+    void release_node_wrappers(Entity* entity);
+    void apply_visibility(bool visible, bool announce_change);
+
+    std::map<int, int> _event_handlers;
+    bool _accompany_active = false;
+    std::weak_ptr<Entity> _accompany_entity;
+    glm::mat4 _accompany_view{1.0f};
+    std::map<std::string, int> _named_handlers{{"update", -1}};
+    bool _offscreen_guidance_enabled = false;
+    bool _guidance_shown = false;
+    int _current_batch_id = 0;
+    bool _just_resumed = false;
+    std::vector<std::unique_ptr<Entity>> _pending_entities;
+    std::vector<std::unique_ptr<ARNode>> _pending_nodes;
+    std::shared_ptr<RemoveEntityRunnable> _removal_runnable;
     std::string _scene_name;
     bool _show_immediately = true;
     bool _imu_relay_ctrl_when_track_lost = false;
     bool _visible = false;
-    std::string _active_camera;
-    glm::mat4 _initial_camera_view{1.0f};
-    glm::mat4 _camera_view{1.0f};
     std::string _full_path;
     SceneFileSettings _file_settings;
     std::vector<std::shared_ptr<NodeInitialData>> _node_descriptions;
@@ -157,9 +249,6 @@ private:
     bool _guidance_working = false;
     std::map<int, int> _guidance_handlers;
     InputController _input_controller{this};
-    SceneNodes _nodes;
-    int _last_update_step = -1;
-    int _last_post_update_step = -1;
     std::shared_ptr<ARPhysicsWorld> _physics_world;
     std::map<int, int> _scene_event_handlers;
     bool _accompany = false;

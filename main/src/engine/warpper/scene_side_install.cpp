@@ -14,13 +14,13 @@ namespace {
 SceneFrameSteps scene_frame_steps() {
     SceneFrameSteps steps;
     steps.scene = [](ARScene* scene) -> Scene* { return scene; };
-    steps.hand_over_pending_nodes = [](ARScene* scene) { scene->hand_over_pending_nodes(); };
+    steps.flush_pending_removals = [](ARScene* scene) { scene->flush_pending_removals(); };
     steps.world_scene = [](ARScene* scene) { return scene->get_world_scene(); };
     steps.update = [](ARScene* scene, int milliseconds) { scene->update(milliseconds); };
     steps.physics_world = [](ARScene* scene) { return scene->get_physics_world_reference(); };
     steps.step_physics = [](ARScene* scene, float milliseconds) { scene->step_physics(milliseconds); };
     steps.draw_physics_debug = [](ARScene* scene) { scene->draw_physics_debug(); };
-    steps.post_update = [](ARScene* scene, int milliseconds) { scene->post_update(milliseconds); };
+    steps.late_update = [](ARScene* scene) { scene->late_update(); };
     return steps;
 }
 

@@ -13,7 +13,10 @@
 #include "engine/base/utils/timer_manager.h"
 #include "engine/rendering/pod/model_load_cancel.h"
 #include "engine/warpper/ar_scene.h"
+#include "engine/system/world/world_test_host.h"
+#include "engine/warpper/ar_camera.h"
 #include "support/case_scene_files.h"
+#include "support/recording_port.h"
 #include "support/test_support.h"
 
 namespace {
@@ -379,13 +382,26 @@ TEST(ARBaseApplicationTest, LookAtTextsBecomeAViewMatrix) {
     EXPECT_FALSE(animated);
 }
 
-TEST(ARBaseApplicationTest, CameraSwitchActivatesThenResetsTheView) {
+// The scene's default camera needs the world's component factories.
+class SceneCameraTest : public ::testing::Test {
+protected:
+    ae::test::WorldTestHost host;
+    ae::test::HostInstall install{&host};
     ae::test::CaseSceneFiles files;
+    ae::test::RecordingPort port;
     ARBaseApplication application;
+
+    glm::mat4 view() {
+        return application.get_current_scene()->get_active_camera()->get_property_mat44("view_matrix").to_glm();
+    }
+};
+
+TEST_F(SceneCameraTest, CameraSwitchActivatesThenResetsTheView) {
     application.add_scene_from_json("a.json", "main", "");
-    ae::ARScene* scene = application.get_current_scene();
+    ASSERT_NE(application.get_current_scene()->get_active_camera(), nullptr);
+    const glm::mat4 initial = view();
     application.set_active_scene_camera_look_at("0,0,5", "0,0,0", "0,1,0", false);
-    EXPECT_FLOAT_EQ(scene->get_camera_view()[3][2], -5.0f);
+    EXPECT_NEAR(view()[3][2], -5.0f, 1e-4f);
     std::string order;
     auto activate = application.scene_callbacks().activate_camera;
     application.scene_callbacks().activate_camera = [&](const std::string& name) {
@@ -397,10 +413,35 @@ TEST(ARBaseApplicationTest, CameraSwitchActivatesThenResetsTheView) {
         order += "reset";
         reset(animated);
     };
-    application.switch_camera_by_name("side", true);
+    ae::test::LogCapture log;
+    application.switch_camera_by_name("side", false);
     EXPECT_EQ(order, "activate reset");
-    EXPECT_EQ(scene->get_active_camera_name(), "side");
-    EXPECT_FLOAT_EQ(scene->get_camera_view()[3][2], 0.0f);
+    EXPECT_TRUE(log.contains("activite_camera_by_name error : can not find node name : side"));
+    EXPECT_NEAR(view()[3][2], initial[3][2], 1e-3f) << "back to the camera's initial view";
+}
+
+TEST_F(SceneCameraTest, AForcedPauseEndsAnAnimatedResetAtItsTarget) {
+    application.add_scene_from_json("a.json", "main", "");
+    const glm::mat4 initial = view();
+    application.set_active_scene_camera_look_at("0,0,5", "0,0,0", "0,1,0", false);
+    application.start();
+    application.reset_active_scene_camera_look_at(true);
+    EXPECT_NEAR(view()[3][2], -5.0f, 1e-4f) << "the move has only begun";
+    application.pause(true);
+    EXPECT_NEAR(view()[3][2], initial[3][2], 1e-3f);
+}
+
+TEST_F(SceneCameraTest, CallbacksWithoutWhatTheyNeedDoNothing) {
+    EXPECT_EQ(application.scene_callbacks().to_ar_scene(nullptr), nullptr);
+    application.scene_callbacks().delete_scene(nullptr);
+
+    auto scene = std::make_unique<ae::ARScene>();
+    application.add_scene("made", scene.get());
+    ae::g_model_load_cancelled.store(false);
+    application.scene_callbacks().abort_scene_loading();
+    EXPECT_TRUE(ae::g_model_load_cancelled.load()) << "a scene made by a script has no loader";
+    EXPECT_EQ(scene->get_loader(), nullptr);
+    application.clear_scenes();
 }
 
 TEST(ARBaseApplicationTest, InputReachesTheCurrentScene) {

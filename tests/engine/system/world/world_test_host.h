@@ -48,6 +48,16 @@ private:
     ComponentTraitsTable _traits;
 };
 
+// Installs the host for as long as it lives, then puts the previous one back.
+class HostInstall {
+public:
+    explicit HostInstall(WorldHost* host) : _previous(get_world_host()) { set_world_host(host); }
+    ~HostInstall() { set_world_host(_previous); }
+
+private:
+    WorldHost* _previous;
+};
+
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest() : _previous(get_world_host()) { set_world_host(&host); }

@@ -56,6 +56,8 @@ public:
     bool add_scene(const std::string& name, Scene* scene);
     void set_current_scene_by_name(const std::string& name);
     void remove_scene_by_name(const std::string& name);
+    // Every scene leaves the manager (none is deleted) and none is current.
+    void clear_scenes();
     std::string current_scene_name() const;
     Scene* current_scene() const;
     Scene* find_scene(const std::string& name) const;

@@ -40,6 +40,8 @@ void Application::set_current_scene_by_name(const std::string& name) { _scene_ma
 
 void Application::remove_scene_by_name(const std::string& name) { _scene_manager->remove_scene(name); }
 
+void Application::clear_scenes() { _scene_manager->clear_scenes(); }
+
 std::string Application::current_scene_name() const { return _scene_manager->get_current_scene_name(); }
 
 Scene* Application::current_scene() const { return _scene_manager->get_current_scene(); }

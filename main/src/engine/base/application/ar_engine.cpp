@@ -103,7 +103,7 @@ void AREngine::update() {
     ARScene* scene = get_current_ar_scene();
     if (d != 0 && scene) {
         const SceneFrameSteps& steps = scene_side().frame;
-        call_if_set(steps.hand_over_pending_nodes, scene);
+        call_if_set(steps.flush_pending_removals, scene);
         if (WorldScene* world_scene = steps.world_scene ? steps.world_scene(scene) : nullptr) {
             const FrameStep step = frame_step_from_delta(d);
             call_if_set(steps.update, scene, step.milliseconds);
@@ -112,7 +112,7 @@ void AREngine::update() {
             call_if_set(steps.draw_physics_debug, scene);
             world_scene->pass_render(step.rate);
             world_scene->pass_late(step.rate);
-            call_if_set(steps.post_update, scene, step.milliseconds);
+            call_if_set(steps.late_update, scene);
         }
     }
     SceneRenderer& renderer = *_context->scene_renderer;

@@ -23,7 +23,7 @@ class WorldScene;
 struct SceneFrameSteps {
     // The world's own scene of a script scene, for what below the application asks of it.
     std::function<Scene*(ARScene*)> scene;
-    std::function<void(ARScene*)> hand_over_pending_nodes;
+    std::function<void(ARScene*)> flush_pending_removals;
     // Null while the scene has no world scene.
     std::function<WorldScene*(ARScene*)> world_scene;
     std::function<void(ARScene*, int milliseconds)> update;
@@ -31,7 +31,7 @@ struct SceneFrameSteps {
     std::function<std::shared_ptr<ARPhysicsWorld>(ARScene*)> physics_world;
     std::function<void(ARScene*, float milliseconds)> step_physics;
     std::function<void(ARScene*)> draw_physics_debug;
-    std::function<void(ARScene*, int milliseconds)> post_update;
+    std::function<void(ARScene*)> late_update;
 };
 
 struct SceneSide {

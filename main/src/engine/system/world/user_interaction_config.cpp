@@ -49,6 +49,13 @@ bool UserInteractionConfig::set_option(const std::string& name, int value) {
     return false;
 }
 
+const int* UserInteractionConfig::find_option(const std::string& name) const {
+    for (const Option& option : k_options) {
+        if (name == option.name) return &(this->*option.field);
+    }
+    return nullptr;
+}
+
 void UserInteractionConfig::fill_message(MapData& data) const {
     for (const Option& key : k_message_keys) data.put_int(key.name, this->*key.field);
 }

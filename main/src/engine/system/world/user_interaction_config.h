@@ -25,6 +25,8 @@ struct UserInteractionConfig {
     // By option name (exact, case-sensitive); the swipe and two-finger-rotate switches have none
     // and are set by the scene file only. False, with a log line, for a name that is none of them.
     bool set_option(const std::string& name, int value);
+    // The switch an option name sets; null for a name that is none of them.
+    const int* find_option(const std::string& name) const;
     // The nine "disable" switches the platform learns, under their option names.
     void fill_message(MapData& data) const;
 };
