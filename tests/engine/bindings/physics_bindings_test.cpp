@@ -21,6 +21,7 @@
 #include "engine/physics/physics_values.h"
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/ar_scene.h"
+#include "engine/warpper/live_wrappers.h"
 #include "support/box_mesh.h"
 
 namespace ae::test {
@@ -189,6 +190,18 @@ TEST_F(PhysicsBindings, TheWorldIsMadeOnceAndKeepsItsFirstGravity) {
     EXPECT_EQ(global("same"), "true");
     ASSERT_NE(scene->get_physics_world(), nullptr);
     EXPECT_FLOAT_EQ(scene->get_physics_world()->get_gravity().y, -9.8f);
+    // Declaring the scene class again leaves its collector: a scene the script made goes with its
+    // value, and its world with it.
+    const int live = live_wrapper_count();
+    ASSERT_TRUE(run(R"(
+        local made = ae.ARScene()
+        made:create_physics_world(ae.ARVec3(0, -1, 0))
+        made_world = made:get_physics_world() ~= nil
+        made = nil
+        collectgarbage("collect")
+    )"));
+    EXPECT_EQ(global("made_world"), "true");
+    EXPECT_EQ(live_wrapper_count(), live);
 }
 
 TEST_F(PhysicsBindings, ConstraintsYieldIdsAndAWrongPivotYieldsNothing) {

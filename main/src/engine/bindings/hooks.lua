@@ -101,7 +101,12 @@ function classVariable:_supcode_with_engine_conversions()
     if not ctype and not part_of_object then
         return variable_supcode(self)
     end
+    -- The corners `_p1`..`_p8` of an OBB are its corner array read as vectors (geometry_bindings.h).
+    local corner_fields = self:inclass() and self.parent.type == 'ae::OBB'
     with_rewritten_output(function(piece)
+        if corner_fields then
+            piece = string.gsub(piece, 'self%->_p(%d)', '::ae::obb_corner(self,%1)')
+        end
         if ctype and piece == 'tolua_tonumber' then
             return saturating_reader(ctype)
         elseif part_of_object and piece == 'tolua_pushusertype' then
@@ -183,11 +188,66 @@ local function filter_manager_rewrite(self)
     end
 end
 
+-- Scenes, nodes, cameras and materials can die while scripts hold them: a binding that takes one
+-- (as self or as an argument) first cuts off the userdata of any that is gone
+-- (live_wrapper_bindings.h), at the top of its body, before the argument checks.
+local wrapper_types = {
+    ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
+}
+
+local function takes_wrapper(self)
+    if self:inclass() and wrapper_types[self.parent.type] then
+        return true
+    end
+    for _, argument in ipairs(self.args) do
+        if wrapper_types[string.gsub(argument.type, 'const%s+', '')] then return true end
+    end
+    return false
+end
+
+local function with_live_wrapper_sweep(self, produce)
+    if not takes_wrapper(self) then
+        return produce()
+    end
+    local opened = false
+    with_rewritten_output(function(piece)
+        if not opened and piece == '{' then
+            opened = true
+            return '{\n ::ae::cut_off_dead_wrappers(tolua_S);'
+        end
+        return piece
+    end, produce)
+end
+
+-- The containers of `std`: indexing checks the index against the size (a miss is logged and
+-- reads or writes nothing) and appending stops at a size cap (container_bindings.h).
+local function container_rewrite(self)
+    if not self:inclass() or not string.find(self.parent.type, '^std::vector<') then
+        return nil
+    end
+    local guard
+    if self.name == 'operator[]' or self.name == 'operator&[]' then
+        guard = ' if (!::ae::script_index_in_range(*self,index)) return 0;'
+    elseif self.name == 'push_back' or self.name == 'emplace_back' then
+        guard = ' if (!::ae::script_container_may_grow(*self)) return 0;'
+    else
+        return nil
+    end
+    return function(piece)
+        if string.find(piece, "if (!self) tolua_error", 1, true) then
+            return piece .. '\n#endif\n' .. guard .. '\n#ifndef TOLUA_RELEASE\n'
+        end
+        return piece
+    end
+end
+
 -- `delete`: the stock binding frees whatever it is handed, including objects the engine owns
 -- and objects the collector will free again later.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
-    with_script_name_in_self_error(self, function() self:_supcode_with_engine_rules(local_constructor) end)
+    with_live_wrapper_sweep(self, function()
+        with_script_name_in_self_error(self, function() self:_supcode_with_engine_rules(local_constructor) end)
+    end)
 end
 
 -- The package (binding module) an item belongs to.
@@ -236,7 +296,7 @@ end
 
 function classFunction:_supcode_with_engine_rules(local_constructor)
     local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self) or filter_manager_rewrite(self)
-        or physics_call_rewrite(self)
+        or container_rewrite(self) or physics_call_rewrite(self)
     if rewrite then
         with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)
         return

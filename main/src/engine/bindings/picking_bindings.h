@@ -9,8 +9,8 @@
 #include "engine/input/hit_result.h"
 #include "engine/input/ray_caster.h"
 
-#define TOLUA_DISABLE_tolua_ae_scene_ae_RayCaster_get_hit_result00
-#define TOLUA_DISABLE_tolua_ae_scene_ae_RayCaster_get_hud_hit_result00
+#define TOLUA_DISABLE_tolua_scene_ae_RayCaster_get_hit_result00
+#define TOLUA_DISABLE_tolua_scene_ae_RayCaster_get_hud_hit_result00
 
 namespace ae {
 
@@ -38,10 +38,10 @@ inline int push_hit_query(lua_State* tolua_S, HitQuery query, const char* name) 
 
 }  // namespace ae
 
-static int tolua_ae_scene_ae_RayCaster_get_hit_result00(lua_State* tolua_S) {
+static int tolua_scene_ae_RayCaster_get_hit_result00(lua_State* tolua_S) {
     return ::ae::push_hit_query(tolua_S, &::ae::RayCaster::get_hit_result, "get_hit_result");
 }
 
-static int tolua_ae_scene_ae_RayCaster_get_hud_hit_result00(lua_State* tolua_S) {
+static int tolua_scene_ae_RayCaster_get_hud_hit_result00(lua_State* tolua_S) {
     return ::ae::push_hit_query(tolua_S, &::ae::RayCaster::get_hud_hit_result, "get_hud_hit_result");
 }

@@ -1,15 +1,13 @@
-// Opens the generated scene module (script nodes, rays, hit testing) in a script state.
+// Opens the generated scene module (scenes, nodes, records, geometry, containers) in a script
+// state.
 #include <tolua++.h>
 
 #include "engine/bindings/script_bindings.h"
 
-int tolua_ae_scene_open(lua_State* state);
+int tolua_scene_open(lua_State* state);
 
 namespace ae {
 
-int open_scene_script_bindings(lua_State* state) {
-    tolua_ae_scene_open(state);
-    return 1;
-}
+int open_scene_script_bindings(lua_State* state) { return tolua_scene_open(state); }
 
 }  // namespace ae

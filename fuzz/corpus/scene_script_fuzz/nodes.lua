@@ -1,0 +1,7 @@
+local box = scene:node_with_name("box")
+local lid = box:sub_node_with_name("lid")
+box:set_position(1, 2, 3) box:set_rotation(0, 2, 0, 90) box:set_world_rotation(0, 30, 0)
+lid:set_flag(4, true) box:add_sub_node(box) lid:add_sub_node(box)
+box:set_particle_system_property("particle_size", "1,2,,x")
+local spare = ae.ARNode:new() spare:add_sub_node(lid) spare:delete() spare:get_name()
+print(box:get_position(), box:get_world_rotation(), box:get_corners()._p1.x)
