@@ -1,7 +1,9 @@
 // Runs arbitrary bytes as a case script against a small scene ("box" with the child "lid", and
 // "ground") made afresh for every input, with every binding module open: scripts reach the scene
-// as the global `scene`, and a function `after_frame` it defines runs once the frame has let go of
-// removed nodes. The sanitizers report any memory fault; the instruction and memory caps
+// as the global `scene`. The scene has a physics world in which "box" and "ground" have bodies,
+// stepped a few frames after the script so that what it made of constraints and anchors runs; a
+// function `after_frame` the script defines then runs once the frame has let go of removed nodes.
+// The sanitizers report any memory fault; the instruction and memory caps
 // keep every input short.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "case_folder.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_state_lock.h"
+#include "engine/base/bridge/map_data.h"
+#include "engine/system/world/standalone_world_host.h"
 #include "engine/system/world/entity.h"
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/ar_scene.h"
@@ -25,10 +29,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ae::fuzz::write_case_file("default.lua", data, size);
 
+    // Components need the engine's factories, and bodies the current physics world.
+    static ae::StandaloneWorldHost host;
+    ae::set_world_host(&host);
+
     // The scene outlives the VM, whose collectors may still free script-made objects.
     ae::ARScene scene;
     for (const char* name : {"box", "lid", "ground"}) scene.add_entity(new ae::Entity(name));
     scene.node_with_name("box")->add_sub_node(scene.node_with_name("lid"));
+    scene.create_physics_world(ae::ARVec3(0.0f, -9.8f, 0.0f));
+    host.set_current_physics_world(scene.get_physics_world_reference());
+    for (const char* name : {"box", "ground"}) {
+        ae::MapData body;
+        body.put_string("physics_type", name[0] == 'b' ? "dynamic" : "static");
+        body.put_string("shape_type", "box");
+        body.put_int("enable_auto_fit", 0);
+        body.put_vec3("box_length", ae::ARVec3(1.0f, 1.0f, 1.0f));
+        scene.node_with_name(name)->create_physics_body(&body, -1);
+    }
     {
         ae::ARScriptVM vm;
         lua_State* state = vm.get_lua_executor()->get_state();
@@ -36,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_setglobal(state, "scene");
         vm.get_lua_executor()->set_script_folder(ae::fuzz::case_folder());
         vm.get_lua_executor()->do_file(ae::fuzz::case_folder() + "default.lua");
+        for (int frame = 0; frame < 3; ++frame) scene.step_physics(16.67f);
         // A frame lets go of removed nodes; a script's `after_frame` then meets what it kept.
         scene.flush_pending_removals();
         vm.do_string("if type(after_frame) == 'function' then after_frame() end");
     }
+    host.set_current_physics_world(nullptr);
     return 0;
 }

@@ -250,9 +250,53 @@ function classFunction:supcode(local_constructor)
     end)
 end
 
+-- The package (binding module) an item belongs to.
+local function package_name(item)
+    while item.parent do item = item.parent end
+    return item.name
+end
+
+-- The physics module: physics objects die with their entity or scene while scripts keep them, so
+-- every self (and every body argument) is taken through a conversion that answers null for one
+-- that is gone, and every call goes to a free function of physics_script_calls.h, which takes the
+-- self first and a body argument as a pointer (null when gone) and checks the values first.
+local function physics_call_rewrite(self)
+    if not self:inclass() or package_name(self) ~= 'physics' then
+        return nil
+    end
+    local body_arguments = {}
+    for _, argument in ipairs(self.args) do
+        if argument.type == 'ae::ARPhysicsBody' then body_arguments['*' .. argument.name] = argument.name end
+    end
+    local call = 'self->' .. self.name
+    local converting_self, opening_call, first_argument = false, false, false
+    return function(piece)
+        if piece == 'self = ' then
+            converting_self = true
+        elseif converting_self and piece == 'tolua_tousertype' then
+            converting_self = false
+            return '::ae::physics_script::live_self<' .. self.parent.type .. '>'
+        elseif string.find(piece, '^%s*ae::ARPhysicsBody%* ') then
+            return (string.gsub(piece, 'tolua_tousertype', '::ae::physics_script::live_body'))
+        elseif piece == call then
+            opening_call = true
+            return '::ae::physics_script::' .. self.name .. '(self'
+        elseif opening_call and piece == '(' then
+            opening_call, first_argument = false, true
+            return ''
+        elseif first_argument and piece ~= '' then
+            first_argument = false
+            if piece ~= ');' then return ',' .. (body_arguments[piece] or piece) end
+        elseif body_arguments[piece] then
+            return body_arguments[piece]
+        end
+        return piece
+    end
+end
+
 function classFunction:_supcode_with_engine_rules(local_constructor)
     local rewrite = map_reference_rewrite(self) or handler_setter_rewrite(self) or filter_manager_rewrite(self)
-        or container_rewrite(self)
+        or container_rewrite(self) or physics_call_rewrite(self)
     if rewrite then
         with_rewritten_output(rewrite, function() function_supcode(self, local_constructor) end)
         return
@@ -301,9 +345,17 @@ local usertype_order = {
     'ae::FilterManager', 'ae::TouchEvent', 'ae::ARScriptVM', 'ae::KVC',
 }
 
-local function ordered_usertypes(types)
+-- Modules that keep an order of their own.
+local module_usertype_orders = {
+    physics = {
+        'ae::ARPhysicsBody', 'ae::ARNode', 'ae::ARVec2', 'ae::ARApplication', 'ae::KVC', 'ae::ARVec3', 'ARLuaTable',
+        'ae::ARPhysicsWorld', 'ae::ARScene',
+    },
+}
+
+local function ordered_usertypes(types, module)
     local ordered, listed = {}, {}
-    for _, name in ipairs(usertype_order) do
+    for _, name in ipairs(module_usertype_orders[module] or usertype_order) do
         listed[name] = true
         if types[name] then table.insert(ordered, name) end
     end
@@ -323,7 +375,7 @@ function classPackage:preamble()
             if t ~= _usertype then
                 return plain_foreach(t, f)
             end
-            for _, key in ipairs(ordered_usertypes(t)) do f(key, t[key]) end
+            for _, key in ipairs(ordered_usertypes(t, self.name)) do f(key, t[key]) end
         end
     end, function() package_preamble(self) end)
 end

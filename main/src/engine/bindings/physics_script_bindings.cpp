@@ -1,13 +1,12 @@
-// The physics module has no types yet; opening it only prepares the binding runtime.
+// Opens the generated physics module (worlds, bodies, constraints, anchors) in a script state.
 #include <tolua++.h>
 
 #include "engine/bindings/script_bindings.h"
 
+int tolua_physics_open(lua_State* state);
+
 namespace ae {
 
-int open_physics_script_bindings(lua_State* state) {
-    tolua_open(state);
-    return 1;
-}
+int open_physics_script_bindings(lua_State* state) { return tolua_physics_open(state); }
 
 }  // namespace ae

@@ -12,6 +12,7 @@
 #include "engine/physics/ar_collision_callback.h"
 #include "engine/physics/ar_physics_world.h"
 #include "engine/physics/engine_logger.h"
+#include "engine/physics/physics_lifetime.h"
 #include "engine/physics/physics_values.h"
 
 namespace ae {
@@ -117,9 +118,15 @@ const ARPhysicsBody::KeyEntry* ARPhysicsBody::_find_key(const std::string& key) 
     return nullptr;
 }
 
-ARPhysicsBody::ARPhysicsBody() { ARPhysicsBody::declare_properties(); }
+ARPhysicsBody::ARPhysicsBody() {
+    ARPhysicsBody::declare_properties();
+    note_physics_lifetime(this, PhysicsObjectKind::Body, true);
+}
 
-ARPhysicsBody::~ARPhysicsBody() { ARPhysicsBody::release(); }
+ARPhysicsBody::~ARPhysicsBody() {
+    note_physics_lifetime(this, PhysicsObjectKind::Body, false);
+    ARPhysicsBody::release();
+}
 
 void ARPhysicsBody::declare_properties() {
     for (const KeyEntry& entry : _keys()) declare_property(entry.key, entry.type);

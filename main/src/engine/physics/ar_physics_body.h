@@ -100,7 +100,8 @@ public:
     // Post-step: node count, `entity_world`, every node's position and normal, then the update.
     void update_soft_render(ARSoftBodyRenderHandler* handler, const glm::mat4& entity_world);
     // Ties `node` to the rigid body of `other`; a pinned node sits on the pivot itself. A node
-    // outside the body, or another body without a rigid body, is refused with a log line.
+    // outside the body, another body without a rigid body or not in this body's world, is refused
+    // with a log line.
     void append_anchor(int node, ARPhysicsBody* other, const ARVec3& local_pivot, bool pinned,
                        bool disable_collision, float influence);
     void remove_anchor(int node);

@@ -257,6 +257,14 @@ void ARPhysicsBody::append_anchor(int node, ARPhysicsBody* other, const ARVec3& 
                get_name().c_str());
         return;
     }
+    // Only the rigid body's own world lets go of the anchors to it when it goes, and it walks its own
+    // soft bodies only.
+    const std::shared_ptr<ARPhysicsWorld> world = get_world();
+    if (!world || other->get_world() != world) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] anchor of %s refused: %s is not in its world\n",
+               get_name().c_str(), other->get_name().c_str());
+        return;
+    }
     if (!accept_finite(local_pivot, "anchor pivot") || !accept_finite(influence, "anchor influence")) return;
     append_pinned_anchor(*soft, _pins, node, rigid, to_bt(local_pivot), pinned, disable_collision, influence);
 }

@@ -17,6 +17,7 @@
 #include "engine/physics/ar_soft_body_solver.h"
 #include "engine/physics/soft_body_pins.h"
 #include "engine/physics/physics_component.h"
+#include "engine/physics/physics_lifetime.h"
 #include "engine/physics/physics_values.h"
 
 namespace ae {
@@ -58,9 +59,13 @@ bool finite_vectors(std::initializer_list<ARVec3> vectors, const char* what) {
 
 }  // namespace
 
-ARPhysicsWorld::ARPhysicsWorld() { ARPhysicsWorld::declare_properties(); }
+ARPhysicsWorld::ARPhysicsWorld() {
+    ARPhysicsWorld::declare_properties();
+    note_physics_lifetime(this, PhysicsObjectKind::World, true);
+}
 
 ARPhysicsWorld::~ARPhysicsWorld() {
+    note_physics_lifetime(this, PhysicsObjectKind::World, false);
     for (const Constraint& entry : _constraints) _delete_constraint(entry);
     _constraints.clear();
     if (_bt_world) {
@@ -202,6 +207,27 @@ unsigned ARPhysicsWorld::get_debug_draw_mode() const {
     return _debug_drawer ? static_cast<unsigned>(_debug_drawer->getDebugMode()) : 0u;
 }
 
+bool ARPhysicsWorld::_accept_constraint_bodies(std::initializer_list<ARPhysicsBody*> bodies, const char* what) {
+    for (ARPhysicsBody* body : bodies) {
+        if (!rigid_body_for_constraint(body, what)) return false;
+        if (body->get_world().get() != this) {
+            AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] %s constraint refused: body %s is not in this world\n", what,
+                   body->get_name().c_str());
+            return false;
+        }
+    }
+    if (_constraints.size() < k_max_constraints) {
+        _constraint_cap_logged = false;
+        return true;
+    }
+    if (!_constraint_cap_logged) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] %s constraint refused: the world holds %zu constraints already\n",
+               what, k_max_constraints);
+        _constraint_cap_logged = true;
+    }
+    return false;
+}
+
 int ARPhysicsWorld::_register_constraint(btTypedConstraint* constraint) {
     const int id = Timer::next_id();
     constraint->setUserConstraintId(id);
@@ -211,32 +237,36 @@ int ARPhysicsWorld::_register_constraint(btTypedConstraint* constraint) {
 }
 
 int ARPhysicsWorld::add_point_constraint(ARPhysicsBody* body, const ARVec3& pivot) {
-    btRigidBody* rigid = rigid_body_for_constraint(body, "point");
-    if (!rigid || !finite_vectors({pivot}, "point")) return -1;
-    return _register_constraint(new btPoint2PointConstraint(*rigid, to_bt(pivot)));
+    if (!_accept_constraint_bodies({body}, "point") || !finite_vectors({pivot}, "point")) return -1;
+    return _register_constraint(new btPoint2PointConstraint(*body->get_rigid_body(), to_bt(pivot)));
 }
 
 int ARPhysicsWorld::add_point_constraint(ARPhysicsBody* body_a, ARPhysicsBody* body_b, const ARVec3& pivot_a,
                                          const ARVec3& pivot_b) {
-    btRigidBody* rigid_a = rigid_body_for_constraint(body_a, "point");
-    btRigidBody* rigid_b = rigid_body_for_constraint(body_b, "point");
-    if (!rigid_a || !rigid_b || !finite_vectors({pivot_a, pivot_b}, "point")) return -1;
-    return _register_constraint(new btPoint2PointConstraint(*rigid_a, *rigid_b, to_bt(pivot_a), to_bt(pivot_b)));
+    if (!_accept_constraint_bodies({body_a, body_b}, "point") || !finite_vectors({pivot_a, pivot_b}, "point")) {
+        return -1;
+    }
+    return _register_constraint(new btPoint2PointConstraint(*body_a->get_rigid_body(), *body_b->get_rigid_body(),
+                                                            to_bt(pivot_a), to_bt(pivot_b)));
 }
 
 int ARPhysicsWorld::add_hinge_constraint(ARPhysicsBody* body, const ARVec3& pivot, const ARVec3& axis,
                                          const ARVec2& limits, bool reference_frame_a) {
-    btRigidBody* rigid = rigid_body_for_constraint(body, "hinge");
-    if (!rigid || !finite_vectors({pivot, axis, ARVec3(limits.x, limits.y, 0.0f)}, "hinge")) return -1;
-    auto* hinge = new btHingeConstraint(*rigid, to_bt(pivot), to_bt(axis), reference_frame_a);
+    if (!_accept_constraint_bodies({body}, "hinge") ||
+        !finite_vectors({pivot, axis, ARVec3(limits.x, limits.y, 0.0f)}, "hinge")) {
+        return -1;
+    }
+    auto* hinge = new btHingeConstraint(*body->get_rigid_body(), to_bt(pivot), to_bt(axis), reference_frame_a);
     hinge->setLimit(limits.x, limits.y, 0.9f, 0.3f, 1.0f);
     return _register_constraint(hinge);
 }
 
 int ARPhysicsWorld::add_slider_constraint(ARPhysicsBody* body, const ARVec3& pivot, const ARVec3& axis,
                                           const ARVec2& limits, bool reference_frame_a) {
-    btRigidBody* rigid = rigid_body_for_constraint(body, "slider");
-    if (!rigid || !finite_vectors({pivot, axis, ARVec3(limits.x, limits.y, 0.0f)}, "slider")) return -1;
+    if (!_accept_constraint_bodies({body}, "slider") ||
+        !finite_vectors({pivot, axis, ARVec3(limits.x, limits.y, 0.0f)}, "slider")) {
+        return -1;
+    }
     const float length = axis.length();
     if (!(length > 1e-6f)) {
         AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "[physics] slider constraint refused: zero axis\n");
@@ -244,7 +274,7 @@ int ARPhysicsWorld::add_slider_constraint(ARPhysicsBody* body, const ARVec3& piv
     }
     const ARVec3 unit(axis.x / length, axis.y / length, axis.z / length);
     const btTransform frame(basis_turning_x_onto(unit), to_bt(pivot));
-    auto* slider = new btSliderConstraint(*rigid, frame, reference_frame_a);
+    auto* slider = new btSliderConstraint(*body->get_rigid_body(), frame, reference_frame_a);
     slider->setLowerLinLimit(limits.x);
     slider->setUpperLinLimit(limits.y);
     return _register_constraint(slider);

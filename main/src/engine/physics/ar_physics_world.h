@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -68,8 +69,15 @@ public:
     unsigned get_debug_draw_mode() const;
     ARPhysicsWorldDebugDrawer* get_debug_drawer() const { return _debug_drawer.get(); }
 
-    // Each returns the constraint's id, or -1 with a log line when a body has no rigid body yet,
-    // or (slider) the axis is zero or not finite. Bullet sees a constraint from the next step on.
+    // Constraints a world holds at most, those marked for removal included: each is Bullet memory
+    // that the script VM's limit does not see, and every one costs solver time each step.
+    static constexpr size_t k_max_constraints = 4096;
+
+    // Each returns the constraint's id, or -1 with a log line when a body has no rigid body yet or
+    // is not in this world (a body of another world would leave its constraints behind here when
+    // it goes: only its own world lets go of them), when the world holds k_max_constraints already
+    // (one line until some are taken out), or (slider) the axis is zero or not finite. Bullet sees
+    // a constraint from the next step on.
     int add_point_constraint(ARPhysicsBody* body, const ARVec3& pivot);
     int add_point_constraint(ARPhysicsBody* body_a, ARPhysicsBody* body_b, const ARVec3& pivot_a,
                              const ARVec3& pivot_b);
@@ -108,6 +116,8 @@ private:
         bool added;
     };
 
+    // False with a log line when the bodies may not be constrained here.
+    bool _accept_constraint_bodies(std::initializer_list<ARPhysicsBody*> bodies, const char* what);
     int _register_constraint(btTypedConstraint* constraint);
     void _process_pending_constraints();
     void _delete_constraint(const Constraint& entry);
@@ -129,6 +139,8 @@ private:
     // In creation order.
     std::vector<Constraint> _constraints;
     int _removal_marker = -1;
+    // Set once the cap was logged, so a script calling on past it logs once.
+    bool _constraint_cap_logged = false;
     // Oldest first.
     std::array<float, k_frame_window> _frame_times{};
     float _last_time_step = 0.0f;

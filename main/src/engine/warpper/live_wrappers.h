@@ -11,6 +11,9 @@ enum class WrapperKind : int {
     Camera = 1,
     Scene = 2,
     Material = 3,
+    // Physics worlds and bodies enter through the watcher that physics_wrapper_install.cpp installs.
+    PhysicsWorld = 4,
+    PhysicsBody = 5,
 };
 
 // Constructors enter, destructors leave; entering again changes the kind (a camera is a node

@@ -1,7 +1,10 @@
 // A host for the world used outside a running engine (tools, benchmarks, fuzzing): real component
-// factories and a render queue, a fixed screen, the current scene its user sets (none at first)
-// and no script VM.
+// factories and a render queue, a fixed screen, the current scene and physics world its user sets
+// (none at first) and no script VM.
 #pragma once
+
+#include <memory>
+#include <utility>
 
 #include "engine/rendering/render/render_queue.h"
 #include "engine/system/world/component_traits_table.h"
@@ -23,11 +26,14 @@ public:
     Scene* get_current_scene() override { return _scene; }
     void set_current_scene(Scene* scene) { _scene = scene; }
     void invoke_script_function(int, int) override {}
+    std::shared_ptr<ARPhysicsWorld> get_current_physics_world() override { return _physics_world; }
+    void set_current_physics_world(std::shared_ptr<ARPhysicsWorld> world) { _physics_world = std::move(world); }
 
 private:
     ComponentTraitsTable _traits;
     RenderQueue _queue;
     Scene* _scene = nullptr;
+    std::shared_ptr<ARPhysicsWorld> _physics_world;
 };
 
 }  // namespace ae
