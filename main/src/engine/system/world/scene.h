@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/system/world/user_interaction_config.h"
 
 namespace ae {
 
 class CameraComponent;
 class Entity;
+class TouchEvent;
 class WorldScene;
 
 class Scene {
@@ -49,6 +52,14 @@ public:
     bool destroy_entity(Entity* entity);
     // The perspective camera "camera_entity" at the default distance, looking at the origin.
     Entity* create_default_camera();
+
+    // Touches that belong to the scene itself rather than to an entity or a widget: the script
+    // scene turns them into its scene events, and with `notify` also tells the platform. A plain
+    // scene has no scripts and ignores them.
+    virtual void dispatch_scene_event(const TouchEvent* event, int* state, bool notify) {}
+    // Starts (with the entity and the camera's view at that moment) or stops an entity following
+    // the camera; only the script scene's frame step moves it.
+    virtual void set_accompany_entity(bool on, Entity* entity, const glm::mat4& view) {}
 
     // What user interaction the case wants; the scene loader fills it, scripts change it.
     UserInteractionConfig& get_user_interaction_config() { return _user_interaction; }
