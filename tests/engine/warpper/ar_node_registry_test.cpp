@@ -136,5 +136,16 @@ TEST_F(NodeRegistryTest, EveryScriptObjectIsInTheLiveTableWhileItLives) {
     }
 }
 
+TEST_F(NodeRegistryTest, ANodeWhoseEntityDiedFirstStillTakesItsEntryAlong) {
+    const size_t entries = registered_node_count();
+    auto holder = std::make_unique<ARNode>();
+    auto* lone = new Entity("lone");
+    holder->node_for_entity(lone);
+    EXPECT_EQ(registered_node_count(), entries + 1);
+    delete lone;
+    holder.reset();
+    EXPECT_EQ(registered_node_count(), entries) << "no entry left to a destroyed node";
+}
+
 }  // namespace
 }  // namespace ae::test

@@ -88,7 +88,8 @@ TEST_F(SceneEventsTest, TouchesReachOnlyTheEventsWithAHandle) {
     for (int event : {9, 2, 11}) scene.set_event_handler(event, handle);
     scene.dispatch_scene_event(&begin, false);
     scene.dispatch_scene_event(&move, false);
-    scene.dispatch_scene_event(&end, true);
+    Scene& world = scene;  // as the touch controller reaches it
+    world.dispatch_scene_event(&end, nullptr, true);
     EXPECT_EQ(got(), "9:10:20 2:-3:4 11:0:0");
     ASSERT_EQ(port.types(), (std::vector<int>{AR_MSG_EVENT}));
     EXPECT_EQ(port.sent[0].data.get_string("id"), " ");

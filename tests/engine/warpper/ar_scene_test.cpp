@@ -307,7 +307,8 @@ TEST(ARSceneTest, APickedEntityFollowsTheCameraUnlessScrollingIsOff) {
     EXPECT_NEAR(at.y, 0.0f, 1e-3f) << "placed on the move plane";
     EXPECT_NEAR(at.z, -200.0f, 1e-3f) << "where the camera ray through its carried place meets the plane";
 
-    high.scene.set_accompany_target(false, nullptr, glm::mat4(1.0f));
+    Scene& world = high.scene;  // as the touch controller lets go
+    world.set_accompany_entity(false, nullptr, glm::mat4(1.0f));
     high.move_camera(glm::vec3(10, 0, 0));
     EXPECT_NEAR(high.picked_at().x, 10.0f, 1e-3f) << "let go";
 }

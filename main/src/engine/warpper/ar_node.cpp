@@ -72,6 +72,7 @@ ARNode::ARNode() {
 }
 
 ARNode::~ARNode() {
+    if (_registered_as) unregister_node(_registered_as, this);
     release_owned_nodes();
     _placeholder.reset();
     if (Entity* entity = get_entity()) {
@@ -86,9 +87,6 @@ ARNode::~ARNode() {
 }
 
 void ARNode::release_owned_nodes() {
-    for (auto& owned : _owned_nodes) {
-        if (Entity* entity = owned->get_entity()) unregister_node(entity, owned.get());
-    }
     _owned_nodes.clear();
 }
 
@@ -126,6 +124,7 @@ ARNode* ARNode::node_for_entity(Entity* entity) {
     node->bind_entity(entity);
     ARNode* made = node.get();
     made->_owner = this;
+    made->_registered_as = entity;
     _owned_nodes.push_back(std::move(node));
     register_node(entity, made);
     return made;

@@ -209,8 +209,8 @@ public:
     void hand_live_nodes_to(ARNode& heir);
 
 protected:
-    // Destroys the owned nodes and clears their registry entries; a derived class whose entities
-    // die before this base must call it first, while the entities can still be told apart.
+    // Destroys the owned nodes (each clears its registry entry); a derived class whose entities die
+    // before this base calls it first, so the nodes take their callbacks off the live entities.
     void release_owned_nodes();
     // The empty node handed out in place of a missing one; made by the first `node_for_entity`.
     ARNode* get_placeholder() const { return _placeholder.get(); }
@@ -229,6 +229,9 @@ private:
     std::vector<std::unique_ptr<ARNode>> _owned_nodes;
     // The node whose `_owned_nodes` holds this one; null for a node no node owns.
     ARNode* _owner = nullptr;
+    // The address this node is registered under: the entity may be gone when the node goes, and
+    // its entry must go with the node all the same.
+    Entity* _registered_as = nullptr;
     std::map<std::string, ARMaterial*> _materials;
     // Handles replaced in `_materials` stay valid while the node lives.
     std::vector<std::unique_ptr<ARMaterial>> _material_store;

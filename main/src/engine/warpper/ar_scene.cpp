@@ -38,8 +38,8 @@ ARScene::~ARScene() {
     _physics_world.reset();
     for (const auto& batch : _batches) batch->cancel();
     if (_loader) _loader->cancelled = true;
-    // The node base goes after the world scene has deleted the entities, when their wrappers could
-    // no longer tell which registry entries are theirs: release them while the entities live.
+    // The node base goes after the world scene has deleted the entities: its wrappers go first,
+    // while they can still take their callbacks off the live entities.
     release_owned_nodes();
     _pending_nodes.clear();
     // A job still queued on the IO thread deletes its own entities whenever it runs or is dropped.

@@ -125,6 +125,10 @@ public:
     // A touch picks an entity (with the active camera's view at that moment) or lets it go. The
     // entity is held weakly: one removed while followed is simply dropped.
     void set_accompany_target(bool picked, Entity* entity, const glm::mat4& view);
+    // The input side's entry, reached through the world scene.
+    void set_accompany_entity(bool on, Entity* entity, const glm::mat4& view) override {
+        set_accompany_target(on, entity, view);
+    }
     // Each frame while picked: moves the entity with the camera, in space or, for a plane move,
     // to where its carried place projects on the move plane.
     void update_accompany();
@@ -187,6 +191,10 @@ public:
     // with (event, x, y); `moved` (its end after a drag) also tells the platform "scene_move".
     // Without a handle for the event neither happens.
     void dispatch_scene_event(const TouchEvent* touch, bool moved);
+    // The input side's entry: the touch controller's `notify` is the end of a drag.
+    void dispatch_scene_event(const TouchEvent* touch, int* /*state*/, bool notify) override {
+        dispatch_scene_event(touch, notify);
+    }
     // Starts the batch of that id, reporting to the handles of events 200 and 201 on the render
     // thread; an unknown id changes nothing.
     void load_batch(int id);
