@@ -31,7 +31,8 @@ public:
         UserInteractionConfig& config = scene->get_user_interaction_config();
         config.enable_touch_zone = touch_zone;
         config.disable_accompany = no_accompany;
-        for (int event : {2, 9, 11}) scene->set_scene_event_handler(event, keep("scene_event"));
+        const int handle = host.vm.get_lua_handler()->register_handle("scene_event");
+        for (int event : {2, 9, 11}) scene->set_event_handler(event, handle);
     }
     // A box at the screen point's place on the ground with that touch-zone radius.
     Entity* box_at(const std::string& name, float x, float y, float radius) {

@@ -132,6 +132,8 @@ public:
     // Each frame while picked: moves the entity with the camera, in space or, for a plane move,
     // to where its carried place projects on the move plane.
     void update_accompany();
+    bool is_accompanying() const { return _accompany_active; }
+    Entity* get_accompany_entity() const { return _accompany_entity.lock().get(); }
 
     // Stops the scene's loader and any model file being read at their next check.
     void cancel_loading();
@@ -213,16 +215,6 @@ public:
     size_t get_pending_node_count() const { return _pending_nodes.size(); }
     const std::shared_ptr<RemoveEntityRunnable>& get_removal_job() const { return _removal_runnable; }
 
-    // Scene events of touches: 9 a touch begins, 2 it moves, 11 it ends. The script function
-    // kept for the event gets (event, x, y); -1 removes the handler.
-    void set_scene_event_handler(int event, int function_id);
-    void dispatch_scene_event(const TouchEvent* event, int* state, bool notify) override;
-    // Held weakly: an entity removed while it follows the camera is simply dropped.
-    void set_accompany_entity(bool on, Entity* entity, const glm::mat4& view) override;
-    bool is_accompanying() const { return _accompany; }
-    Entity* get_accompany_entity() const { return _accompany_entity.lock().get(); }
-    const glm::mat4& get_accompany_view() const { return _accompany_view; }
-
 private:
     // Orphans the node wrappers of the entity's subtree and takes them for the next flush.
     void release_node_wrappers(Entity* entity);
@@ -258,10 +250,6 @@ private:
     std::map<int, int> _guidance_handlers;
     InputController _input_controller{this};
     std::shared_ptr<ARPhysicsWorld> _physics_world;
-    std::map<int, int> _scene_event_handlers;
-    bool _accompany = false;
-    std::weak_ptr<Entity> _accompany_entity;
-    glm::mat4 _accompany_view{1.0f};
 
 public:
     // Entities a script took out of the tree (`ARNode::remove_sub_node`): the scene owns them

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/base/application/ar_application_controller.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/data/touch_event.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/context/context_dispatcher.h"
 #include "engine/loader/batch/batch.h"
+#include "engine/system/world/world_host.h"
 #include "engine/warpper/ar_scene.h"
 
 namespace ae {
@@ -42,10 +42,8 @@ int script_coordinate(float value) {
     return value > -k_limit && value < k_limit ? static_cast<int>(value) : 0;
 }
 
-LuaHandler* script_handler() {
-    ARApplicationController* controller = ARApplicationController::peek_instance();
-    return controller ? controller->get_lua_handler() : nullptr;
-}
+// The case VM's handler, through the world's host (the running application's in the engine).
+LuaHandler* script_handler() { return world_lua_handler(); }
 
 // A batch reports from its download and build threads; scripts run on the render thread only.
 std::function<void(int)> batch_report(int batch_id, int handle) {
