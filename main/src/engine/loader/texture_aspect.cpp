@@ -1,4 +1,4 @@
-#include "engine/loader/aspect_fitting.h"
+#include "engine/loader/texture_aspect.h"
 
 #include <cmath>
 
