@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the resources of the beauty example case (examples/cases/beauty/res/) from the face model.
+"""Writes the resources of the beauty example case (examples/cases/beauty/res/, and the same into
+examples/cases/showcase/res/, whose chain draws the same look) from the face model.
 
 Every image is laid out as the makeup layer that draws it samples it, so the makeup lands on the
 features whatever face the tracker reports:
@@ -30,7 +31,9 @@ import zlib
 from pathlib import Path
 
 TABLES = Path("main/src/engine/base/data/face_model_tables.cpp")
-OUT = Path("examples/cases/beauty/res")
+# The showcase case draws the same look as the beauty case, from its own copy of the images (each
+# case folder is self-contained).
+OUTS = [Path("examples/cases/beauty/res"), Path("examples/cases/showcase/res")]
 
 # Landmark rings in the face model's order.
 OUTER_LIPS = [58, 116, 59, 117, 60, 118, 61, 119, 62, 120, 63, 121, 64, 122, 65, 123]
@@ -110,7 +113,7 @@ def to_image(uv, size, v_map=lambda v: v):
     return (uv[0] * size, (1.0 - v_map(uv[1])) * size)
 
 
-def lips_images(texcoords):
+def lips_images(out, texcoords):
     lips_v = lambda v: v / LIPS_V_DIVISOR - LIPS_V_OFFSET
     outer = [to_image(texcoords[i], LIPS_SIZE, lips_v) for i in OUTER_LIPS]
     opening = [to_image(texcoords[i], LIPS_SIZE, lips_v) for i in MOUTH_OPENING]
@@ -124,8 +127,8 @@ def lips_images(texcoords):
             mask.append((round(255 * closed), round(255 * open_), 0, 255))
             tint = LIP_TINT_LOWER if y > mouth_line else LIP_TINT_UPPER
             colour.append(tint + (255,))
-    write_png(OUT / "lips_mask.png", LIPS_SIZE, LIPS_SIZE, mask)
-    write_png(OUT / "lips_colour.png", LIPS_SIZE, LIPS_SIZE, colour)
+    write_png(out / "lips_mask.png", LIPS_SIZE, LIPS_SIZE, mask)
+    write_png(out / "lips_colour.png", LIPS_SIZE, LIPS_SIZE, colour)
 
 
 def layout_scale(texcoords, neutral, axis):
@@ -137,7 +140,7 @@ def layout_scale(texcoords, neutral, axis):
     return sum((a - mx) * (b - my) for a, b in pairs) / sum((a - mx) ** 2 for a, _ in pairs)
 
 
-def blush_image(texcoords, neutral):
+def blush_image(out, texcoords, neutral):
     # The layout stretches the face unevenly (u and v scale differently), so a blush round on the
     # face is an ellipse in the image, its radii the layout's scale in each direction.
     su, sv = layout_scale(texcoords, neutral, 0), layout_scale(texcoords, neutral, 1)
@@ -150,7 +153,7 @@ def blush_image(texcoords, neutral):
             weight = max(math.exp(-2.0 * (((x - cx) / ru) ** 2 + ((y - cy) / rv) ** 2)) for cx, cy in centres)
             alpha = BLUSH_ALPHA * weight
             pixels.append(BLUSH_TINT + (round(255 * alpha) if alpha > 0.01 else 0,))
-    write_png(OUT / "blush.png", BLUSH_SIZE, BLUSH_SIZE, pixels)
+    write_png(out / "blush.png", BLUSH_SIZE, BLUSH_SIZE, pixels)
 
 
 def warm(r, g, b):
@@ -159,7 +162,7 @@ def warm(r, g, b):
     return lift(r, 0.28) * 1.02, lift(g, 0.10), b * 0.88 + 0.02
 
 
-def grade_image():
+def grade_image(out):
     side = LUT_LEVELS * int(round(math.sqrt(LUT_LEVELS)))
     tiles = side // LUT_LEVELS
     pixels = []
@@ -168,10 +171,10 @@ def grade_image():
             r, g = (x % LUT_LEVELS) / (LUT_LEVELS - 1), (y % LUT_LEVELS) / (LUT_LEVELS - 1)
             b = ((y // LUT_LEVELS) * tiles + x // LUT_LEVELS) / (LUT_LEVELS - 1)
             pixels.append(tuple(max(0, min(255, round(255 * c))) for c in warm(r, g, b)) + (255,))
-    write_png(OUT / "grade.png", side, side, pixels)
+    write_png(out / "grade.png", side, side, pixels)
 
 
-def knead(texcoords, face_mesh):
+def knead(out, texcoords, face_mesh):
     meshed = sorted({i for triangle in face_mesh for i in triangle})
 
     def stretch(origin, target, ratio):
@@ -218,18 +221,19 @@ def knead(texcoords, face_mesh):
     for entry in config["face_knead_config"]:
         items = ",\n".join("    " + json.dumps(item) for item in entry["knead_list"])
         entries.append('  {"knead_name": "%s", "knead_list": [\n%s\n  ]}' % (entry["knead_name"], items))
-    (OUT / "knead.json").write_text('{"face_knead_config": [\n' + ",\n".join(entries) + "\n]}\n")
+    (out / "knead.json").write_text('{"face_knead_config": [\n' + ",\n".join(entries) + "\n]}\n")
 
 
 def main():
     texcoords = [tuple(row) for row in read_table("kDenseTexcoords")]
     neutral = [tuple(row) for row in read_table("kStandardFace")]
     face_mesh = [tuple(int(v) for v in row) for row in read_table("kFaceMesh")]
-    OUT.mkdir(parents=True, exist_ok=True)
-    lips_images(texcoords)
-    blush_image(texcoords, neutral)
-    grade_image()
-    knead(texcoords, face_mesh)
+    for out in OUTS:
+        out.mkdir(parents=True, exist_ok=True)
+        lips_images(out, texcoords)
+        blush_image(out, texcoords, neutral)
+        grade_image(out)
+        knead(out, texcoords, face_mesh)
 
 
 if __name__ == "__main__":

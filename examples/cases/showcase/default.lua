@@ -1,0 +1,74 @@
+-- The whole engine at once on the tracked face: the beauty case's look (skin smoothing, lipstick
+-- and blush, reshaping, a warm grade) with the 3D world drawn over it by the engine stage:
+--
+--   camera -> skin -> makeup -> shape -> grade -> engine stage -> over -> output
+--                \-> copy --/                 \----------------------/
+--
+-- The engine stage draws the world alone, over a clear background; the last stage ("over", the
+-- case's own shader) lays it over the graded frame.
+-- The world: sparkles rising above the head, and a box that drops from the top of the view beside
+-- the face onto a ground slab along the frame's bottom (a physics world with the box's dynamic
+-- body and the ground's static one). The images under res/ come from tools/beauty_case_res.py and
+-- tools/showcase_case_res.py.
+local app = ae.ARApplicationController:shared_instance():add_application_with_name("showcase")
+app:add_scene_from_json("scene.json", "showcase")
+app:active_scene_by_name("showcase")
+
+local fm = ae.FilterManager:get_instance()
+
+local skin = fm:create_filter("SkinFilter", "beauty_skin")
+fm:update_property_float(skin, "intensity_smooth", 0.9)
+-- No whitening: the background keeps its colours.
+fm:update_property_float(skin, "intensity_white", 0.0)
+
+local copy = fm:create_filter("Tex2DFilter", "beauty_makeup_background")
+
+local makeup = fm:create_filter("BeautyMakeupFilter", "beauty_makeup")
+fm:update_property_int(makeup, "all_makeups/is_enable", 0)
+fm:update_property_int(makeup, "lips/is_enable", 1)
+fm:update_property_int(makeup, "cheeks/is_enable", 1)
+fm:update_property_int(makeup, "lips/first_blend_mode", 2)
+fm:update_property_path(makeup, "lips/texture_path", "res/lips_colour.png")
+fm:update_property_path(makeup, "lips/mask_texture_path", "res/lips_mask.png")
+fm:update_property_float(makeup, "lips/opacity", 0.9)
+fm:update_property_path(makeup, "cheeks/texture_path", "res/blush.png")
+fm:update_property_float(makeup, "cheeks/opacity", 0.8)
+
+local shape = fm:create_filter("FaceBeautyFilter", "beauty_shape")
+fm:update_property_path(shape, "json_path", "res/knead.json")
+fm:update_property_float(shape, "faceThin", 0.7)
+fm:update_property_float(shape, "eyeScale", 0.6)
+
+local grade = fm:create_filter("LUTFilter", "beauty_grade")
+fm:update_property_path(grade, "res_path", "res/grade.png")
+fm:update_property_float(grade, "intensity", 0.7)
+
+local engine = fm:create_filter("EngineFilter", "globalEngineFilter", true)
+local over = fm:create_filter_by_fragment_shader("Over", "showcase_over", "over.frag", 2)
+
+fm:connect_filter_to_camera(skin)
+fm:connect_filters_by_id(skin, makeup)
+fm:connect_filters_by_id(skin, copy)
+fm:connect_filters_by_id(copy, makeup)
+fm:connect_filters_by_id(makeup, shape)
+fm:connect_filters_by_id(shape, grade)
+fm:connect_filters_by_id(grade, engine)
+-- The graded frame is the over stage's first input, the world its second.
+fm:connect_filters_by_id(grade, over)
+fm:connect_filters_by_id(engine, over)
+fm:connect_filter_to_output(over)
+
+-- World units per second squared: the box falls the height of the view in under 20 frames.
+GRAVITY = -9000
+
+app:set_script_loading_finish_handler(function()
+    local scene = app:get_current_scene()
+    local world = scene:create_physics_world(ae.ARVec3(0, GRAVITY, 0))
+    scene:node_with_name("ground"):create_physics_body(0, 0.8, 0.0, "static", "box")
+    scene:node_with_name("box"):create_physics_body(1, 0.8, 0.0, "dynamic", "box")
+
+    local loaded = ae.MapData()
+    loaded:put_string("scene", app:get_current_scene_name())
+    loaded:put_string("engine", engine)
+    app:get_lua_handler():send_message_tosdk(loaded)
+end)
