@@ -23,7 +23,7 @@ import javax.imageio.ImageIO;
  * <pre>
  * RenderDemo [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT]
  *            [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]
- *            [--physics-debug-mode N]
+ *            [--physics-debug-mode N] [--tap FRAME,X,Y]... [--clock-step MS]
  * </pre>
  *
  * NAME is a folder of examples/cases (or the path of a case folder). Several names are played in
@@ -40,6 +40,12 @@ import javax.imageio.ImageIO;
  * For the drag case the demo plays the platform's gestures after the second frame
  * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
+ *
+ * <p>Taps ({@link DemoTaps}) come from the case folder's taps.txt and from each --tap, FRAME from 0,
+ * X and Y fractions of the frame; each is played before its frame. With --clock-step the engine's
+ * clock moves MS milliseconds before each frame and not otherwise ({@link HostClock}), so that a
+ * case shows the same at each frame on any machine; without it the engine runs on the wall clock.
+ * The frame rate of the frame loop (writing the PNG files excluded) is printed at the end.
  */
 public final class RenderDemo {
     /** The application's own script, run before any content loads. */
@@ -47,7 +53,7 @@ public final class RenderDemo {
 
     private static final String USAGE = "usage: RenderDemo [--case NAME[,NAME...]] [--frames N]"
             + " [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow]"
-            + " [--physics-debug-mode N]";
+            + " [--physics-debug-mode N] [--tap FRAME,X,Y]... [--clock-step MS]";
     /** The case that --no-cube-shadow plays without the cube's shadow. */
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
@@ -65,6 +71,11 @@ public final class RenderDemo {
     private int height = 640;
     private boolean cubeShadow = true;
     private int physicsDebugMode = PhysicsDebugWorld.WIREFRAME;
+    private final List<DemoTaps.Tap> optionTaps = new ArrayList<>();
+    private int clockStep;
+    /** Time spent in the frame loops but writing their PNG files, and the frames it covers. */
+    private long loopNanos;
+    private int loopFrames;
 
     private RenderDemo() {}
 
@@ -111,6 +122,14 @@ public final class RenderDemo {
                     physicsDebugMode = Integer.parseInt(require(args[i], value));
                     i++;
                     break;
+                case "--tap":
+                    optionTaps.add(DemoTaps.parseOption(require(args[i], value)));
+                    i++;
+                    break;
+                case "--clock-step":
+                    clockStep = Integer.parseInt(require(args[i], value));
+                    i++;
+                    break;
                 case "--size":
                     String[] size = require(args[i], value).split("x");
                     if (size.length != 2) {
@@ -126,6 +145,9 @@ public final class RenderDemo {
         }
         if (frames < 1 || width < 1 || height < 1) {
             throw new IllegalArgumentException("frames and size must be positive");
+        }
+        if (clockStep < 0) {
+            throw new IllegalArgumentException("--clock-step takes milliseconds, 0 or more");
         }
         if (physicsDebugMode < 0) {
             throw new IllegalArgumentException("--physics-debug-mode takes a mode of 0 or more");
@@ -208,6 +230,11 @@ public final class RenderDemo {
             System.err.println("the native library refused version " + LMVRenderer.VERSION);
             return 1;
         }
+        if (clockStep > 0) {
+            // Before the engine starts, so that no timer has read the system clock.
+            HostClock.nativeUseSteppedClock();
+            System.out.println("the engine's clock moves " + clockStep + " ms before each frame");
+        }
         CaseSession session = new CaseSession();
         boolean started = session.start(source.width, source.height);
         boolean played = false;
@@ -228,6 +255,10 @@ public final class RenderDemo {
         }
         renderer.nativeContextDestroy();
 
+        if (loopNanos > 0) {
+            System.out.printf("frame rate: %.1f frames per second over %d frame(s) (the frame loop, writing PNG files"
+                    + " excluded)%n", loopFrames / (loopNanos / 1e9), loopFrames);
+        }
         System.out.println("bridge messages received:");
         List<String> lines = new ArrayList<>();
         for (CaseSession.Message message : session.received()) {
@@ -273,6 +304,9 @@ public final class RenderDemo {
             steps = new FrameSteps(renderer);
         }
         IntConsumer afterFrame = steps == null ? frame -> { } : steps::collect;
+        DemoTaps taps = new DemoTaps();
+        optionTaps.forEach(taps::add);
+        taps.readCase(caseFolder);
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -282,7 +316,7 @@ public final class RenderDemo {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
             }
         };
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, afterFrame, user);
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, taps, afterFrame, user);
         pipeline.stopReading();
         return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
@@ -291,11 +325,10 @@ public final class RenderDemo {
      * Renders the frames through the pipeline into PNG files, each with its face handed over first,
      * and the last frame's input beside its output; the number of frames written. What a user does
      * on the case runs after each frame, with its number; the first frame is drawn before the
-     * case's textures have arrived.
+     * case's textures have arrived. The taps due before a frame are played before it.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, IntConsumer afterFrame,
-            IntConsumer user)
-            throws IOException {
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, DemoTaps taps,
+            IntConsumer afterFrame, IntConsumer user) throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
         FrameFiles files = new FrameFiles(folder, source.width, source.height);
@@ -303,8 +336,13 @@ public final class RenderDemo {
         byte[] result = null;
         int written = 0;
         long started = System.nanoTime();
+        long writing = 0;
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
+                if (clockStep > 0) {
+                    HostClock.nativeStep(clockStep);
+                }
+                taps.beforeFrame(frame, source.width, source.height);
                 faces.feed(source.frame(frame, pixels));
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
@@ -314,12 +352,18 @@ public final class RenderDemo {
                     System.err.println(progress + "nothing came back");
                     continue;
                 }
-                System.out.println(progress + "wrote " + files.writeFrame(frame, result).getPath());
+                long writeStarted = System.nanoTime();
+                File file = files.writeFrame(frame, result);
+                writing += System.nanoTime() - writeStarted;
+                System.out.println(progress + "wrote " + file.getPath());
                 written++;
                 user.accept(frame);
             }
         }
-        double seconds = (System.nanoTime() - started) / 1e9;
+        long elapsed = System.nanoTime() - started;
+        loopNanos += elapsed - writing;
+        loopFrames += frames;
+        double seconds = elapsed / 1e9;
         if (result != null) {
             System.out.println("wrote " + files.writeBeforeAfter(pixels, result).getPath());
         }
