@@ -31,7 +31,8 @@ import javax.imageio.ImageIO;
  * "2-hello", ...). The cube case's world comes from its scene file ({@link CubeWorld});
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
  * script builds its world ({@link PhysicsDebugWorld}) with its debug lines in Bullet's wireframe
- * mode; --physics-debug-mode N plays a copy whose script draws them in debug mode N (0 draws none). The gltf_animation and model cases'
+ * mode; --physics-debug-mode N plays a copy whose script draws them in debug mode N (0 draws none).
+ * The gltf_animation and model cases'
  * animations are started by the demo once the case has loaded ({@link CaseAnimations}), and the
  * frame steps they got are written to frame_steps.txt in the output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
