@@ -481,6 +481,23 @@ TEST_F(PhysicsBindings, KeptBodiesAndWorldsThatWentAreCutOff) {
     frames(2);
 }
 
+// A node's physics component may go while the node stays: the body it owned goes with it.
+TEST_F(PhysicsBindings, ABodyKeptPastItsComponentIsCutOff) {
+    make_world_with_bodies();
+    box->remove_component(box->find_component(COMPONENT_PHYSICS));
+    LogCapture log;
+    ASSERT_TRUE(run(R"(
+        body:set_collision_handler(function() end)
+        r = world:add_point_constraint(body, floor, ae.ARVec3(), ae.ARVec3())
+        gone = box:get_physics_body()
+    )"));
+    EXPECT_TRUE(log.contains("invalid 'self' in function 'set_collision_handler'"));
+    EXPECT_EQ(global("r"), "-1");
+    EXPECT_EQ(global("gone"), "nil");
+    frames(2);
+    EXPECT_EQ(scene->get_physics_world()->get_constraint_count(), 0u);
+}
+
 // Constraints are memory the VM's limit does not see: a world takes so many and refuses the rest.
 TEST_F(PhysicsBindings, AWorldTakesAtMostItsCapOfConstraints) {
     make_world_with_bodies();
