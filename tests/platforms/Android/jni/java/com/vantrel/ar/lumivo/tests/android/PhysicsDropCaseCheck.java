@@ -17,7 +17,9 @@ import java.io.IOException;
  * the first one the world has stepped, shows the whole silhouette above the resting box's, and the
  * flag blue at its front face's centre and four points around it; the last frame shows the
  * silhouette's centre within 2 px of the resting box's, and the background (the frame's top left
- * corner) at those flag points.
+ * corner) at those flag points. In between, the flag shows up to one frame and is hidden from the
+ * next on, and in that first frame without it the silhouette's bottom lies within
+ * {@link #CONTACT} px of the resting box's: it went at the box's first touch of the ground.
  */
 public final class PhysicsDropCaseCheck {
     /** The camera: eye (looking at the origin, up +y), vertical field of view in degrees, near, far. */
@@ -27,6 +29,9 @@ public final class PhysicsDropCaseCheck {
     private static final float FLAG_HALF = 0.2f;
     private static final int[] FLAG_BLUE = {40, 70, 220};
     private static final double REACH = 2;
+    // Bullet reports a contact just before the shapes meet, and a frame may show the box's pose up to
+    // one fixed step (1/60 s, at most 0.11 at its landing speed: 12 px here) before the contact's.
+    private static final double CONTACT = 20;
     // Each channel of a flat colour stays this close once drawn, and of the background once bare.
     private static final int TOLERANCE = 16;
 
@@ -40,7 +45,8 @@ public final class PhysicsDropCaseCheck {
             System.exit(2);
         }
         BufferedImage first = FramePixels.read(args[0], 1);
-        BufferedImage last = FramePixels.read(args[0], Integer.parseInt(args[1]) - 1);
+        int frames = Integer.parseInt(args[1]);
+        BufferedImage last = FramePixels.read(args[0], frames - 1);
         double[] rest = restingBox(first);
 
         double[] falling = silhouette(first);
@@ -51,6 +57,21 @@ public final class PhysicsDropCaseCheck {
                 && Math.abs(centreY(resting) - centreY(rest)) <= REACH;
         check(centred, "last frame: the box's silhouette " + describe(resting) + " centred within " + REACH
                 + " px of the resting box's " + describe(rest));
+
+        int hiddenFrom = -1;
+        boolean shownAgain = false;
+        for (int frame = 1; frame < frames; frame++) {
+            boolean shown = flagShown(FramePixels.read(args[0], frame));
+            if (!shown && hiddenFrom < 0) {
+                hiddenFrom = frame;
+            }
+            shownAgain |= shown && hiddenFrom >= 0;
+        }
+        check(hiddenFrom > 0 && !shownAgain, "the flag shows up to frame " + (hiddenFrom - 1) + " and never after");
+        double[] touching = hiddenFrom > 0 ? silhouette(FramePixels.read(args[0], hiddenFrom)) : null;
+        check(touching != null && Math.abs(touching[3] - rest[3]) <= CONTACT, "frame " + hiddenFrom
+                + ", the first without the flag: the box's silhouette " + describe(touching) + " stands within "
+                + CONTACT + " px of the ground");
 
         int[] background = FramePixels.pixel(last, 0, 0);
         for (double[] point : flagPoints(first)) {
@@ -116,6 +137,10 @@ public final class PhysicsDropCaseCheck {
                     FLAG_CENTRE[2] + FLAG_HALF}, frame);
         }
         return points;
+    }
+
+    private static boolean flagShown(BufferedImage frame) {
+        return FramePixels.near(FramePixels.colour(frame, flagPoints(frame)[0], 1), FLAG_BLUE, TOLERANCE);
     }
 
     private static boolean red(int[] rgb) {
