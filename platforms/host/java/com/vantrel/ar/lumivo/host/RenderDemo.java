@@ -305,7 +305,8 @@ public final class RenderDemo {
         long started = System.nanoTime();
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
-                faces.feed(source.frame(frame, pixels));
+                final int posed = frame;
+                faces.feed(source.frame(frame, pixels), record -> source.poseFace(record, posed));
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 afterFrame.accept(frame);
