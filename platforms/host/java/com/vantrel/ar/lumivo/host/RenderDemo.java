@@ -338,7 +338,8 @@ public final class RenderDemo {
                     HostClock.nativeStep(clockStep);
                 }
                 taps.beforeFrame(frame, source.width, source.height);
-                faces.feed(source.frame(frame, pixels));
+                final int posed = frame;
+                faces.feed(source.frame(frame, pixels), record -> source.poseFace(record, posed));
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 afterFrame.accept(frame);
