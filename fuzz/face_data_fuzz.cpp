@@ -44,7 +44,7 @@ void register_nodes(ae::ARFaceDataHandler& handler, Bytes& in) {
             table.put_int(key, in.small_int());
         }
     }
-    handler.register_face_node(table);
+    handler.register_face_node(&table);
 }
 
 ae::Entity* add_model(ae::Entity& root, Bytes& in) {

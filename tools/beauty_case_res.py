@@ -84,6 +84,13 @@ def write_png(path, width, height, rgba):
                      chunk(b"IEND", b""))
 
 
+def write_flat_pngs(folder, looks, size):
+    """looks: file name -> (r, g, b, a); each a size x size image of that one colour in the folder."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, colour in looks.items():
+        write_png(folder / name, size, size, [colour] * (size * size))
+
+
 def inside(ring, x, y):
     hit = False
     for (ax, ay), (bx, by) in zip(ring, ring[-1:] + ring[:-1]):

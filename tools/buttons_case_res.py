@@ -12,7 +12,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from beauty_case_res import write_png  # noqa: E402
+from beauty_case_res import write_flat_pngs  # noqa: E402
 
 OUT = Path("examples/cases/buttons/res")
 LOOKS = {
@@ -26,9 +26,7 @@ SIZE = 4
 
 
 def main():
-    OUT.mkdir(parents=True, exist_ok=True)
-    for name, colour in LOOKS.items():
-        write_png(OUT / name, SIZE, SIZE, [colour] * (SIZE * SIZE))
+    write_flat_pngs(OUT, LOOKS, SIZE)
 
 
 if __name__ == "__main__":

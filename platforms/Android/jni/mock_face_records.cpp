@@ -1,5 +1,7 @@
 #include "mock_face_records.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -19,6 +21,8 @@ constexpr int32_t kFaceResultValid = 200;
 struct MockRecord {
     std::unique_ptr<AlgoHandle> handle;
     std::unique_ptr<FaceResult> face;
+    // The head pose the face points to, once one was given.
+    std::unique_ptr<FacePoseRecord> pose;
 };
 
 // Keyed by the address Java holds. Records live until Java destroys them: Java may pass an
@@ -74,6 +78,25 @@ int64_t make_mock_face_record(int64_t address, const float* points, int count) {
     record->face = std::move(face);
     AlgoHandleRegistry::instance().add(&handle);
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(&handle));
+}
+
+bool set_mock_face_pose(int64_t address, int64_t face_id, const float (&head_pose)[16]) {
+    auto& records = mock_records();
+    auto found = address > 0 ? records.find(to_record(address)) : records.end();
+    if (found == records.end() || !found->second.face) {
+        AE_LOG(LEVEL_ERROR, MODULE_FILTER_FRAMEWORK, "set_mock_face_pose: %lld is not a mock face record, no pose given\n",
+               static_cast<long long>(address));
+        return false;
+    }
+    MockRecord& record = found->second;
+    // Withdrawn while rewritten, as in make_mock_face_record.
+    AlgoHandleRegistry::instance().remove(record.handle.get());
+    if (!record.pose) record.pose = std::make_unique<FacePoseRecord>();
+    std::copy(std::begin(head_pose), std::end(head_pose), record.pose->head_pose);
+    record.face->face_ids = {face_id};
+    record.face->poses = {record.pose.get()};
+    AlgoHandleRegistry::instance().add(record.handle.get());
+    return true;
 }
 
 void destroy_mock_face_record(int64_t address) {

@@ -20,6 +20,11 @@ std::mutex& algo_record_mutex();
 // holds algo_record_mutex().
 int64_t make_mock_face_record(int64_t address, const float* points, int count);
 
+// Gives the face of the mock record at `address` the tracker's face id and head pose (memory order),
+// as a tracker that also reports poses does; the points stay. False, logged, for an address that is
+// not a mock record. The caller holds algo_record_mutex().
+bool set_mock_face_pose(int64_t address, int64_t face_id, const float (&head_pose)[16]);
+
 // Withdraws and frees a mock record with its face result; anything else is logged and left alone.
 // The caller holds algo_record_mutex().
 void destroy_mock_face_record(int64_t address);

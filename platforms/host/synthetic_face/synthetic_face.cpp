@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/base/data/face_model_tables.h"
+#include "engine/log/constants.h"
 
 namespace ae::synthetic {
 namespace {
@@ -34,6 +35,17 @@ void neutral_landmark(int i, float& x, float& y) {
 // 1, so a rigid matrix with x rotation p reads as atan(sin(p) * cos(yaw)), not as p. The pose stays
 // rigid and takes the x rotation that reads as asked; a value beyond +-1 means none does.
 double x_rotation_sine(double yaw, double pitch) { return std::tan(pitch * kRadians) / std::cos(yaw * kRadians); }
+
+// Where a tracker puts the head: the nose tip (the centre of the face's square) on the plane z = 0,
+// at the point that the engine's default perspective camera shows at that pixel of the frame,
+// with y up (row 0 is the top of the picture).
+void head_translation(const SyntheticFaceSpec& spec, int frame_width, int frame_height, float (&m)[16]) {
+    const double half_height = Constants::default_camera_distance * std::tan(0.5 * Constants::default_camera_fov * kRadians);
+    const double half_width = half_height * frame_width / frame_height;
+    m[12] = static_cast<float>((2.0 * spec.centre_x / frame_width - 1.0) * half_width);
+    m[13] = static_cast<float>((1.0 - 2.0 * spec.centre_y / frame_height) * half_height);
+    m[14] = 0.0f;
+}
 
 // The rotation Rz(roll) * Ry(yaw) * Rx(p), column by column (memory order of the tracker's matrix),
 // with no translation.
@@ -80,6 +92,7 @@ bool SyntheticFaces::add_face(const SyntheticFaceSpec& spec) {
     }
     float pose[16];
     head_pose(spec, pose);
+    head_translation(spec, _frame_width, _frame_height, pose);
     _tracked.add_face(spec.id, std::move(points), pose, {left, bottom, right - left, top - bottom, spec.roll});
     _specs.push_back(spec);
     return true;

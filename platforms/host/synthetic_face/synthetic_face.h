@@ -58,7 +58,8 @@ struct SyntheticFaceSpec {
     int64_t id = 0;
     // The head pose the tracker record reports, in degrees, as get_head_pose_angles reads it back
     // (pitch, yaw, roll). The points stay those of the upright front face whatever the pose, so the
-    // same picture goes with every pose.
+    // same picture goes with every pose. The pose's translation puts the nose tip (the centre) on
+    // the plane z = 0 where the engine's default perspective camera sees it in the frame, y up.
     float yaw = 0.0f;
     float pitch = 0.0f;
     float roll = 0.0f;

@@ -204,6 +204,18 @@ TEST_F(PhysicsBindings, TheWorldIsMadeOnceAndKeepsItsFirstGravity) {
     EXPECT_EQ(live_wrapper_count(), live);
 }
 
+TEST_F(PhysicsBindings, GravityThatIsNotFiniteMakesNoWorld) {
+    for (const char* gravity : {"ae.ARVec3(0, 0/0, 0)", "ae.ARVec3(1/0, -9.8, 0)", "ae.ARVec3(0, -9.8, -1/0)"}) {
+        SCOPED_TRACE(gravity);
+        LogCapture log;
+        ASSERT_TRUE(run("scene:create_physics_world(" + std::string(gravity) + ")"));
+        EXPECT_TRUE(log.contains("gravity refused"));
+        EXPECT_EQ(global("scene:get_physics_world()"), "nil");
+    }
+    ASSERT_TRUE(run("scene:create_physics_world(ae.ARVec3(0, -9.8, 0))"));
+    EXPECT_NE(global("scene:get_physics_world()"), "nil");
+}
+
 TEST_F(PhysicsBindings, ConstraintsYieldIdsAndAWrongPivotYieldsNothing) {
     make_world_with_bodies();
     LogCapture log;
@@ -354,6 +366,7 @@ TEST_F(PhysicsBindings, AnAnchorHoldsAClothNodeOnAMovingBarUntilRemoved) {
     frames(30);
     EXPECT_LT(soft->m_nodes[0].m_x.y(), held.y() - 0.5f) << "let go, the node falls";
     EXPECT_TRUE(box_pose_is_finite());
+    EXPECT_NEAR(box->get_world_matrix()[3].y, 0.5f, 0.02f) << "an anchor on a rigid body held nothing: it fell";
 }
 
 TEST_F(PhysicsBindings, HostileCallsAreRefusedWithALineNamingTheValue) {
@@ -375,6 +388,11 @@ TEST_F(PhysicsBindings, HostileCallsAreRefusedWithALineNamingTheValue) {
         {"r = world:add_hinge_constraint(body, ae.ARVec3(-1/0, 0, 0), ae.ARVec3(0, 0, 1), ae.ARVec2(-1, 1))",
          "pivot refused"},
         {"spare:create_physics_body(0/0, 0, 0.5, 'dynamic', 'box')", "mass refused"},
+        {"spare:create_physics_body(1, 0/0, 0.5, 'dynamic', 'box')", "restitution refused"},
+        {"spare:create_physics_body(1, 0, -1/0, 'dynamic', 'box')", "friction refused"},
+        // The table form given no table has no description to read: the conversion says so.
+        {"spare:create_physics_body('box', print)", "is not a table"},
+        {"spare:create_physics_body()", "is not a table"},
         {"box:create_physics_body(1, 0, 0.5, 'dynamic', 'box', 1/0)", "shape_scale refused"},
         {"cloth:append_anchor(0, bar, ae.ARVec3(), false, true, 0/0)", "anchor influence refused"},
         {"cloth:append_anchor(0, bar, ae.ARVec3(0, 1/0, 0), false, true, 1)", "anchor pivot refused"},
@@ -392,7 +410,9 @@ TEST_F(PhysicsBindings, HostileCallsAreRefusedWithALineNamingTheValue) {
         SCOPED_TRACE(c.script);
         LogCapture log;
         ASSERT_TRUE(run("r = nil\n" + std::string(c.script)));
-        if (*c.line) EXPECT_TRUE(log.contains(c.line));
+        if (*c.line) {
+            EXPECT_TRUE(log.contains(c.line));
+        }
         EXPECT_TRUE(global("r") == "nil" || global("r") == "-1" || *c.line == '\0') << global("r");
     }
     EXPECT_EQ(global("spare:get_physics_body()"), "nil");
@@ -459,6 +479,23 @@ TEST_F(PhysicsBindings, KeptBodiesAndWorldsThatWentAreCutOff) {
     EXPECT_TRUE(log.contains("invalid 'self' in function 'add_point_constraint'"));
     EXPECT_EQ(global("r"), "-1") << "a body that went is no body";
     frames(2);
+}
+
+// A node's physics component may go while the node stays: the body it owned goes with it.
+TEST_F(PhysicsBindings, ABodyKeptPastItsComponentIsCutOff) {
+    make_world_with_bodies();
+    box->remove_component(box->find_component(COMPONENT_PHYSICS));
+    LogCapture log;
+    ASSERT_TRUE(run(R"(
+        body:set_collision_handler(function() end)
+        r = world:add_point_constraint(body, floor, ae.ARVec3(), ae.ARVec3())
+        gone = box:get_physics_body()
+    )"));
+    EXPECT_TRUE(log.contains("invalid 'self' in function 'set_collision_handler'"));
+    EXPECT_EQ(global("r"), "-1");
+    EXPECT_EQ(global("gone"), "nil");
+    frames(2);
+    EXPECT_EQ(scene->get_physics_world()->get_constraint_count(), 0u);
 }
 
 // Constraints are memory the VM's limit does not see: a world takes so many and refuses the rest.

@@ -17,11 +17,7 @@
 #include "engine/base/bridge/data_value.h"
 #include "engine/base/data/face_result.h"
 #include "engine/base/data/landmark.h"
-#include "engine/filter_framework/filter.h"
-#include "engine/filter_framework/filter_fixture.h"
-#include "engine/filter_framework/filter_manager.h"
-#include "engine/filter_framework/property_helper.h"
-#include "engine/image-proc/filter_mgr/effect_filter_register_helper.h"
+#include "engine/filter_framework/makeup_filter_fixture.h"
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/gltf_render_component.h"
 #include "engine/warpper/ar_scene.h"
@@ -295,7 +291,7 @@ TEST_F(FaceHandlerTest, RegisteringNodesReadsOnlyTheTablesOwnEntries) {
         MapData table;
         table.put_int("total_face_num", c.total);
         for (const auto& [key, name] : c.entries) table.put_string(key, name);
-        handler->register_face_node(table);
+        handler->register_face_node(&table);
         EXPECT_EQ(handler->get_face_node_count(), c.total);
         EXPECT_EQ(log.matching(k_no_name).size() - lines_before, c.logged ? 1u : 0u);
         EXPECT_EQ(summary(run(FaceFrame{200, {1}})), c.nodes_on_first_face);
@@ -346,49 +342,24 @@ TEST_F(FaceStoreTest, EachCompleteResultIsSentOnceAndNeverWhileACaseLoads) {
 }
 
 // Several face nodes switch the beauty-makeup filter off; it comes on again with the application.
-class FaceMakeupFilterTest : public FilterGLTest {
-protected:
-    void TearDown() override {
-        ARApplicationController::destroy_instance();
-        FilterManager::release_instance();
-        EffectFilterRegisterHelper::destroy_instance();
-        FilterGLTest::TearDown();
-    }
-    int enabled(const std::string& id) {
-        int value = -1;
-        on_gl([&] {
-            EXPECT_TRUE(FilterManager::get_instance()->get_filter_by_id(id)->get_property_helper()->get_property(
-                ARFaceDataHandler::kMakeupEnableProperty, value));
-        });
-        return value;
-    }
-};
+using FaceMakeupFilterTest = MakeupFilterTest;
 
 TEST_F(FaceMakeupFilterTest, TwoFaceNodesSwitchTheMakeupOffUntilTheApplicationGoes) {
-    FilterManager* manager = FilterManager::get_instance();
-    const std::string id = manager->create_filter_by_fragment_shader(
-        "BeautyMakeupFilter", ARFaceDataHandler::kMakeupFilterName,
-        "precision lowp float; varying highp vec2 v_tex_coord; uniform sampler2D color_map; "
-        "void main() { gl_FragColor = texture2D(color_map, v_tex_coord); }",
-        1, true);
-    ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(manager->register_property_int(id, ARFaceDataHandler::kMakeupEnableProperty, 1, ""));
-
     ARFaceDataHandler* handler = ARApplication::shared_application()->get_face_data_handler();
     ASSERT_NE(handler, nullptr);
     MapData one;
     one.put_int("total_face_num", 1);
     one.put_string("0", "A");
-    handler->register_face_node(one);
-    EXPECT_EQ(enabled(id), 1);
+    handler->register_face_node(&one);
+    EXPECT_EQ(makeup_enabled(), 1);
     MapData two;
     two.put_int("total_face_num", 2);
     two.put_string("0", "A");
     two.put_string("1", "B");
-    handler->register_face_node(two);
-    EXPECT_EQ(enabled(id), 0);
+    handler->register_face_node(&two);
+    EXPECT_EQ(makeup_enabled(), 0);
     ARApplicationController::destroy_instance();
-    EXPECT_EQ(enabled(id), 1);
+    EXPECT_EQ(makeup_enabled(), 1);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void FaceHandlerTest::register_nodes(const std::vector<std::string>& names) {
     MapData table;
     table.put_int("total_face_num", int(names.size()));
     for (size_t i = 0; i < names.size(); ++i) table.put_string(std::to_string(i), names[i]);
-    handler->register_face_node(table);
+    handler->register_face_node(&table);
 }
 
 void FaceHandlerTest::fill(LandMarkSlot& slot, const FaceFrame& frame) {

@@ -91,7 +91,10 @@ void set_hud(Entity& entity, SceneLoadTarget& scene, const NodeInitialData& node
     if (!hud) return;
     entity.ignore_parent = true;
     const Scene& world = scene.get_world();
-    hud->set_screen_size(world.get_width() / 2, world.get_height() / 2);
+    // The screen camera spans -width..width and -height..height; the layout works in its units, so it
+    // takes the same half extents a size change later hands it, and an element is drawn over the
+    // very pixels its margins and ratios name (and a widget where it takes touches).
+    hud->set_screen_size(world.get_width(), world.get_height());
     if (display.present) {
         hud->display = true;
         hud->set_screen_position(float(display.margin_left), float(display.margin_top));

@@ -18,7 +18,10 @@ public:
     static const std::string def_shadow_map_shader;
     static const std::string def_pod_shader_path;
     static const std::string def_no_bone_pod_shader_path;
+    // The default perspective camera: its eye on +z at this distance looking at the origin, and
+    // its vertical field of view in degrees.
     static constexpr float default_camera_distance = 1536.0f;
+    static constexpr float default_camera_fov = 56.144978f;
     static constexpr float arkit_fov = 60.0f;
     // Whether the Java side was built for this very `version`; every native refuses work while false.
     static bool s_sdk_and_so_version_is_identical;

@@ -342,15 +342,22 @@ void ARFaceDataHandler::_apply_blend_shapes(const LandMarkSlot& slot) {
     }
 }
 
-void ARFaceDataHandler::register_face_node(const MapData& table) {
-    const int* count = table.get_int("total_face_num");
-    const int total = count ? *count : 0;
+void ARFaceDataHandler::register_face_node(const MapData* table) {
+    // Without a table or a whole count the script's intent is unknown: the earlier registration
+    // stays as it was.
+    const int* count = table ? table->get_int("total_face_num") : nullptr;
+    if (!count) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT,
+               "ARFaceDataHandler::register_face_node error, no table with a whole total_face_num, nothing registered\n");
+        return;
+    }
+    const int total = *count;
     // Only the table's own entries are looked at, so a huge count costs nothing; the indices below
     // it that name no node are reported together.
     int64_t named = 0;
-    for (const auto& [key, value] : table.values()) {
+    for (const auto& [key, value] : table->values()) {
         if (index_of_key(key, total) < 0) continue;
-        const std::string* name = table.get_string_p(key);
+        const std::string* name = table->get_string_p(key);
         if (!name || name->empty()) continue;
         _node_to_face_id[*name] = kNodeFree;
         ++named;

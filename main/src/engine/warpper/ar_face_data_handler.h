@@ -39,8 +39,9 @@ public:
     // The result of one slot, which the caller has taken.
     void process(const LandMarkSlot& slot);
 
-    // Script side. The table holds "total_face_num" and the node names under "0", "1", ...
-    void register_face_node(const MapData& table);
+    // Script side. The table holds "total_face_num" and the node names under "0", "1", ...; a
+    // missing table or count is refused with a log line.
+    void register_face_node(const MapData* table);
     // "face_box" and "feature_points" are the optional parts of the message; others are ignored.
     std::string register_face_data(const std::string& key);
     std::string register_blend_shape_node(const std::string& name);

@@ -3,6 +3,7 @@
 #include "engine/base/application/ar_base_application.h"
 #include "engine/base/bridge/ar_bridge.h"
 #include "engine/base/utils/timer.h"
+#include "engine/log/log.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/warpper/application_fillers.h"
 
@@ -17,18 +18,20 @@ enum MusicMessage : int {
     MUSIC_STOP = 1007,
 };
 
-int param(const MapData* params, const char* key, int fallback) {
-    return params ? params->get_int_or(key, fallback) : fallback;
-}
-
 }  // namespace
 
 ARMusicPlayer::~ARMusicPlayer() { stop(); }
 
 void ARMusicPlayer::play_music(const std::string& path, const MapData* params) {
-    int repeat_count = param(params, "repeat_count", 1);
-    int delay = param(params, "delay", 0);
-    bool remote = param(params, "is_remote", 0) != 0;
+    // A script that passed no table asked for nothing we can tell; the current track plays on.
+    if (!params) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "ARMusicPlayer::play_music error, no parameter table, nothing played: %s\n",
+               path.c_str());
+        return;
+    }
+    int repeat_count = params->get_int_or("repeat_count", 1);
+    int delay = params->get_int_or("delay", 0);
+    bool remote = params->get_int_or("is_remote", 0) != 0;
     // Every key is written anew, so a new request replaces the earlier track's entirely.
     if (!_request) _request.emplace();
     _request->put_string("id", std::to_string(Timer::next_id()));
@@ -36,10 +39,10 @@ void ARMusicPlayer::play_music(const std::string& path, const MapData* params) {
     _request->put_int("loop", repeat_count);
     _request->put_float("delay", static_cast<float>(delay));
     _request->put_string("target", "ar_music_player");
-    _request->put_int("from_time", param(params, "from_time", 0));
+    _request->put_int("from_time", params->get_int_or("from_time", 0));
     _request->put_int("is_remote", remote ? 1 : 0);
     _request->put_string("component", "bgmusic");
-    _request->put_int("media_use_cache", param(params, "media_use_cache", 0));
+    _request->put_int("media_use_cache", params->get_int_or("media_use_cache", 0));
     ArBridge::get_instance()->send_message(MUSIC_PLAY, *_request);
     _paused_by_script = false;
     _paused_by_app = false;

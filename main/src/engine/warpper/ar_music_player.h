@@ -15,7 +15,8 @@ namespace ae {
 class ARMusicPlayer : public Singleton<ARMusicPlayer> {
 public:
     // `params`: "repeat_count" (1), "delay" (0), "from_time" (0), "is_remote" (0),
-    // "media_use_cache" (0); a local path is resolved against the case folder.
+    // "media_use_cache" (0); a local path is resolved against the case folder. Without a table
+    // nothing is sent.
     void play_music(const std::string& path, const MapData* params);
     // Commands without a current track are ignored.
     void pause(bool by_script);

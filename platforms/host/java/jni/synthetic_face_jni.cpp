@@ -4,7 +4,9 @@
 #include <jni.h>
 
 #include <cstring>
+#include <mutex>
 
+#include "mock_face_records.h"
 #include "synthetic_face/demo_face.h"
 
 namespace {
@@ -39,6 +41,21 @@ JNIEXPORT jboolean JNICALL Java_com_vantrel_ar_lumivo_host_SyntheticFace_nativeD
     }
     env->SetFloatArrayRegion(landmarks, 0, 2 * ae::LandmarkUtils::kLandmarkCount, points);
     return JNI_TRUE;
+}
+
+// Gives the mock face record at `record` (made by LMVDataInteraction.nativeMockFaceAlgoHandle from
+// the landmarks of the same frame) the face id and head pose a tracker reports with them. False,
+// with nothing changed, for a size out of range or a record that is not a mock one.
+JNIEXPORT jboolean JNICALL Java_com_vantrel_ar_lumivo_host_SyntheticFace_nativePoseMockFace(
+    JNIEnv*, jclass, jlong record, jint width, jint height, jint frame) {
+    using namespace ae::synthetic;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return JNI_FALSE;
+    SyntheticFaces faces(width, height);
+    if (!faces.add_face(demo_face(width, height, frame))) return JNI_FALSE;
+    float pose[16];
+    std::memcpy(pose, faces.result().poses[0]->head_pose, sizeof pose);
+    std::lock_guard<std::mutex> lock(ae::algo_record_mutex());
+    return ae::set_mock_face_pose(record, faces.spec(0).id, pose) ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -126,7 +126,7 @@ Entity* Scene::create_default_camera() {
     if (!camera) camera = static_cast<CameraComponent*>(entity->add_component(COMPONENT_CAMERA));
     if (camera) {
         camera->enabled = true;
-        camera->set_perspective(56.144978f, 50.0f, 10000.0f);
+        camera->set_perspective(Constants::default_camera_fov, 50.0f, 10000.0f);
         camera->bloom_blur_radius = 1;
     }
     const glm::vec3 eye(0.0f, 0.0f, Constants::default_camera_distance);

@@ -54,6 +54,22 @@ PROBE_NATIVE(jstring, record)(JNIEnv* env, jclass, jlong address) {
     return ae::utf8_to_java_string(env, text);
 }
 
+// "ids I... poses P t (x,y,z)..." of a live face record: its face ids, then each head pose's
+// translation, one decimal.
+PROBE_NATIVE(jstring, facePoses)(JNIEnv* env, jclass, jlong address) {
+    const auto* handle = reinterpret_cast<const ae::AlgoHandle*>(static_cast<intptr_t>(address));
+    std::string text = "ids";
+    if (const ae::FaceResult* face = handle->face_result) {
+        for (int64_t id : face->face_ids) text += ae::str_format(" %lld", static_cast<long long>(id));
+        text += ae::str_format(" poses %zu", face->poses.size());
+        for (const ae::FacePoseRecord* pose : face->poses) {
+            text += ae::str_format(" t (%.1f,%.1f,%.1f)", static_cast<double>(pose->head_pose[12]),
+                                   static_cast<double>(pose->head_pose[13]), static_cast<double>(pose->head_pose[14]));
+        }
+    }
+    return ae::utf8_to_java_string(env, text);
+}
+
 namespace {
 
 std::vector<std::unique_ptr<ae::AlgoHandle>> s_library_records;

@@ -5,10 +5,9 @@ import com.vantrel.ar.lumivo.core.engine.LMVDataInteraction;
 /**
  * The platform's side of the buttons case: raw touches, as the platform's touch listener reports
  * them, one step after each frame from the second on, so that every step shows in the next frame.
- * Places are ratios of the frame, inside both the regions the widgets take touches in (from the
- * margins and ratios of examples/cases/buttons/scene.json) and the rectangles the screen camera
- * draws them in: the button takes (0.25, 0.1) to (0.75, 0.35), the joystick's base is centred on
- * the frame's centre and takes touches in the middle half of its width.
+ * Places are ratios of the frame, inside the regions the widgets take touches in and are drawn over
+ * (from the margins and ratios of examples/cases/buttons/scene.json): the button covers (0.25, 0.1)
+ * to (0.75, 0.35), the joystick's base is centred on the frame's centre and takes touches all over.
  *
  * <ol>
  * <li>after frame 1: a touch begins on the button;

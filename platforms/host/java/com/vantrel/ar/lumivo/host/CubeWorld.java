@@ -2,11 +2,6 @@ package com.vantrel.ar.lumivo.host;
 
 import java.io.File;
 import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.List;
-import java.util.stream.Collectors;
-import java.util.stream.Stream;
 
 /**
  * The world of the cube case ({@code examples/cases/cube}), which its scene file describes: a grey
@@ -35,29 +30,6 @@ public final class CubeWorld {
      * shadow: its scene file with the cube's shadow setting turned off.
      */
     public static File withoutShadow(File caseFolder) throws IOException {
-        Path source = caseFolder.toPath();
-        Path copy = Files.createTempDirectory("cube-case").resolve(caseFolder.getName());
-        copy.getParent().toFile().deleteOnExit();
-        List<Path> paths;
-        try (Stream<Path> walk = Files.walk(source)) {
-            paths = walk.collect(Collectors.toList());
-        }
-        // Each folder is registered before what it holds: deleteOnExit removes in reverse order.
-        for (Path from : paths) {
-            Path to = copy.resolve(source.relativize(from).toString());
-            if (Files.isDirectory(from)) {
-                Files.createDirectories(to);
-            } else {
-                Files.copy(from, to);
-            }
-            to.toFile().deleteOnExit();
-        }
-        Path scene = copy.resolve("scene.json");
-        String text = Files.readString(scene);
-        if (!text.contains(CUBE_CASTS)) {
-            throw new IOException(scene + " has no cube casting a shadow");
-        }
-        Files.writeString(scene, text.replace(CUBE_CASTS, "\"allDropShadow\": 0"));
-        return copy.toFile();
+        return CaseCopy.withReplaced(caseFolder, "scene.json", CUBE_CASTS, "\"allDropShadow\": 0");
     }
 }

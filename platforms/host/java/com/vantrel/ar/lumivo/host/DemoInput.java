@@ -28,6 +28,12 @@ abstract class DemoInput {
     /** What the input is, for the progress lines. */
     abstract String describe();
 
+    /**
+     * Adds the head pose and face id of frame {@code frame} to the mock face record made from its
+     * landmarks, where the input knows them; a still image does not.
+     */
+    void poseFace(long record, int frame) {}
+
     /** The synthetic face at width x height. */
     static DemoInput syntheticFace(int width, int height) {
         return new DemoInput(width, height) {
@@ -46,6 +52,13 @@ abstract class DemoInput {
             @Override
             String describe() {
                 return "the synthetic face";
+            }
+
+            @Override
+            void poseFace(long record, int frame) {
+                if (!SyntheticFace.nativePoseMockFace(record, width, height, frame)) {
+                    throw new IllegalStateException("no head pose for the synthetic face's record " + record);
+                }
             }
         };
     }

@@ -1,6 +1,7 @@
 package com.vantrel.ar.lumivo.host;
 
 import com.vantrel.ar.lumivo.core.engine.LMVDataInteraction;
+import java.util.function.LongConsumer;
 
 /**
  * Hands each frame's landmarks to the engine as a face tracker would: one mock face record, made
@@ -21,8 +22,11 @@ final class FaceFeed implements AutoCloseable {
         scaleY = RECORD_HEIGHT / height;
     }
 
-    /** The face of the coming frame: x, y pairs in image pixels; null clears the faces. */
-    void feed(float[] landmarks) {
+    /**
+     * The face of the coming frame: x, y pairs in image pixels; null clears the faces. {@code pose}
+     * then gets the record before it is handed over, to add what else the tracker reports.
+     */
+    void feed(float[] landmarks, LongConsumer pose) {
         if (landmarks == null) {
             LMVDataInteraction.nativeSetFaceLandMark(0, 0);
             return;
@@ -33,6 +37,7 @@ final class FaceFeed implements AutoCloseable {
             points[i + 1] = landmarks[i + 1] * scaleY;
         }
         record = LMVDataInteraction.nativeMockFaceAlgoHandle(record, points);
+        pose.accept(record);
         LMVDataInteraction.nativeSetFaceLandMark(record, 0);
     }
 

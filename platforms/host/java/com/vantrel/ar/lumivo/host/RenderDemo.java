@@ -30,9 +30,9 @@ import javax.imageio.ImageIO;
  * turn, each loaded, played and unloaded, into a subfolder of the output folder each ("1-cube",
  * "2-hello", ...). The cube case's world comes from its scene file ({@link CubeWorld});
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
- * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
- * lines are drawn in Bullet's debug mode N
- * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation and model cases'
+ * script builds its world ({@link PhysicsDebugWorld}) with its debug lines in Bullet's wireframe
+ * mode; --physics-debug-mode N plays a copy whose script draws them in debug mode N (0 draws none).
+ * The gltf_animation and model cases'
  * animations are started by the demo once the case has loaded ({@link CaseAnimations}), and the
  * frame steps they got are written to frame_steps.txt in the output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
@@ -56,7 +56,7 @@ public final class RenderDemo {
             + " [--physics-debug-mode N] [--tap FRAME,X,Y]... [--clock-step MS]";
     /** The case that --no-cube-shadow plays without the cube's shadow. */
     private static final String CUBE_CASE = "cube";
-    /** The case whose physics world the demo builds itself. */
+    /** The case whose debug lines --physics-debug-mode sets. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
     /** The cases whose animations the demo starts once they have loaded ({@link CaseAnimations}). */
     private static final String MODEL_CASE = "model";
@@ -215,6 +215,10 @@ public final class RenderDemo {
                 caseFolder = CubeWorld.withoutShadow(caseFolder);
                 System.out.println("playing the cube case with a cube that casts no shadow");
             }
+            if (caseFolder.getName().equals(PHYSICS_DEBUG_CASE) && physicsDebugMode != PhysicsDebugWorld.WIREFRAME) {
+                caseFolder = PhysicsDebugWorld.withDebugMode(caseFolder, physicsDebugMode);
+                System.out.println("playing the physics_debug case in debug mode " + physicsDebugMode);
+            }
             File folder = names.length == 1 ? new File(out)
                     : new File(out, (caseFolders.size() + 1) + "-" + caseFolder.getName());
             if (!folder.isDirectory() && !folder.mkdirs()) {
@@ -281,15 +285,6 @@ public final class RenderDemo {
         if (filters == null) {
             return false;
         }
-        if (caseFolder.getName().equals(PHYSICS_DEBUG_CASE)) {
-            boolean[] built = new boolean[1];
-            renderer.nativeRunSyncOnRenderContext(() -> built[0] = PhysicsDebugWorld.build(physicsDebugMode));
-            System.out.println(built[0] ? "built the physics world, debug mode " + physicsDebugMode
-                    : "the physics world could not be built (see the engine's log above)");
-            if (!built[0]) {
-                return false;
-            }
-        }
         // The model and gltf_animation cases' animations are started once, as a case script would;
         // the engine's frames step them, and the steps their queues got in each frame are written
         // out for the checks.
@@ -343,7 +338,8 @@ public final class RenderDemo {
                     HostClock.nativeStep(clockStep);
                 }
                 taps.beforeFrame(frame, source.width, source.height);
-                faces.feed(source.frame(frame, pixels));
+                final int posed = frame;
+                faces.feed(source.frame(frame, pixels), record -> source.poseFace(record, posed));
                 long pts = frame * 33L;
                 result = pipeline.render(pixels, pts);
                 afterFrame.accept(frame);

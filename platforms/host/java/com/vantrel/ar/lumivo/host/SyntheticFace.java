@@ -21,4 +21,12 @@ public final class SyntheticFace {
      */
     public static native boolean nativeDrawDemoFrame(int width, int height, int frame, ByteBuffer rgba,
             float[] landmarks);
+
+    /**
+     * Gives the mock face record {@code record} (made from the landmarks of frame {@code frame} of a
+     * width x height demo) the face id and head pose a tracker reports with them: the pose's
+     * translation puts the nose tip on the plane z = 0 where the engine's default camera sees it,
+     * y up. False, with nothing changed, for a size out of range or a record that is not a mock one.
+     */
+    public static native boolean nativePoseMockFace(long record, int width, int height, int frame);
 }

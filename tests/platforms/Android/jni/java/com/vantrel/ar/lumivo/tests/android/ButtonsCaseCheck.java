@@ -19,21 +19,20 @@ import javax.imageio.ImageIO;
  * ButtonsCaseCheck frames_folder
  * </pre>
  *
- * The screen camera draws a HUD element at half the size of the region its margins and ratios
- * give, about the frame's centre, so the button is read at its drawn centre, (0.5, 0.3625) of the
- * frame, and the knob, which moves by the finger's offset in parts of the base, moves half the
- * finger's pixels on the frame.
- *
- * The button reads grey before any touch, green while the touch that began on it is down
- * (also once it has moved off), grey after its end, blue while a touch that began beside it is
- * over it, grey once it slid off. The platform was told "active", "normal", "hover", "normal" by
- * the case's script, in that order and nothing more. The knob sits at the base's centre, half of 40 pixels
- * right while the drag holds it and back at the centre after the release, which the platform was
- * told of once.
+ * The button is drawn over the rectangle it takes touches in (its margins and ratios of the frame):
+ * in every frame its look reaches just inside each corner and stops at each edge. It reads grey
+ * before any touch, green while the touch that began on it is down (also once it has moved off),
+ * grey after its end, blue while a touch that began beside it is over it, grey once it slid off.
+ * The platform was told "active", "normal", "hover", "normal" by the case's script, in that order
+ * and nothing more. The knob is drawn where the finger holds it: its left and right edges sit about
+ * the base's centre at rest, the finger's 40 pixels further right while the drag holds it,
+ * and back after the release, which the platform was told of once.
  */
 public final class ButtonsCaseCheck {
-    private static final float[] BUTTON_DRAWN = {0.5f, 0.3625f};
-    private static final float DRAWN_SCALE = 0.5f;
+    // Left, top, width and height of the button's "hudElement", in parts of the frame.
+    private static final double[] BUTTON = {0.25, 0.1, 0.5, 0.25};
+    // The knob's width: its "hudElement" ratio of the base's width, which is half the frame's.
+    private static final double KNOB_WIDTH = 0.25 * 0.5;
     private static final int[] NORMAL = {128, 128, 128};
     private static final int[] ACTIVE = {40, 200, 60};
     private static final int[] HOVER = {40, 80, 220};
@@ -43,6 +42,8 @@ public final class ButtonsCaseCheck {
     private static final int TOLERANCE = 12;
     // Half the side of the square read around each point.
     private static final int PATCH = 3;
+    // Pixels a probe's centre keeps from an edge, inside or outside, so that its square stays clear of it.
+    private static final int INSET = PATCH + 2;
 
     private static final String STATE = "1901 {button=";
     private static final String DRAG = "1801 {id=stick, type=joystick_drag}";
@@ -63,21 +64,16 @@ public final class ButtonsCaseCheck {
         }
         int width = frames[1].getWidth();
         int height = frames[1].getHeight();
-        int bx = Math.round(BUTTON_DRAWN[0] * width);
-        int by = Math.round(BUTTON_DRAWN[1] * height);
         int[][] looks = {null, NORMAL, ACTIVE, ACTIVE, NORMAL, HOVER, NORMAL};
         String[] names = {null, "grey", "green", "green", "grey", "blue", "grey"};
         for (int i = 1; i < looks.length; i++) {
-            check(near(frames[i], bx, by, looks[i]), "frame " + i + ": the button is " + names[i] + " (reads "
-                    + describe(frames[i], bx, by) + ")");
+            checkButton(frames[i], "frame " + i + ": the button is " + names[i], looks[i]);
         }
         int sx = Math.round(ButtonTouches.STICK_X * width);
         int sy = Math.round(ButtonTouches.STICK_Y * height);
-        int shifted = sx + Math.round(ButtonTouches.KNOB_SHIFT * DRAWN_SCALE);
-        check(near(frames[6], sx, sy, KNOB) && near(frames[6], shifted, sy, BASE), "frame 6: the knob rests at the base's centre");
-        check(near(frames[7], shifted, sy, KNOB) && near(frames[7], sx - 10, sy, BASE),
-                "frame 7: the knob followed the finger right (reads " + describe(frames[7], shifted, sy) + ")");
-        check(near(frames[8], sx, sy, KNOB) && near(frames[8], shifted, sy, BASE), "frame 8: the knob is back at the centre");
+        checkKnob(frames[6], "frame 6: the knob rests at the base's centre", sx, sy);
+        checkKnob(frames[7], "frame 7: the knob followed the finger right", sx + ButtonTouches.KNOB_SHIFT, sy);
+        checkKnob(frames[8], "frame 8: the knob is back at the centre", sx, sy);
         checkMessages(Files.readAllLines(folder.resolve("bridge_messages.txt")));
         if (failures > 0) {
             System.err.println("ButtonsCaseCheck: " + failures + " check(s) failed");
@@ -92,6 +88,41 @@ public final class ButtonsCaseCheck {
         check(states.equals(expected), "the script told the platform " + expected + " (got " + states + ")");
         long drags = lines.stream().filter(DRAG::equals).count();
         check(drags == 1, "the knob's release was reported once (" + drags + " times)");
+    }
+
+    /** The look just inside each corner of the button's rectangle and nowhere just beyond its edges. */
+    private static void checkButton(BufferedImage frame, String what, int[] look) {
+        int width = frame.getWidth();
+        int height = frame.getHeight();
+        int left = (int) Math.round(BUTTON[0] * width);
+        int top = (int) Math.round(BUTTON[1] * height);
+        int right = (int) Math.round((BUTTON[0] + BUTTON[2]) * width);
+        int bottom = (int) Math.round((BUTTON[1] + BUTTON[3]) * height);
+        int midX = (left + right) / 2;
+        int midY = (top + bottom) / 2;
+        int[][] inside = {{left + INSET, top + INSET}, {right - INSET, top + INSET}, {left + INSET, bottom - INSET},
+            {right - INSET, bottom - INSET}, {midX, midY}};
+        int[][] outside = {{left - INSET, midY}, {right + INSET, midY}, {midX, top - INSET}, {midX, bottom + INSET}};
+        for (int[] p : inside) {
+            check(near(frame, p[0], p[1], look), what + " inside its rectangle at (" + p[0] + ", " + p[1] + "), reads "
+                    + describe(frame, p[0], p[1]));
+        }
+        for (int[] p : outside) {
+            check(!near(frame, p[0], p[1], look), what + " and nothing of it just outside at (" + p[0] + ", " + p[1]
+                    + "), reads " + describe(frame, p[0], p[1]));
+        }
+    }
+
+    /** The knob's colour just inside its left and right edges about the centre x, the base's just outside. */
+    private static void checkKnob(BufferedImage frame, String what, float centreX, int y) {
+        float half = (float) (KNOB_WIDTH * frame.getWidth() / 2);
+        int[] knob = {Math.round(centreX - half + INSET), Math.round(centreX + half - INSET)};
+        int[] base = {Math.round(centreX - half - INSET), Math.round(centreX + half + INSET)};
+        for (int i = 0; i < 2; i++) {
+            check(near(frame, knob[i], y, KNOB) && near(frame, base[i], y, BASE), what + ": knob at " + knob[i]
+                    + " (reads " + describe(frame, knob[i], y) + "), base at " + base[i] + " (reads "
+                    + describe(frame, base[i], y) + ")");
+        }
     }
 
     private static BufferedImage read(Path path) throws IOException {

@@ -6,6 +6,7 @@ import com.vantrel.ar.lumivo.core.engine.LMVEngine;
 import com.vantrel.ar.lumivo.core.engine.LMVScriptEnvironment;
 import com.vantrel.ar.lumivo.core.message.LMVMessage;
 import com.vantrel.ar.lumivo.core.renderer.LMVRenderer;
+import com.vantrel.ar.lumivo.host.SyntheticFace;
 import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -64,6 +65,28 @@ public class DataInteractionTest {
         TestHost.equal(0L, LMVDataInteraction.nativeMockFaceAlgoHandle(12345, new float[] {1f, 2f}),
                 "an address that is no mock record is refused");
         EngineContentTest.expectLogged(TestHost.takeLog(), "refused mock", "12345 is not a mock face record");
+        LMVDataInteraction.nativeDestoryMockFaceAlgoHandle(made);
+    }
+
+    /**
+     * The synthetic face's head pose given to a mock record: face id 1 and the nose tip where the
+     * default camera (eye 1536 on +z, 56.144978 degrees high) sees it; a rewrite of the points
+     * drops them again.
+     */
+    static void mockPoses() {
+        long made = LMVDataInteraction.nativeMockFaceAlgoHandle(0, new float[] {0.1f, 0.2f});
+        TestHost.equal("ids poses 0", DataProbe.facePoses(made), "points alone: no id, no pose");
+        TestHost.check(SyntheticFace.nativePoseMockFace(made, 360, 640, 0), "pose given");
+        // Frame 0's nose tip is at (180, 307.2) of 360 x 640: centred, 0.04 of the half height up.
+        TestHost.equal("ids 1 poses 1 t (0.0,32.8,0.0)", DataProbe.facePoses(made), "id and pose");
+        TestHost.equal(face(0.1f, 0.2f), DataProbe.record(made), "the points stay");
+        TestHost.check(SyntheticFace.nativePoseMockFace(made, 360, 640, 5), "a later frame's pose");
+        TestHost.equal("ids 1 poses 1 t (38.4,7.2,0.0)", DataProbe.facePoses(made), "the pose follows the drift");
+        LMVDataInteraction.nativeMockFaceAlgoHandle(made, new float[] {0.5f, 0.6f});
+        TestHost.equal("ids poses 0", DataProbe.facePoses(made), "rewritten points come alone");
+        TestHost.check(!SyntheticFace.nativePoseMockFace(12345, 360, 640, 0), "no pose for an unknown record");
+        EngineContentTest.expectLogged(TestHost.takeLog(), "refused pose", "12345 is not a mock face record, no pose");
+        TestHost.check(!SyntheticFace.nativePoseMockFace(made, 0, 640, 0), "no pose for an empty frame");
         LMVDataInteraction.nativeDestoryMockFaceAlgoHandle(made);
     }
 
@@ -198,6 +221,8 @@ public class DataInteractionTest {
         TestHost.check(LMVEngine.nativeSetup(LMVEngine.VERSION), "setup");
         LMVRenderer renderer = new LMVRenderer();
         TestHost.check(renderer.nativeContextInit(0, LMVRenderer.VERSION), "render context");
+        // The renderer has loaded the host's natives, the synthetic face among them.
+        mockPoses();
         interaction.mMaskBuffer = ByteBuffer.allocateDirect(16);
         interaction.nativeUpdateAlgoDataToNode(4, 4);
         TestHost.equal(-1, DataProbe.maskTextureId(), "no mask texture without an application");

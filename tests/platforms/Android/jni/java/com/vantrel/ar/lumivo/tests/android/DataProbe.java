@@ -15,6 +15,9 @@ final class DataProbe {
     /** "type T WxH int60 N status S faces F: (x,y,z)...;" of a live algorithm record. */
     static native String record(long address);
 
+    /** "ids I... poses P t (x,y,z)..." of a live face record: face ids and head-pose translations. */
+    static native String facePoses(long address);
+
     /** A registered 320x240 record of the type, as the algorithm library makes them, holding a 3-point face. */
     static native long libraryRecord(int type);
 

@@ -1,6 +1,9 @@
 package com.vantrel.ar.lumivo.tests.android;
 
 import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import javax.imageio.ImageIO;
 
 /** Colours of a frame a case check reads back: single pixels and small averaged squares, rows top first. */
 final class FramePixels {
@@ -47,6 +50,16 @@ final class FramePixels {
         }
         int rgb = frame.getRGB(x, y);
         return new int[] {(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff};
+    }
+
+    /** The frame the demo wrote as {@code frame_NNNN.png} (N from 0) into the folder. */
+    static BufferedImage read(String folder, int frame) throws IOException {
+        File file = new File(folder, String.format("frame_%04d.png", frame));
+        BufferedImage image = ImageIO.read(file);
+        if (image == null) {
+            throw new IOException("cannot read " + file);
+        }
+        return image;
     }
 
     static String where(double[] pixel) {

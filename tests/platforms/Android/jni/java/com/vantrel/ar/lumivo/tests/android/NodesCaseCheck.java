@@ -2,9 +2,7 @@ package com.vantrel.ar.lumivo.tests.android;
 
 import com.vantrel.ar.lumivo.host.CubeWorld;
 import java.awt.image.BufferedImage;
-import java.io.File;
 import java.io.IOException;
-import javax.imageio.ImageIO;
 
 /**
  * Checks the frames of the nodes case, whose script moves the cube along x by {@link #STEP} each
@@ -39,7 +37,7 @@ public final class NodesCaseCheck {
             System.exit(2);
         }
         for (int frame : new int[] {5, 9}) {
-            BufferedImage image = read(args[0], frame);
+            BufferedImage image = FramePixels.read(args[0], frame);
             double[] centre = project(frontCentre(frame, 1f), image);
             double[] run = darkRun(image, centre);
             check(Math.abs((run[0] + run[1]) / 2 - centre[0]) <= 2, "frame " + frame + ": front face centred at "
@@ -47,7 +45,7 @@ public final class NodesCaseCheck {
         }
         for (int frame : new int[] {9, 15}) {
             float scale = frame <= 10 ? 1f : 2f;
-            BufferedImage image = read(args[0], frame);
+            BufferedImage image = FramePixels.read(args[0], frame);
             float[] centre = frontCentre(frame, scale);
             double[] left = project(new float[] {centre[0] - HALF * scale, centre[1], centre[2]}, image);
             double[] right = project(new float[] {centre[0] + HALF * scale, centre[1], centre[2]}, image);
@@ -56,8 +54,8 @@ public final class NodesCaseCheck {
             check(Math.abs(width - (right[0] - left[0])) <= 2, "frame " + frame + ": front face " + fmt(width)
                     + " px wide, projected " + fmt(right[0] - left[0]));
         }
-        BufferedImage shown = read(args[0], 9);
-        BufferedImage hidden = read(args[0], 25);
+        BufferedImage shown = FramePixels.read(args[0], 9);
+        BufferedImage hidden = FramePixels.read(args[0], 25);
         // Nothing is drawn at the frame's top left corner: there the background shows.
         double background = level(hidden, new double[] {2, 2});
         double groundShown = level(shown, project(GROUND_POINT, shown));
@@ -76,15 +74,6 @@ public final class NodesCaseCheck {
     private static float[] frontCentre(int frame, float scale) {
         float x = STEP * Math.min(frame - 1, 9);
         return new float[] {x, HALF * scale, HALF * scale};
-    }
-
-    private static BufferedImage read(String folder, int frame) throws IOException {
-        File file = new File(folder, String.format("frame_%04d.png", frame));
-        BufferedImage image = ImageIO.read(file);
-        if (image == null) {
-            throw new IOException("cannot read " + file);
-        }
-        return image;
     }
 
     private static double[] project(float[] point, BufferedImage image) {

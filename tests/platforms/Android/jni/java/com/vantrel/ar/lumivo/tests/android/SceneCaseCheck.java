@@ -40,7 +40,7 @@ public final class SceneCaseCheck {
     private static final int[] BADGE_COLOUR = {230, 40, 220};
     // The joystick's base: its "hudElement" margins and size ratios, of the screen; its knob's, of
     // the base.
-    private static final double[] STICK_BASE = {0.3, 0.85, 0.4, 0.225};
+    private static final double[] STICK_BASE = {0.3, 0.7, 0.4, 0.225};
     private static final double[] STICK_KNOB = {0.25, 0.25, 0.5, 0.5};
     private static final int[] STICK_BASE_COLOUR = {30, 160, 150};
     private static final int[] STICK_KNOB_COLOUR = {250, 250, 250};
@@ -102,22 +102,22 @@ public final class SceneCaseCheck {
     private static void checkBadge(BufferedImage frame) {
         int width = frame.getWidth();
         int height = frame.getHeight();
-        // The screen camera spans twice the screen's width and height; the margins place the
-        // badge's centre at (margin - 0.5) screens from the middle.
-        double cx = (BADGE_MARGIN_LEFT + 0.5) / 2 * width;
-        double cy = (BADGE_MARGIN_TOP + 0.5) / 2 * height;
+        // The "scale" is in screen-camera units, which span twice the screen, so half as many pixels.
+        // Without size ratios the layout knows no size, and the margins place the badge's centre.
+        double cx = BADGE_MARGIN_LEFT * width;
+        double cy = BADGE_MARGIN_TOP * height;
         checkRectangle(frame, "badge", new double[] {cx, cy, BADGE_WIDTH / 4, BADGE_HEIGHT / 4}, BADGE_COLOUR);
     }
 
     private static void checkStick(BufferedImage frame) {
         int width = frame.getWidth();
         int height = frame.getHeight();
-        // An element's margins place its top-left corner, its ratios size it, in the screen camera's
-        // span as for the badge; the knob's in its base.
-        double baseHalfWidth = STICK_BASE[2] * width / 4;
-        double baseHalfHeight = STICK_BASE[3] * height / 4;
-        double[] base = {(STICK_BASE[0] + 0.5) / 2 * width + baseHalfWidth,
-            (STICK_BASE[1] + 0.5) / 2 * height + baseHalfHeight, baseHalfWidth, baseHalfHeight};
+        // An element's margins place its top-left corner and its ratios size it, in parts of the
+        // screen; the knob's in parts of its base.
+        double baseHalfWidth = STICK_BASE[2] * width / 2;
+        double baseHalfHeight = STICK_BASE[3] * height / 2;
+        double[] base = {STICK_BASE[0] * width + baseHalfWidth, STICK_BASE[1] * height + baseHalfHeight, baseHalfWidth,
+            baseHalfHeight};
         double knobHalfWidth = STICK_KNOB[2] * base[2];
         double knobHalfHeight = STICK_KNOB[3] * base[3];
         double[] knob = {base[0] - base[2] + STICK_KNOB[0] * 2 * base[2] + knobHalfWidth,

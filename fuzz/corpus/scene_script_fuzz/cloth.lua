@@ -1,0 +1,17 @@
+local world = scene:get_physics_world()
+local cloth = scene:node_with_name("cloth"):get_physics_body()
+local body, floor = scene:node_with_name("box"):get_physics_body(), scene:node_with_name("ground"):get_physics_body()
+cloth:append_anchor(0, body, ae.ARVec3(0, 0.5, 0), false, true, 1)
+cloth:append_anchor(3, body, ae.ARVec3(0.75, 0.5, 0), true, false, 0.5)
+cloth:append_anchor(15, floor, ae.ARVec3(), false, false, 1e30)
+cloth:append_anchor(16, body, ae.ARVec3(), false, true, 1) cloth:append_anchor(-1, body, ae.ARVec3(), false, true, 1)
+cloth:append_anchor(2147483647, body, ae.ARVec3(), false, true, 1) cloth:append_anchor(0, cloth, ae.ARVec3(), false, true, 1)
+cloth:append_anchor(1, body, ae.ARVec3(0/0, 0, 0), false, true, -1/0)
+cloth:remove_anchor(3) cloth:remove_anchor(3) cloth:remove_anchor(2147483647) cloth:remove_anchor(-2147483648)
+world:add_point_constraint(cloth, ae.ARVec3()) world:add_point_constraint(body, cloth, ae.ARVec3(), ae.ARVec3())
+world:add_hinge_constraint(cloth, ae.ARVec3(), ae.ARVec3(0, 0, 1), ae.ARVec2(-1, 1))
+cloth:set_collision_handler(function(n, o, p, q, k) print(n, o, k) end)
+scene:node_with_name("cloth"):create_physics_body(1, 0, 0.5, "dynamic_soft", "areal_skeleton")
+kept = cloth
+scene:remove_node_by_name("box")
+function after_frame() kept:append_anchor(1, body, ae.ARVec3(), false, true, 1) kept:remove_anchor(0) end

@@ -1,0 +1,6 @@
+local handler = ae.ARApplication:shared_application():get_face_data_handler()
+handler:register_face_node({total_face_num = 2, ["0"] = "box", ["1"] = "ground"})
+handler:register_face_node({total_face_num = 2147483647, ["0"] = "lid", ["7"] = ""}) handler:register_face_node("faces")
+handler:register_face_node({["0"] = "box"}) handler:register_face_node({total_face_num = -3}) handler:register_face_node()
+print(handler:register_face_data("face_box"), handler:register_face_data(nil), handler:register_blend_shape_node("box"))
+print(ae.ARFaceDataHandler.register_face_data(nil, "feature_points"), handler:register_blend_shape_node({}))
