@@ -20,13 +20,15 @@ HAT_BOXES = [(-110.0, 110.0, 380.0, 420.0), (-70.0, 70.0, 420.0, 560.0)]
 GREEN = [0.0, 1.0, 0.0, 1.0]
 
 
-def hat_model():
+def hat_model(half_depth=1.0, colour=GREEN):
+    """The hat's glTF text: HAT_BOXES, each from z = -half_depth to half_depth, in `colour`."""
     positions, normals, indices = [], [], []
     unit_positions, unit_normals, unit_indices = box(1.0)
     for left, right, bottom, top in HAT_BOXES:
         base = len(positions)
         for x, y, z in unit_positions:
-            positions.append([(left + right) / 2 + x * (right - left) / 2, (bottom + top) / 2 + y * (top - bottom) / 2, z])
+            positions.append([(left + right) / 2 + x * (right - left) / 2, (bottom + top) / 2 + y * (top - bottom) / 2,
+                              z * half_depth])
         normals += unit_normals
         indices += [base + i for i in unit_indices]
     g = Gltf()
@@ -35,7 +37,7 @@ def hat_model():
                                        "SCALAR", component=5123),
                  "material": 0}
     g.doc["materials"].append({"name": "hat", "pbrMetallicRoughness": {
-        "baseColorFactor": GREEN, "metallicFactor": 0.0, "roughnessFactor": 1.0}})
+        "baseColorFactor": colour, "metallicFactor": 0.0, "roughnessFactor": 1.0}})
     g.doc["meshes"].append({"name": "hat", "primitives": [primitive]})
     g.doc["nodes"].append({"name": "hat", "mesh": 0})
     del g.doc["animations"]

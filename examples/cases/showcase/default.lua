@@ -6,10 +6,12 @@
 --
 -- The engine stage draws the world alone, over a clear background; the last stage ("over", the
 -- case's own shader) lays it over the graded frame.
--- The world: sparkles rising above the head, and a box that drops from the top of the view beside
--- the face onto a ground slab along the frame's bottom (a physics world with the box's dynamic
--- body and the ground's static one). The images under res/ come from tools/beauty_case_res.py and
--- tools/showcase_case_res.py.
+-- The world, on the default camera: a hat on the tracked head (its anchor follows the first head
+-- pose of each face message, 1902) with sparkles rising above it, and a box that drops from the top
+-- of the view beside the face onto a ground slab along the frame's bottom (a physics world with the
+-- box's dynamic body and the ground's static one). A click on the hat spins it one turn about its
+-- vertical axis and tells the platform. The images and models under res/ come from
+-- tools/beauty_case_res.py and tools/showcase_case_res.py.
 local app = ae.ARApplicationController:shared_instance():add_application_with_name("showcase")
 app:add_scene_from_json("scene.json", "showcase")
 app:active_scene_by_name("showcase")
@@ -59,13 +61,45 @@ fm:connect_filters_by_id(engine, over)
 fm:connect_filter_to_output(over)
 
 -- World units per second squared: the box falls the height of the view in under 20 frames.
-GRAVITY = -9000
+GRAVITY = -12000
+
+-- Taken now, so that the faces of the first frames already reach the script.
+app:get_face_data_handler()
+
+local function node(name)
+    local scene = app:get_current_scene()
+    return scene and scene:node_with_name(name)
+end
+
+function on_face_data(message)
+    if message.event_name ~= "entire_face_data" then
+        return
+    end
+    local anchor = node("hat_anchor")
+    if not anchor then
+        return
+    end
+    local track = message.on_face_track_state_change
+    if track and track.state == 0 then
+        anchor:set_visible(false)
+        return
+    end
+    local head = message.face_headpose
+    if head and head.head_pose_num > 0 then
+        anchor:set_property_mat44("world_transform", head.head_pose_array[0])
+        anchor:set_visible(true)
+    end
+end
+app:get_lua_handler():register_lua_sdk_bridge("on_face_data")
 
 app:set_script_loading_finish_handler(function()
     local scene = app:get_current_scene()
+    -- Until the first head arrives there is nowhere to put the hat.
+    node("hat_anchor"):set_visible(false)
     local world = scene:create_physics_world(ae.ARVec3(0, GRAVITY, 0))
-    scene:node_with_name("ground"):create_physics_body(0, 0.8, 0.0, "static", "box")
-    scene:node_with_name("box"):create_physics_body(1, 0.8, 0.0, "dynamic", "box")
+    -- mass, restitution, friction: the ground does not move, and neither slab nor box bounces.
+    scene:node_with_name("ground"):create_physics_body(0, 0, 0.8, "static", "box")
+    scene:node_with_name("box"):create_physics_body(1, 0, 0.8, "dynamic", "box")
 
     local loaded = ae.MapData()
     loaded:put_string("scene", app:get_current_scene_name())
