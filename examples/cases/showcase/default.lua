@@ -92,10 +92,23 @@ function on_face_data(message)
 end
 app:get_lua_handler():register_lua_sdk_bridge("on_face_data")
 
+-- Milliseconds the hat takes for its turn.
+SPIN = 500
+
 app:set_script_loading_finish_handler(function()
     local scene = app:get_current_scene()
     -- Until the first head arrives there is nowhere to put the hat.
     node("hat_anchor"):set_visible(false)
+
+    -- The hat turns inside its anchor, which the head pose moves every frame.
+    local hat = node("hat")
+    hat:set_interaction_event_handler("click", function()
+        hat:get_animation_controller():create_animation_session("rigid", {
+            rigid_anim_type = "rotate", rotate_to = 360, rotate_axis = ae.ARVec3(0, 1, 0), duration = SPIN}):play()
+        local clicked = ae.MapData()
+        clicked:put_string("clicked", "hat")
+        app:get_lua_handler():send_message_tosdk(clicked)
+    end)
     local world = scene:create_physics_world(ae.ARVec3(0, GRAVITY, 0))
     -- mass, restitution, friction: the ground does not move, and neither slab nor box bounces.
     scene:node_with_name("ground"):create_physics_body(0, 0, 0.8, "static", "box")

@@ -32,6 +32,9 @@ import javax.imageio.ImageIO;
  * a little on their own, so only that comparison shows the skin stage at work. Grade: every
  * pixel outside the face's box grown by half its size is within 4 levels of the input passed
  * through the case's colour table on the CPU, as the lookup filter samples it.
+ *
+ * <p>The showcase check takes the same measures of the showcase's frames (the measures are
+ * package-private for it; their failures count here).
  */
 public final class BeautyCaseCheck {
     private static final int[] OUTER_LIPS = {58, 116, 59, 117, 60, 118, 61, 119, 62, 120, 63, 121, 64, 122, 65, 123};
@@ -84,6 +87,11 @@ public final class BeautyCaseCheck {
         System.out.println("BeautyCaseCheck: all checks passed");
     }
 
+    /** The checks of these measures that failed so far. */
+    static int failures() {
+        return failures;
+    }
+
     private static void check(boolean ok, String what) {
         System.out.println((ok ? "ok: " : "FAILED: ") + what);
         if (!ok) {
@@ -92,7 +100,7 @@ public final class BeautyCaseCheck {
     }
 
     /** RGB of each pixel of a width-wide part of the image starting at column `left`. */
-    private static int[][] channels(BufferedImage image, int left, int width, int height) {
+    static int[][] channels(BufferedImage image, int left, int width, int height) {
         int[][] pixels = new int[width * height][];
         for (int y = 0; y < height; y++) {
             for (int x = 0; x < width; x++) {
@@ -104,7 +112,7 @@ public final class BeautyCaseCheck {
     }
 
     /** The frame's landmarks; checks that the left half is that frame's input. */
-    private static float[] demoFrame(int width, int height, int frame, int[][] before) {
+    static float[] demoFrame(int width, int height, int frame, int[][] before) {
         ByteBuffer input = ByteBuffer.allocateDirect(width * height * 4);
         float[] landmarks = new float[2 * SyntheticFace.LANDMARKS];
         check(SyntheticFace.nativeDrawDemoFrame(width, height, frame, input, landmarks),
@@ -166,7 +174,7 @@ public final class BeautyCaseCheck {
                 largestMeanDifference(graded, after, pixels, count));
     }
 
-    private static void lipstick(int[][] before, int[][] graded, int[][] after, int width, float[] landmarks) {
+    static void lipstick(int[][] before, int[][] graded, int[][] after, int width, float[] landmarks) {
         Path2D outer = ring(landmarks, OUTER_LIPS);
         Path2D opening = ring(landmarks, MOUTH_OPENING);
         int[] pixels = new int[before.length];
@@ -187,7 +195,7 @@ public final class BeautyCaseCheck {
                 count, difference));
     }
 
-    private static void blush(int[][] before, int[][] graded, int[][] after, int width, float[] landmarks) {
+    static void blush(int[][] before, int[][] graded, int[][] after, int width, float[] landmarks) {
         for (int cheek : CHEEKS) {
             int cx = (int) landmarks[2 * cheek];
             int cy = (int) landmarks[2 * cheek + 1];
@@ -205,7 +213,7 @@ public final class BeautyCaseCheck {
     }
 
     /** Mean step between neighbouring pixels (right and down), over the channels. */
-    private static double noise(int[][] image, int width, int left, int top, int right, int bottom) {
+    static double noise(int[][] image, int width, int left, int top, int right, int bottom) {
         double sum = 0;
         int count = 0;
         for (int y = top; y < bottom; y++) {
@@ -222,7 +230,11 @@ public final class BeautyCaseCheck {
         return sum / count;
     }
 
-    private static void smoothing(int[][] before, int[][] after, int[][] withoutSkin, int width, float[] landmarks) {
+    /**
+     * The smoothing checks; without the frame of the chain without its skin stage (null) only the
+     * comparison with the input.
+     */
+    static void smoothing(int[][] before, int[][] after, int[][] withoutSkin, int width, float[] landmarks) {
         // Between the eyes' inner corners, from a quarter to three quarters of the way down from
         // the eyes to the upper lip: bare skin, clear of the blush, the lips and the eyes.
         float eyesX0 = landmarks[2 * LEFT_EYE_INNER];
@@ -235,11 +247,14 @@ public final class BeautyCaseCheck {
         int bottom = (int) Math.floor(Math.max(eyesY, lipY) - 0.25f * Math.abs(lipY - eyesY));
         double input = noise(before, width, left, top, right, bottom);
         double output = noise(after, width, left, top, right, bottom);
-        double unsmoothed = noise(withoutSkin, width, left, top, right, bottom);
         check(right - left >= 4 && bottom - top >= 4 && output < input, String.format(
                 "smoothing: the skin between the eyes and the mouth steps %.2f levels from pixel to pixel, %.2f in the"
                         + " input",
                 output, input));
+        if (withoutSkin == null) {
+            return;
+        }
+        double unsmoothed = noise(withoutSkin, width, left, top, right, bottom);
         check(output <= SKIN_STAGE_SHARE * unsmoothed, String.format(
                 "smoothing: the skin stage leaves %.2f levels of step, %.0f%% of the %.2f the chain leaves without it"
                         + " (%.0f%% at most)",
@@ -256,7 +271,7 @@ public final class BeautyCaseCheck {
     }
 
     /** The input passed through the case's colour table with the case's intensity, on the CPU. */
-    private static int[][] graded(int[][] before, File caseFolder) throws IOException {
+    static int[][] graded(int[][] before, File caseFolder) throws IOException {
         String script = Files.readString(new File(caseFolder, "default.lua").toPath());
         ColourTable table =
                 new ColourTable(ImageIO.read(new File(caseFolder, caseValue(script, "res_path", "\"([^\"]+)\""))));
@@ -270,6 +285,11 @@ public final class BeautyCaseCheck {
     }
 
     private static void grade(int[][] graded, int[][] after, int width, int height, float[] landmarks) {
+        grade(graded, after, width, height, landmarks, null);
+    }
+
+    /** The grade check over the pixels outside the grown face box and outside {@code excluded} (null: none). */
+    static void grade(int[][] graded, int[][] after, int width, int height, float[] landmarks, boolean[] excluded) {
         float left = Float.MAX_VALUE, right = -Float.MAX_VALUE, top = Float.MAX_VALUE, bottom = -Float.MAX_VALUE;
         for (int i = 0; i < SyntheticFace.LANDMARKS; i++) {
             left = Math.min(left, landmarks[2 * i]);
@@ -286,7 +306,7 @@ public final class BeautyCaseCheck {
         int outside = 0, off = 0, worst = 0;
         for (int i = 0; i < graded.length; i++) {
             double x = i % width + 0.5, y = i / width + 0.5;
-            if (x >= left && x <= right && y >= top && y <= bottom) {
+            if (x >= left && x <= right && y >= top && y <= bottom || excluded != null && excluded[i]) {
                 continue;
             }
             outside++;
