@@ -10,6 +10,8 @@
 #include "engine/image-proc/filter_mgr/engine_filter.h"
 #include "engine/image-proc/filter_mgr/engine_framebuffer.h"
 #include "engine/filter_framework/filter_fixture.h"
+#include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/gfx/back_buffer_fixture.h"
 #include "pipeline_fixture.h"
 #include "support/engine_state.h"
 #include "support/test_support.h"
@@ -119,6 +121,59 @@ TEST_F(EngineFilterTest, WhatTheApplicationDrawsIsTheOutput) {
     EXPECT_EQ(bound, ae::get_engine_framebuffer_id());
     EXPECT_EQ(reader.pixels, ae::test::solid(8 * 8, 255, 0, 0, 255));
     on_gl([&] { stage->remove_target(&reader); });
+}
+
+// Between two other stages the engine stage still outputs what the render device drew into its
+// framebuffer: the stage before leaves its own framebuffer, texture units and vertex arrays behind,
+// and the stage after fetches its framebuffer and texture from the pools the engine's came from.
+TEST_F(EngineFilterTest, BetweenTwoOtherStagesItOutputsWhatTheRenderDeviceDrew) {
+    ASSERT_TRUE(manager->update_property_int(id, "is_enable", 1));
+    ASSERT_TRUE(manager->update_property_vec2(id, "framebuffer_size", ae::ARVec2(8, 8)));
+    ae::Filter* before = manager->get_filter_by_id(manager->create_filter("Tex2DFilter", "before", false));
+    ae::Filter* after = manager->get_filter_by_id(manager->create_filter("Tex2DFilter", "after", false));
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    CaptureTarget reader;
+    gfx::ProgramHandle program;
+    gfx::UniformHandle colour;
+    gfx::VertexBufferHandle quad;
+    on_gl([&] {
+        ASSERT_TRUE(gfx::init(8, 8));
+        program = ae::test::make_program(ae::test::k_colour_fs, ae::test::k_plain_vs);
+        colour = gfx::create_uniform("u_color", gfx::UniformType::Vec4);
+        quad = gfx::create_vertex_buffer(gfx::copy(ae::test::k_quad, sizeof(ae::test::k_quad)),
+                                         ae::test::textured_layout());
+        stage->remove_all_targets();
+        before->add_target(stage);
+        stage->add_target(after);
+        after->add_target(&reader);
+    });
+    // The left half red through the device, as the scene renderer draws the world.
+    step = [&] {
+        const float red[4] = {1, 0, 0, 1};
+        gfx::set_back_buffer(uint16_t(ae::get_engine_framebuffer_id()));
+        gfx::set_view_rect(0, 0, 0, 4, 8);
+        gfx::set_vertex_buffer(0, quad);
+        gfx::set_uniform(colour, red);
+        gfx::set_state(gfx::STATE_WRITE_RGB | gfx::STATE_WRITE_A | gfx::STATE_PT_TRISTRIP);
+        gfx::submit(0, program);
+        gfx::frame();
+    };
+    for (int i = 0; i < 2; ++i) {
+        on_gl([&] {
+            before->set_input_texture_object(camera, ae::ROTATION_NONE, 0);
+            before->update(++pts);
+        });
+    }
+    ASSERT_EQ(reader.width, 8);
+    ASSERT_EQ(reader.height, 8);
+    EXPECT_EQ(ae::test::pixel(reader.pixels, 8, 1, 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(ae::test::pixel(reader.pixels, 8, 6, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    on_gl([&] {
+        after->remove_all_targets();
+        before->remove_all_targets();
+        gfx::shutdown();
+    });
 }
 
 }  // namespace

@@ -144,6 +144,29 @@ TEST_F(SceneRendererTest, ABlendModeDrawSeesThePictureDrawnBeforeIt) {
     EXPECT_GE(at(picture, 48, 32)[2], 250);
 }
 
+// A material named for no program (as a plane's stays when the case's common configuration maps
+// no shader for its role) is left out of the picture; one line a name says so, again after a reset.
+TEST_F(SceneRendererTest, AMaterialNamingNoProgramIsLeftOutAndOneLineANameSaysSo) {
+    queue.add_camera(perspective());
+    auto unknown = material(0x001, k_red);
+    unknown->set_name("json");
+    queue.add_mesh_draw(draw(unknown, {-1, -1, -1}, {1, 1}));
+    queue.add_mesh_draw(draw(unknown, {-1, 0, -1}, {1, 1}));
+    queue.add_mesh_draw(draw(material(0x001, k_green), {0, -1, -1}, {1, 2}));
+    LogCapture log;
+    run_frame();
+    const std::vector<uint8_t> picture = run_frame();
+    EXPECT_EQ(at(picture, 16, 16), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(at(picture, 16, 48), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(at(picture, 48, 32), (std::array<int, 4>{0, 255, 0, 255}));
+    const char* const line = "meshes of material \"json\" are not drawn";
+    EXPECT_EQ(log.matching(line).size(), 1u);
+    EXPECT_EQ(log.matching("meshes of material").size(), 1u);
+
+    on_gl([&] { renderer->reset(); });
+    run_frame();
+    EXPECT_EQ(log.matching(line).size(), 2u);
+}
 
 using MeshBindingTest = SceneTest;
 

@@ -213,6 +213,11 @@ gfx::ProgramHandle NyxaMaterial::get_program() const {
     return db ? db->get_program(program, defines) : gfx::ProgramHandle();
 }
 
+bool NyxaMaterial::program_is_known() const {
+    const ShaderDatabaseRef db = database();
+    return db && db->select_variant(program, defines).variant >= 0;
+}
+
 void NyxaMaterial::store_vec4(const ShaderDatabase* db, std::string_view uniform, float x, float y, float z, float w) {
     const float vector[4] = {x, y, z, w};
     store_uniform(db, uniform, 1, 1, vector);

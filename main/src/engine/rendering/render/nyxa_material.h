@@ -137,6 +137,8 @@ public:
 
     // The database's program for `program` and `defines`, made on first use; invalid when unknown.
     gfx::ProgramHandle get_program() const;
+    // Whether the material's shader database has a program of its name at all, built or not.
+    bool program_is_known() const;
     // Stores the parameter uniforms and hands uniforms and textures to the device (unless
     // `state_only`), then sets the draw state.
     void apply(bool state_only = false);

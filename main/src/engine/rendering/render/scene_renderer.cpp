@@ -71,6 +71,7 @@ int64_t SceneRenderer::now() const { return _now_ns ? _now_ns() : steady_now_ns(
 
 void SceneRenderer::reset() {
     _targets_dirty = true;
+    _unknown_programs_reported.clear();
     forget_cached_texture_ids();
     for (gfx::ViewId view = 0; view < k_view_count; ++view) gfx::reset_view(view);
     _start_ns = now();

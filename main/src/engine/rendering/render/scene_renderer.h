@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <unordered_set>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -116,6 +117,8 @@ private:
     // One lit or unlit draw; `shadow_light` feeds "u_shadow_cast".
     void draw_entry(const MeshDrawEntry& entry, bool lit, const LightEntry* shadow_light, RenderSystem* system,
                     gfx::ViewId view);
+    // One log line per material name and database until the next reset.
+    void report_unknown_program(const NyxaMaterial& material);
     void run_bloom(const CameraEntry& camera, RenderTarget& main_target, const std::vector<LightEntry>& lights);
     void final_copy(RenderTarget& main_target);
     void create_last_draw_target();
@@ -141,6 +144,7 @@ private:
     LightCounts _light_counts;
     GpuTextureRef _last_draw_color;
     GpuTextureRef _last_draw_depth;
+    std::unordered_set<uint64_t> _unknown_programs_reported;
 };
 
 // Draws in submission order while this version sorts before the future one, else by program.

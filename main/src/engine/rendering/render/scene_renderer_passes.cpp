@@ -101,7 +101,21 @@ void SceneRenderer::draw_entry(const MeshDrawEntry& entry, bool lit, const Light
     } else {
         gfx::set_view_transform(view, nullptr, nullptr);
     }
-    gfx::submit(view, material.get_program());
+    const gfx::ProgramHandle program = material.get_program();
+    if (!gfx::is_valid(program)) report_unknown_program(material);
+    gfx::submit(view, program);
+}
+
+void SceneRenderer::report_unknown_program(const NyxaMaterial& material) {
+    // The device leaves such draws out without a word, every frame, so a mesh would be missing from
+    // the picture with nothing to say why (a case whose common configuration does not map its
+    // node's shader role leaves the material on a name no program has). A program that failed to
+    // build was reported when the device refused it.
+    if (material.program_is_known()) return;
+    const uint64_t key = (uint64_t(material.shader_db_slot & 1) << 32) | material.program.hash;
+    if (!_unknown_programs_reported.insert(key).second) return;
+    AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "meshes of material \"%s\" are not drawn: its shader database has no such program\n",
+           material.get_name().c_str());
 }
 
 void SceneRenderer::draw_lit(const DrawList& entries, const std::vector<LightEntry>& lights, const CameraEntry* camera,
