@@ -17,9 +17,11 @@
 #include "engine/base/luavm/lua_executor.h"
 #include "engine/base/luavm/lua_handler.h"
 #include "engine/base/bridge/ar_bridge.h"
+#include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
+#include "engine/system/world/mesh_render_component.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_scene.h"
 #include "io_worker_port.h"
@@ -359,7 +361,12 @@ TEST(GuidanceQuad, RectangleAndScaleFollowTheOrthographicView) {
     EXPECT_NEAR(scale.z, 48.0f, 1e-3f);
     EXPECT_FALSE(g.quad()->is_touchable());
     EXPECT_NE(g.quad()->get_hud(), nullptr);
-    EXPECT_NE(g.quad()->find_component(COMPONENT_MESH_RENDER), nullptr);
+    auto* render = static_cast<MeshRenderComponent*>(g.quad()->find_component(COMPONENT_MESH_RENDER));
+    ASSERT_NE(render, nullptr);
+    ASSERT_NE(render->material, nullptr);
+    EXPECT_EQ(render->material->program, HashedName("off_sceen_guidance")) << "the program that draws the wedge";
+    EXPECT_EQ(render->material->get_shading_model(), 8);
+    EXPECT_TRUE(render->material->has_texture("s_texColor"));
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ void ARScene::build_offscreen_guidance_entity() {
         if (BuiltinPrimitives* primitives = ResourceManager::get_instance()->get_builtin_primitives()) {
             render->set_mesh(primitives->get_mesh(k_builtin_quad), true);
         }
-        auto material = std::make_shared<NyxaMaterial>("off_sceen_guidance");
+        auto material = std::make_shared<NyxaMaterial>();
+        // The name selects the database's program that draws the wedge.
+        material->set_name("off_sceen_guidance");
         material->set_shading_model(k_guidance_shading_model);
         material->set_texture(GpuTextureRef(), "s_texColor");
         render->material = material;

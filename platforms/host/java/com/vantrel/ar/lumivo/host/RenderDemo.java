@@ -38,7 +38,9 @@ import javax.imageio.ImageIO;
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}); for the
+ * trail case it sets the scene's off-screen guidance to work and steps the engine's clock 33 ms a
+ * frame ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  */
 public final class RenderDemo {
@@ -273,6 +275,12 @@ public final class RenderDemo {
             steps = new FrameSteps(renderer);
         }
         IntConsumer afterFrame = steps == null ? frame -> { } : steps::collect;
+        // The trail case's guidance works once the platform says so, on a clock of 33 ms a frame.
+        boolean trail = caseFolder.getName().equals(TrailGuidance.CASE);
+        if (trail && !TrailGuidance.start(renderer)) {
+            System.err.println("the trail case has no current scene to guide in");
+            return false;
+        }
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -281,9 +289,15 @@ public final class RenderDemo {
             if (buttons) {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
             }
+            if (trail) {
+                TrailGuidance.afterFrame();
+            }
         };
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, afterFrame, user);
         pipeline.stopReading();
+        if (trail) {
+            TrailGuidance.stop();
+        }
         return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
 
