@@ -1,22 +1,25 @@
-// Off-screen guidance on the CPU: a 360 x 640 screen, whose screen camera spans a 720 x 1280 view, the default
-// perspective camera at z = 1536 looking at the origin, and a 20-unit box as target; the show and
-// hide handlers are global functions of the case VM, counted by the script itself.
+// Off-screen guidance on the CPU: a 360 x 640 screen, whose screen camera spans a 720 x 1280 view,
+// the default perspective camera at z = 1536 looking at the origin, and a 20-unit box as target;
+// the show and hide handlers are global functions of the case VM, counted by the script itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cJSON.h>
+
 #include "engine/base/application/ar_application_controller.h"
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_executor.h"
-#include "engine/base/luavm/lua_handler.h"
 #include "engine/base/bridge/ar_bridge.h"
+#include "engine/base/luavm/lua_handler.h"
+#include "engine/loader/node_initial_data.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/camera_component.h"
@@ -246,6 +249,22 @@ const GuidanceCase k_cases[] = {
          g.scene->set_show_offscreen_guidance(true);
      },
      0, 0, "hide", 0, [](Guidance& g) { EXPECT_EQ(g.scene->get_guidance_target(), g.root); }},
+    {"AGuidanceBatchBringsTheTargetLater",
+     [](Guidance& g) {
+         g.root->mark_guidance_target("");
+         cJSON* entry = cJSON_Parse(R"({"name":"later","type":"group","offScreenGuidanceNodeConfig":{"offScreenGuidanceTarget":1}})");
+         g.scene->add_node_to_batch(2, "", NodeInitialData::create(entry));
+         cJSON_Delete(entry);
+         g.scene->initialize_offscreen_guidance();
+         g.scene->set_show_offscreen_guidance(true);
+         EXPECT_EQ(g.scene->get_guidance_target(), nullptr) << "the target is expected with its batch";
+         g.move_and_settle(k_right);
+         EXPECT_EQ(g.shows(), 0) << "no target, nothing posted";
+         g.root->mark_guidance_target("target");
+         g.scene->update_guidance_target_from_batch();
+         g.frame();
+     },
+     1, 0, "show", 1, [](Guidance& g) { EXPECT_EQ(g.scene->get_guidance_target(), g.target); }},
     {"BoxMeasuredAgainOnlyAfter300Ms",
      [](Guidance& g) {
          g.scene->set_show_offscreen_guidance(true);
