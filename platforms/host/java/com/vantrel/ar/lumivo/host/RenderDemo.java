@@ -38,7 +38,9 @@ import javax.imageio.ImageIO;
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}); for the
+ * trail case it sets the scene's off-screen guidance to work and steps the engine's clock 33 ms a
+ * frame ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  *
  * <p>Taps ({@link DemoTaps}) come from the case folder's taps.txt and from each --tap, FRAME from 0,
@@ -235,7 +237,6 @@ public final class RenderDemo {
             return 1;
         }
         if (clockStep > 0) {
-            // Before the engine starts, so that no timer has read the system clock.
             HostClock.nativeUseSteppedClock();
             System.out.println("the engine's clock moves " + clockStep + " ms before each frame");
         }
@@ -302,6 +303,18 @@ public final class RenderDemo {
         DemoTaps taps = new DemoTaps();
         optionTaps.forEach(taps::add);
         taps.readCase(caseFolder);
+        // The trail case's guidance works once the platform says so, on a clock of 33 ms a frame
+        // unless the demo steps the clock already.
+        boolean trail = caseFolder.getName().equals(TrailGuidance.CASE);
+        if (trail && !TrailGuidance.start(renderer)) {
+            System.err.println("the trail case has no current scene to guide in");
+            return false;
+        }
+        int step = clockStep;
+        if (trail && step == 0) {
+            step = TrailGuidance.STEP_MS;
+            HostClock.nativeUseSteppedClock();
+        }
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -311,8 +324,12 @@ public final class RenderDemo {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
             }
         };
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, taps, afterFrame, user);
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, step, taps, afterFrame,
+                user);
         pipeline.stopReading();
+        if (step != clockStep) {
+            HostClock.nativeUseWallClock();
+        }
         return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
 
@@ -322,7 +339,7 @@ public final class RenderDemo {
      * on the case runs after each frame, with its number; the first frame is drawn before the
      * case's textures have arrived. The taps due before a frame are played before it.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, DemoTaps taps,
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, int step, DemoTaps taps,
             IntConsumer afterFrame, IntConsumer user) throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
@@ -334,8 +351,8 @@ public final class RenderDemo {
         long writing = 0;
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
-                if (clockStep > 0) {
-                    HostClock.nativeStep(clockStep);
+                if (step > 0) {
+                    HostClock.nativeStep(step);
                 }
                 taps.beforeFrame(frame, source.width, source.height);
                 final int posed = frame;
