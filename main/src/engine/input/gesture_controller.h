@@ -48,6 +48,11 @@ public:
     void forget_entity(Entity* entity);
     Entity* get_target() const { return _target.lock().get(); }
 
+    // The script function offered every gesture the controller dispatched: a discrete one after
+    // its click handling, a continuous one after its target's model; -1 (or any id below 0) none.
+    void set_update_handler(int function_id) { _handler_id = function_id < 0 ? -1 : function_id; }
+    int get_update_handler() const { return _handler_id; }
+
     // Names outside the tables change nothing.
     void map_gesture(const std::string& gesture, const std::string& interaction);
     // Only the continuous kinds 4 to 7; scrolls do not scale, pinches only scale or do nothing.
@@ -68,6 +73,7 @@ private:
     bool _fire_hit_handlers(int kind, const HitResult& hits);
     bool _legacy_click(Entity* entity);
     std::string _mapping_name(int kind) const;
+    void _notify_update_handler(const GestureEvent& event) const;
 
     Scene* _scene;
     std::weak_ptr<Entity> _responder;
@@ -78,6 +84,7 @@ private:
     bool _responder_disabled = false;
     bool _continuous_disabled = false;
     int _last_kind = -1;
+    int _handler_id = -1;
     bool _compat = false;
 };
 
