@@ -345,8 +345,48 @@ TEST_F(InputCameraBindings, MaterialsKeptPastWhatTheyStoodFor) {
     ASSERT_TRUE(run("scene:remove_node_by_name('mid')"));
     scene->flush_pending_removals();
     LogCapture log;
+    // The key-value functions first: they are reached through the base class.
+    EXPECT_EQ(outcome("removed:get_property_bool('fade/enabled')").substr(0, 2), "1:");
+    EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'get_property_bool''"));
     EXPECT_EQ(outcome("removed:set_shader('unlit')").substr(0, 2), "1:");
     EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'set_shader''"));
+}
+
+// Input objects go with their scene: a script that kept them past the scene meets the self error.
+TEST_F(InputCameraBindings, InputObjectsKeptPastTheirScene) {
+    ASSERT_TRUE(run("do\n"
+                    "  local own = ae.ARScene()\n"
+                    "  kept_input = own:get_input_controller()\n"
+                    "  kept_caster = kept_input:get_ray_caster()\n"
+                    "  kept_touch = kept_input:get_touch_controller()\n"
+                    "  kept_gestures = kept_input:get_gesture_controller()\n"
+                    "end\n"
+                    "collectgarbage() collectgarbage()"));
+    struct Case {
+        const char* call;
+        const char* outcome;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"kept_caster:ray_from_screen(ae.ARVec2(1, 2))", "1:userdata", "ray_from_screen"},
+        {"kept_caster:get_hit_result(ae.Ray(), 'all_hit')", "1:all_hit", "get_hit_result"},
+        {"kept_input:get_ray_caster()", "1:userdata", "get_ray_caster"},
+        {"kept_input:get_joystick_by_name('Stick')", "1:Stick", "get_joystick_by_name"},
+        {"kept_touch:set_update_handler(print)", "1:function", "set_update_handler"},
+        {"kept_gestures:get_property_bool('default_responser_enabled')", "1:default_responser_enabled",
+         "get_property_bool"},
+        {"kept_gestures:set_responser((scene:node_with_name('near')))", "1:userdata", "set_responser"},
+    };
+    // Each case runs twice: the first call cuts the userdata off, the second meets it cut off.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            LogCapture log;
+            EXPECT_EQ(outcome(c.call).rfind(c.outcome, 0), 0u) << c.call << " gave " << outcome(c.call);
+            EXPECT_TRUE(logged(log, std::string("#ferror in function 'invalid 'self' in function '") + c.function + "''"))
+                << c.call;
+        }
+    }
+    EXPECT_EQ(global("select('#', input:get_ray_caster())"), "1") << "the current scene's input is untouched";
 }
 
 }  // namespace
