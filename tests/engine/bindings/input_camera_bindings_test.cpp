@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <lodepng.h>
+
 #include "engine/base/application/application.h"
 #include "engine/base/application/ar_engine.h"
 #include "engine/base/data/gesture_event.h"
@@ -18,14 +20,20 @@
 #include "engine/input/joystick.h"
 #include "engine/input/touch_controller.h"
 #include "engine/log/constants.h"
+#include "engine/context/context.h"
+#include "engine/context/context_dispatcher.h"
+#include "engine/rendering/gfx/gfx.h"
+#include "engine/rendering/render/exe_node.h"
 #include "engine/rendering/render/nyxa_material.h"
 #include "engine/rendering/resource-manager/gpu_texture.h"
+#include "engine/rendering/resource-manager/nyxa_resource_system.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/warpper/ar_material.h"
 #include "engine/warpper/ar_node.h"
 #include "scene_script_fixture.h"
+#include "support/test_support.h"
 
 namespace ae::test {
 namespace {
@@ -275,6 +283,76 @@ TEST_F(InputCameraBindings, MaterialsTakeTexturesUniformsAndShaders) {
     EXPECT_EQ(global("material:set_uniform_vec4('u_tint', ae.ARVec4(1, 2, 3, 4))"), "u_tint");
 }
 
+// The render-device layer and a resource system of its own, so that textures load for real; gone
+// in the renderer's order.
+class GpuTextures {
+public:
+    GpuTextures() {
+        Context* context = Context::get_instance();
+        EXPECT_TRUE(context->setup(nullptr));
+        context->run_sync([] { EXPECT_TRUE(gfx::init()); });
+        _resources = new NyxaResourceSystem();  // the chain owns it
+        _resources->init();
+    }
+    ~GpuTextures() {
+        _resources->shutdown();
+        SystemNode::head().reset();
+        Context::get_instance()->run_sync([] { gfx::shutdown(); });
+        Context::get_instance()->purge();
+        ContextDispatcher::release_instance();
+        Context::release_instance();
+    }
+    GpuTextures(const GpuTextures&) = delete;
+    GpuTextures& operator=(const GpuTextures&) = delete;
+
+    // The GL name behind the texture once a frame has run what was queued.
+    static uintptr_t gl_name(gfx::TextureHandle handle) {
+        uintptr_t name = 0;
+        Context::get_instance()->run_sync([&] {
+            gfx::frame();
+            name = gfx::get_internal(handle);
+        });
+        return name;
+    }
+
+    // A 1x1 PNG file; its full path.
+    std::string image(const std::string& name) {
+        std::vector<uint8_t> file;
+        EXPECT_EQ(lodepng::encode(file, std::vector<uint8_t>{255, 0, 0, 255}, 1, 1), 0u);
+        return _dir.write_file(name, std::string(file.begin(), file.end()));
+    }
+
+private:
+    NyxaResourceSystem* _resources = nullptr;
+    TempDir _dir;
+};
+
+// The flags reach the loader as an unsigned number, truncated toward zero, negatives 0.
+TEST_F(InputCameraBindings, TextureFlagsAreUnsigned) {
+    GpuTextures gpu;
+    auto* mesh = static_cast<MeshRenderComponent*>(scene->find_entity_by_name("near")->find_component(COMPONENT_MESH_RENDER));
+    mesh->material = std::make_shared<NyxaMaterial>();
+    material_global("near", "material");
+    struct Case {
+        const char* flags;
+        uint32_t loaded;
+    };
+    const Case cases[] = {{"-3", 0}, {"3.9", 3}, {"1e20", 0xffffffffu}, {"'7'", 7}};
+    int number = 0;
+    for (const Case& c : cases) {
+        // A file of its own each: loaded textures are kept by name, with their first flags.
+        const std::string path = gpu.image("flags" + std::to_string(number++) + ".png");
+        ASSERT_TRUE(run("material:set_texture('" + path + "', 's_texColor', " + c.flags + ", true)")) << c.flags;
+        const GpuTextureRef bound = mesh->material->get_texture("s_texColor");
+        ASSERT_TRUE(bound) << c.flags;
+        EXPECT_EQ(bound->sampler_flags, c.loaded) << c.flags;
+    }
+    // The texture id of the "map" slot is the one of "s_texColor".
+    const gfx::TextureHandle handle = mesh->material->get_texture("s_texColor")->handle;
+    EXPECT_EQ(global("table.concat({material:set_texture_id(77, 'map')}, ',')"), "map");
+    EXPECT_EQ(GpuTextures::gl_name(handle), 77u);
+}
+
 // Records and nodes are taken by reference or copied and refuse nil; a nil self calls nothing.
 TEST_F(InputCameraBindings, RefusedArgumentsAreReported) {
     material_global("near", "material");
@@ -345,8 +423,48 @@ TEST_F(InputCameraBindings, MaterialsKeptPastWhatTheyStoodFor) {
     ASSERT_TRUE(run("scene:remove_node_by_name('mid')"));
     scene->flush_pending_removals();
     LogCapture log;
+    // The key-value functions first: they are reached through the base class.
+    EXPECT_EQ(outcome("removed:get_property_bool('fade/enabled')").substr(0, 2), "1:");
+    EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'get_property_bool''"));
     EXPECT_EQ(outcome("removed:set_shader('unlit')").substr(0, 2), "1:");
     EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function 'set_shader''"));
+}
+
+// Input objects go with their scene: a script that kept them past the scene meets the self error.
+TEST_F(InputCameraBindings, InputObjectsKeptPastTheirScene) {
+    ASSERT_TRUE(run("do\n"
+                    "  local own = ae.ARScene()\n"
+                    "  kept_input = own:get_input_controller()\n"
+                    "  kept_caster = kept_input:get_ray_caster()\n"
+                    "  kept_touch = kept_input:get_touch_controller()\n"
+                    "  kept_gestures = kept_input:get_gesture_controller()\n"
+                    "end\n"
+                    "collectgarbage() collectgarbage()"));
+    struct Case {
+        const char* call;
+        const char* outcome;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"kept_caster:ray_from_screen(ae.ARVec2(1, 2))", "1:userdata", "ray_from_screen"},
+        {"kept_caster:get_hit_result(ae.Ray(), 'all_hit')", "1:all_hit", "get_hit_result"},
+        {"kept_input:get_ray_caster()", "1:userdata", "get_ray_caster"},
+        {"kept_input:get_joystick_by_name('Stick')", "1:Stick", "get_joystick_by_name"},
+        {"kept_touch:set_update_handler(print)", "1:function", "set_update_handler"},
+        {"kept_gestures:get_property_bool('default_responser_enabled')", "1:default_responser_enabled",
+         "get_property_bool"},
+        {"kept_gestures:set_responser((scene:node_with_name('near')))", "1:userdata", "set_responser"},
+    };
+    // Each case runs twice: the first call cuts the userdata off, the second meets it cut off.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            LogCapture log;
+            EXPECT_EQ(outcome(c.call).rfind(c.outcome, 0), 0u) << c.call << " gave " << outcome(c.call);
+            EXPECT_TRUE(logged(log, std::string("#ferror in function 'invalid 'self' in function '") + c.function + "''"))
+                << c.call;
+        }
+    }
+    EXPECT_EQ(global("select('#', input:get_ray_caster())"), "1") << "the current scene's input is untouched";
 }
 
 }  // namespace

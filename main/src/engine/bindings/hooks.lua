@@ -195,8 +195,18 @@ local wrapper_types = {
     ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
 }
 
+-- The scene's input controller and its parts go with the scene.
+for _, name in ipairs({ 'ae::InputController', 'ae::TouchController', 'ae::GestureController', 'ae::RayCaster',
+                        'ae::Joystick' }) do
+    wrapper_types[name] = true
+end
+
 local function takes_wrapper(self)
     if self:inclass() and wrapper_types[self.parent.type] then
+        return true
+    end
+    -- The key-value functions serve every wrapper whose script base is KVC.
+    if self:inclass() and self.parent.type == 'ae::KVC' then
         return true
     end
     for _, argument in ipairs(self.args) do

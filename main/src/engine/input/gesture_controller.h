@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/utils/kvc.h"
+#include "engine/input/input_lifetime.h"
 #include "engine/input/interaction_model.h"
 
 namespace ae {
@@ -75,6 +76,7 @@ private:
     std::string _mapping_name(int kind) const;
     void _notify_update_handler(const GestureEvent& event) const;
 
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::GestureController};
     Scene* _scene;
     std::weak_ptr<Entity> _responder;
     std::weak_ptr<Entity> _target;

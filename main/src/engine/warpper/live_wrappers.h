@@ -14,6 +14,12 @@ enum class WrapperKind : int {
     // Physics worlds and bodies enter through the watcher that physics_wrapper_install.cpp installs.
     PhysicsWorld = 4,
     PhysicsBody = 5,
+    // The scene's input controller and its parts enter through input_wrapper_install.cpp.
+    InputController = 20,
+    TouchController = 21,
+    GestureController = 22,
+    RayCaster = 23,
+    Joystick = 24,
 };
 
 // Constructors enter, destructors leave; entering again changes the kind (a camera is a node
