@@ -30,6 +30,8 @@ constexpr WrapperType kWrapperTypes[] = {
     {"const ae::RayCaster", WrapperKind::RayCaster},
     {"ae::Joystick", WrapperKind::Joystick},
     {"const ae::Joystick", WrapperKind::Joystick},
+    {"ae::Entity", WrapperKind::Entity},       {"const ae::Entity", WrapperKind::Entity},
+    {"ae::BaseComponent", WrapperKind::Component}, {"const ae::BaseComponent", WrapperKind::Component},
 };
 
 // The kind of wrapper the userdata at `index` is typed as, or false for any other value.
