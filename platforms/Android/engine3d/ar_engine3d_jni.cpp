@@ -15,6 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/warpper/native_scene_api.h"
 #include "engine3d_handles.h"
+#include "engine_thread_handoff.h"
 
 #define AE_ENGINE3D_NATIVE(ret, name) \
     extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_ar_lumivo_core_engine3d_LMVEngine3D_##name
@@ -46,6 +47,11 @@ AE_ENGINE3D_NATIVE(void, nativeSetBlendShape)(JNIEnv* env, jclass, jobjectArray 
         // A null name among the others drops only its own entry.
         if (ae::engine3d_string(env, name, text, "nativeSetBlendShape")) map[text] = static_cast<float>(weight);
         if (name) env->DeleteLocalRef(name);
+    }
+    // Posting would otherwise set up a render context behind the renderer's back.
+    if (!ae::engine_contexts_ready()) {
+        ae::log_without_render_context("nativeSetBlendShape");
+        return;
     }
     ae::ar_application_set_blend_shape_data(std::move(map));
 }

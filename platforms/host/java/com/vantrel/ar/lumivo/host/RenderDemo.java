@@ -38,9 +38,10 @@ import javax.imageio.ImageIO;
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}); for the
- * trail case it sets the scene's off-screen guidance to work and steps the engine's clock 33 ms a
- * frame ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}), for the
+ * tap_to_move case a tap beside its box and one on it ({@link TapTouches}); for the trail case it sets
+ * the scene's off-screen guidance to work and steps the engine's clock 33 ms a frame
+ * ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  *
  * <p>Taps ({@link DemoTaps}) come from the case folder's taps.txt and from each --tap, FRAME from 0,
@@ -322,6 +323,9 @@ public final class RenderDemo {
             }
             if (buttons) {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
+            }
+            if (caseFolder.getName().equals(TapTouches.CASE)) {
+                TapTouches.afterFrame(frame, source.width, source.height);
             }
         };
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, step, taps, afterFrame,

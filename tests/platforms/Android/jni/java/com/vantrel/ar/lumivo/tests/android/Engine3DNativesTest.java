@@ -265,6 +265,10 @@ public class Engine3DNativesTest {
         // Only the current-scene lookup is behind the version guard.
         TestHost.equal(-1L, LMVEngine3D.nativeGetCurrentScene(), "current scene before the handshake");
         EngineContentTest.expectLogged(TestHost.takeLog(), "guard", "(ar_engine3d_jni:", "the jar and so version is not identical");
+        // Blend shapes go to the render thread, which does not exist before the renderer's set-up.
+        LMVEngine3D.nativeSetBlendShape(new String[] {"a"}, new double[] {0.5});
+        EngineContentTest.expectLogged(TestHost.takeLog(), "blend shapes without a render context",
+                "nativeSetBlendShape before the render context was set up");
 
         TestHost.check(LMVEngine.nativeSetup(LMVEngine.VERSION), "setup");
         LMVRenderer renderer = new LMVRenderer();
