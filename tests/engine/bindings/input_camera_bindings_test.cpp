@@ -90,12 +90,10 @@ protected:
 
     static bool logged(const LogCapture& log, const std::string& text) { return log.contains("Lua error::" + text); }
 
-    // The handle over the node's materials as scripts get it from the node, as the global `name`.
+    // The handle over the node's materials, from the node, as the global `name`.
     ARMaterial* material_global(const char* node, const char* name) {
-        ARMaterial* handle = scene->node_with_name(node)->get_material("");
-        tolua_pushusertype(state(), handle, "ae::ARMaterial");
-        lua_setglobal(state(), name);
-        return handle;
+        EXPECT_TRUE(run(std::string(name) + " = scene:node_with_name('" + node + "'):get_material()"));
+        return scene->node_with_name(node)->get_material("");
     }
 
     std::shared_ptr<Joystick> stick;
@@ -405,7 +403,8 @@ TEST_F(InputCameraBindings, MaterialsKeptPastWhatTheyStoodFor) {
     }
     ARMaterial* replaced = material_global("near", "replaced");
     ARMaterial* removed = material_global("mid", "removed");
-    scene->node_with_name("near")->set_all_component_default_material(true);
+    ASSERT_TRUE(run("scene:node_with_name('near'):set_all_component_default_material(true)"));
+    // Scripts reach only the components they added, so the model's own goes from here.
     mid->remove_component(mid->find_component(COMPONENT_MESH_RENDER));
     EXPECT_TRUE(replaced->live_materials().empty());
     EXPECT_TRUE(removed->live_materials().empty());
