@@ -90,12 +90,18 @@ protected:
 
     static bool logged(const LogCapture& log, const std::string& text) { return log.contains("Lua error::" + text); }
 
-    // The handle over the node's materials as scripts get it from the node, as the global `name`.
+    // The handle over the node's materials, from the node, as the global `name`.
     ARMaterial* material_global(const char* node, const char* name) {
-        ARMaterial* handle = scene->node_with_name(node)->get_material("");
-        tolua_pushusertype(state(), handle, "ae::ARMaterial");
-        lua_setglobal(state(), name);
-        return handle;
+        EXPECT_TRUE(run(std::string(name) + " = scene:node_with_name('" + node + "'):get_material()"));
+        return scene->node_with_name(node)->get_material("");
+    }
+
+    // A fresh material on the box's mesh; the mesh.
+    MeshRenderComponent* give_material(const char* name) {
+        Entity* entity = scene->find_entity_by_name(name);
+        auto* mesh = static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER));
+        mesh->material = std::make_shared<NyxaMaterial>();
+        return mesh;
     }
 
     std::shared_ptr<Joystick> stick;
@@ -190,8 +196,12 @@ TEST_F(InputCameraBindings, HandlersHearTouchesAndTheStick) {
     HostInstall install(&scripted);
     stick->set_outer_geometry(0.0f, 0.0f, 0.5f, 0.5f);
     ASSERT_TRUE(run("heard = ''\n"
-                    "input:get_touch_controller():set_update_handler(function(e) heard = heard .. 'touch ' .. e.x .. ';' end)\n"
-                    "input:get_joystick_by_name('Stick'):set_update_handler(function(x, y) heard = heard .. 'stick ' .. x .. ';' end)"));
+                    "input:get_touch_controller():set_update_handler(function(e)\n"
+                    "    heard = heard .. 'touch ' .. e.x .. ';'\n"
+                    "end)\n"
+                    "input:get_joystick_by_name('Stick'):set_update_handler(function(x, y)\n"
+                    "    heard = heard .. 'stick ' .. x .. ';'\n"
+                    "end)"));
     const float centre = stick->get_outer_rect().x + stick->get_radius();
     const float middle = stick->get_outer_rect().y + stick->get_radius();
     const TouchEvent begin(1, centre + stick->get_radius(), middle, 0, 0, 0, TOUCH_PHASE_BEGIN, 1);
@@ -227,13 +237,17 @@ TEST_F(InputCameraBindings, CameraMapsPointsBetweenWorldAndWindow) {
     }
     // Back from the window at the depth the point lies behind the near plane (even difference).
     ASSERT_TRUE(run("p = camera:project(ae.ARVec3(0, 0, 0))\n"
-                    "depth = " + std::to_string(Constants::default_camera_distance) + " - camera:get_property_float('z_near')"));
-    ASSERT_TRUE(run("function within(v, x, y, z) return math.abs(v.x - x) + math.abs(v.y - y) + math.abs(v.z - z) < 0.01 end"));
+                    "depth = " + std::to_string(Constants::default_camera_distance) +
+                    " - camera:get_property_float('z_near')"));
+    ASSERT_TRUE(run("function within(v, x, y, z)\n"
+                    "    return math.abs(v.x - x) + math.abs(v.y - y) + math.abs(v.z - z) < 0.01\n"
+                    "end"));
     EXPECT_EQ(global("within(camera:unproject(p, depth), 0, 0, 0)"), "true");
     EXPECT_EQ(global("within(camera:unproject(p, 0), 0, 0, depth)"), "true");
 
     EXPECT_EQ(global("camera:is_visible_in_frustum(nil)"), "false");
-    EXPECT_EQ(global("camera:is_visible_in_frustum(ae.BoundingBox(ae.ARVec3(-1, -1, -1), ae.ARVec3(1, 1, 1)))"), "true");
+    EXPECT_EQ(global("camera:is_visible_in_frustum(ae.BoundingBox(ae.ARVec3(-1, -1, -1), ae.ARVec3(1, 1, 1)))"),
+              "true");
     EXPECT_EQ(global("camera:is_visible_in_frustum(ae.BoundingBox(ae.ARVec3(-1, -1, 1e5), ae.ARVec3(1, 1, 2e5)))"),
               "false");
     EXPECT_EQ(outcome("camera:location_relative_to_frustum(nil)"), "1:");
@@ -247,7 +261,8 @@ TEST_F(InputCameraBindings, CamerasTheScriptMakes) {
     ASSERT_TRUE(run("own = ae.ARCamera:new() own:delete() collectgarbage()"));
     LogCapture log;
     ASSERT_TRUE(run("camera:delete()"));
-    EXPECT_EQ(global("v2(camera:project(ae.ARVec3(0, 0, 0)))"), global("v2(scene:get_active_camera():project(ae.ARVec3(0, 0, 0)))"))
+    EXPECT_EQ(global("v2(camera:project(ae.ARVec3(0, 0, 0)))"),
+              global("v2(scene:get_active_camera():project(ae.ARVec3(0, 0, 0)))"))
         << "the scene's camera is not the script's to delete";
 }
 
@@ -269,8 +284,7 @@ TEST_F(InputCameraBindings, TheCameraNodeThenTheActiveCamera) {
 }
 
 TEST_F(InputCameraBindings, MaterialsTakeTexturesUniformsAndShaders) {
-    auto* mesh = static_cast<MeshRenderComponent*>(scene->find_entity_by_name("near")->find_component(COMPONENT_MESH_RENDER));
-    mesh->material = std::make_shared<NyxaMaterial>();
+    MeshRenderComponent* mesh = give_material("near");
     material_global("near", "material");
     ASSERT_TRUE(run("material:set_texture('minus.png', 's_minus', -3)"));
     EXPECT_TRUE(mesh->material->has_texture("s_minus")) << "set_texture adds the slot";
@@ -330,8 +344,7 @@ private:
 // The flags reach the loader as an unsigned number, truncated toward zero, negatives 0.
 TEST_F(InputCameraBindings, TextureFlagsAreUnsigned) {
     GpuTextures gpu;
-    auto* mesh = static_cast<MeshRenderComponent*>(scene->find_entity_by_name("near")->find_component(COMPONENT_MESH_RENDER));
-    mesh->material = std::make_shared<NyxaMaterial>();
+    MeshRenderComponent* mesh = give_material("near");
     material_global("near", "material");
     struct Case {
         const char* flags;
@@ -399,13 +412,11 @@ TEST_F(InputCameraBindings, RefusedArgumentsAreReported) {
 TEST_F(InputCameraBindings, MaterialsKeptPastWhatTheyStoodFor) {
     Entity* near = scene->find_entity_by_name("near");
     Entity* mid = scene->find_entity_by_name("mid");
-    for (Entity* entity : {near, mid}) {
-        static_cast<MeshRenderComponent*>(entity->find_component(COMPONENT_MESH_RENDER))->material =
-            std::make_shared<NyxaMaterial>();
-    }
+    for (const char* name : {"near", "mid"}) give_material(name);
     ARMaterial* replaced = material_global("near", "replaced");
     ARMaterial* removed = material_global("mid", "removed");
-    scene->node_with_name("near")->set_all_component_default_material(true);
+    ASSERT_TRUE(run("scene:node_with_name('near'):set_all_component_default_material(true)"));
+    // Scripts reach only the components they added, so the model's own goes from here.
     mid->remove_component(mid->find_component(COMPONENT_MESH_RENDER));
     EXPECT_TRUE(replaced->live_materials().empty());
     EXPECT_TRUE(removed->live_materials().empty());
@@ -417,7 +428,8 @@ TEST_F(InputCameraBindings, MaterialsKeptPastWhatTheyStoodFor) {
         }
     }
     auto* fresh = static_cast<MeshRenderComponent*>(near->find_component(COMPONENT_MESH_RENDER));
-    EXPECT_FALSE(fresh->material && fresh->material->has_texture("s_texColor")) << "the new default is not the handle's";
+    EXPECT_FALSE(fresh->material && fresh->material->has_texture("s_texColor"))
+        << "the new default is not the handle's";
 
     // The node and its handles go with the entity: the kept handle is cut off.
     ASSERT_TRUE(run("scene:remove_node_by_name('mid')"));
@@ -460,8 +472,8 @@ TEST_F(InputCameraBindings, InputObjectsKeptPastTheirScene) {
         for (const Case& c : cases) {
             LogCapture log;
             EXPECT_EQ(outcome(c.call).rfind(c.outcome, 0), 0u) << c.call << " gave " << outcome(c.call);
-            EXPECT_TRUE(logged(log, std::string("#ferror in function 'invalid 'self' in function '") + c.function + "''"))
-                << c.call;
+            const std::string function = c.function;
+            EXPECT_TRUE(logged(log, "#ferror in function 'invalid 'self' in function '" + function + "''")) << c.call;
         }
     }
     EXPECT_EQ(global("select('#', input:get_ray_caster())"), "1") << "the current scene's input is untouched";

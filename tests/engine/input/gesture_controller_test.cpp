@@ -299,7 +299,8 @@ TEST_F(GestureControllerTest, TheUpdateHandlerHearsDispatchedGestures) {
     controller().set_update_handler(-7);
     EXPECT_EQ(controller().get_update_handler(), -1);
     send(one_finger(GESTURE_CLICK, 500, 500));
-    EXPECT_EQ(script("log"), "node;gesture_click;gesture_single_finger_scroll;gesture_single_finger_scroll;gesture_clear;node;");
+    EXPECT_EQ(script("log"),
+              "node;gesture_click;gesture_single_finger_scroll;gesture_single_finger_scroll;gesture_clear;node;");
 
     ASSERT_TRUE(host.vm.do_string("log = ''"));
     fresh_scene();

@@ -1,7 +1,8 @@
-// Script objects (nodes, cameras, scenes, materials, entities, components) die while scripts and Java still hold their
-// addresses: a node goes with its owner, a material handle with its node. Every such object enters
-// itself here while it lives, so that a binding or a native handle is checked against this table
-// before it is used, and a stale address (or one now holding another kind) is refused.
+// Script objects (nodes, cameras, scenes, materials, entities, components, input objects) die while
+// scripts and Java still hold their addresses: a node goes with its owner, a material handle with
+// its node. Every such object enters itself here while it lives, so that a binding or a native
+// handle is checked against this table before it is used, and a stale address (or one now holding
+// another kind) is refused.
 #pragma once
 
 namespace ae {

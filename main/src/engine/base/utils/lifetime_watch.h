@@ -33,7 +33,9 @@ private:
 template <class Kind>
 class LifetimeNote {
 public:
-    LifetimeNote(const void* owner, Kind kind) : _owner(owner), _kind(kind) { LifetimeWatch<Kind>::note(owner, kind, true); }
+    LifetimeNote(const void* owner, Kind kind) : _owner(owner), _kind(kind) {
+        LifetimeWatch<Kind>::note(owner, kind, true);
+    }
     ~LifetimeNote() { LifetimeWatch<Kind>::note(_owner, _kind, false); }
     LifetimeNote(const LifetimeNote&) = delete;
     LifetimeNote& operator=(const LifetimeNote&) = delete;
