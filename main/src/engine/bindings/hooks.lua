@@ -193,10 +193,16 @@ end
 -- (live_wrapper_bindings.h), at the top of its body, before the argument checks.
 local wrapper_types = {
     ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
+    ['ae::ARMediaSession'] = true, ['ae::ARAnimationSession'] = true,
+    ['ae::ARMediaController'] = true, ['ae::ARAnimationController'] = true,
 }
 
 local function takes_wrapper(self)
     if self:inclass() and wrapper_types[self.parent.type] then
+        return true
+    end
+    -- The key-value functions reach every wrapper through its base KVC.
+    if self:inclass() and self.parent.type == 'ae::KVC' then
         return true
     end
     for _, argument in ipairs(self.args) do

@@ -20,6 +20,10 @@ constexpr WrapperType kWrapperTypes[] = {
     {"ae::ARCamera", WrapperKind::Camera},     {"const ae::ARCamera", WrapperKind::Camera},
     {"ae::ARScene", WrapperKind::Scene},       {"const ae::ARScene", WrapperKind::Scene},
     {"ae::ARMaterial", WrapperKind::Material}, {"const ae::ARMaterial", WrapperKind::Material},
+    {"ae::ARMediaSession", WrapperKind::MediaSession},
+    {"ae::ARAnimationSession", WrapperKind::AnimationSession},
+    {"ae::ARMediaController", WrapperKind::MediaController},
+    {"ae::ARAnimationController", WrapperKind::AnimationController},
 };
 
 // The kind of wrapper the userdata at `index` is typed as, or false for any other value.

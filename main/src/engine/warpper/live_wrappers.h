@@ -14,6 +14,11 @@ enum class WrapperKind : int {
     // Physics worlds and bodies enter through the watcher that physics_wrapper_install.cpp installs.
     PhysicsWorld = 4,
     PhysicsBody = 5,
+    // Sessions go with their controller, a node's controllers with their node.
+    MediaSession = 6,
+    AnimationSession = 7,
+    MediaController = 8,
+    AnimationController = 9,
 };
 
 // Constructors enter, destructors leave; entering again changes the kind (a camera is a node
