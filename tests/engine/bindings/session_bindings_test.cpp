@@ -125,6 +125,8 @@ TEST_F(SessionBindings, WhatMakesNoSession) {
         {"anim:create_animation_session('Rigid', {})", "2:nil,Rigid", "wrong animation type: Rigid", 1},
         {"anim:create_animation_session('rigid', {rigid_anim_type = 'wobble'})", "2:nil,rigid", nullptr, 0},
         {"anim:create_animation_session('model', {})", "2:nil,model", nullptr, 0},
+        // A controller a script makes has no node behind it.
+        {"ae.ARAnimationController():create_animation_session('model', {})", "2:nil,model", nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -137,6 +139,7 @@ TEST_F(SessionBindings, WhatMakesNoSession) {
     EXPECT_EQ(global("r[3]"), "audio");
     EXPECT_EQ(global("r[4]"), "a.mp3");
     EXPECT_EQ(global("type(r[2])"), "userdata");
+    EXPECT_EQ(global("ae.ARMediaController():create_media_session('audio', 'a.mp3', {}):host_name()"), "");
 }
 
 TEST_F(SessionBindings, AStateHandlerThatIsNoFunctionIsNeverCalled) {

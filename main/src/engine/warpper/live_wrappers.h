@@ -15,10 +15,10 @@ enum class WrapperKind : int {
     PhysicsWorld = 4,
     PhysicsBody = 5,
     // Sessions go with their controller, a node's controllers with their node.
-    MediaSession = 6,
-    AnimationSession = 7,
-    MediaController = 8,
-    AnimationController = 9,
+    MediaSession = 8,
+    AnimationSession = 9,
+    MediaController = 10,
+    AnimationController = 11,
 };
 
 // Constructors enter, destructors leave; entering again changes the kind (a camera is a node

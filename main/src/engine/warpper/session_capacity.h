@@ -16,7 +16,7 @@
 
 namespace ae {
 
-constexpr size_t k_max_sessions_per_controller = 4096;
+constexpr size_t k_max_sessions_per_controller = 1024;
 
 class SessionCapacity {
 public:

@@ -32,9 +32,10 @@ import javax.imageio.ImageIO;
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
  * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
  * lines are drawn in Bullet's debug mode N
- * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation and model cases'
- * animations are started by the demo once the case has loaded ({@link CaseAnimations}), and the
- * frame steps they got are written to frame_steps.txt in the output folder. Without --input the input is
+ * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation case's
+ * animations are started by the demo once the case has loaded, the model case's by its script
+ * ({@link CaseAnimations}), and the frame steps they got are written to frame_steps.txt in the
+ * output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
@@ -52,9 +53,10 @@ public final class RenderDemo {
     private static final String CUBE_CASE = "cube";
     /** The case whose physics world the demo builds itself. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
-    /** The cases whose animations the demo starts once they have loaded ({@link CaseAnimations}). */
-    private static final String MODEL_CASE = "model";
+    /** The case whose animations the demo starts once it has loaded ({@link CaseAnimations}). */
     private static final String GLTF_ANIMATION_CASE = "gltf_animation";
+    /** The case whose script plays its animation, which the demo only watches. */
+    private static final String MODEL_CASE = "model";
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -259,14 +261,17 @@ public final class RenderDemo {
                 return false;
             }
         }
-        // The model and gltf_animation cases' animations are started once, as a case script would;
-        // the engine's frames step them, and the steps their queues got in each frame are written
-        // out for the checks.
+        // The gltf_animation case's animations are started once, as a case script would; the model
+        // case's script has started its own. The engine's frames step them, and the steps their
+        // queues got in each frame are written out for the checks.
         FrameSteps steps = null;
-        if (caseFolder.getName().equals(MODEL_CASE) || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
+        boolean scripted = caseFolder.getName().equals(MODEL_CASE);
+        if (scripted || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
             int[] started = new int[1];
-            renderer.nativeRunSyncOnRenderContext(() -> started[0] = CaseAnimations.start());
-            System.out.println("started " + started[0] + " animation executor(s)");
+            renderer.nativeRunSyncOnRenderContext(
+                    () -> started[0] = scripted ? CaseAnimations.probe() : CaseAnimations.start());
+            System.out.println(scripted ? "watching " + started[0] + " animated entit(ies)"
+                    : "started " + started[0] + " animation executor(s)");
             if (started[0] == 0) {
                 return false;
             }
