@@ -160,15 +160,17 @@ TEST_F(SessionBindings, JumpMovesAnImageSequenceWithinItsNumbers) {
     struct Case {
         int start;
         int end;
+        const char* frame;
         int shown;
     };
-    const Case cases[] = {{0, 10, 3}, {5, 10, -1}};
+    // A negative frame is no frame of any sequence (not frame 0).
+    const Case cases[] = {{0, 10, "3", 3}, {5, 10, "3", -1}, {0, 10, "-1", -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.start);
+        SCOPED_TRACE(std::to_string(c.start) + " jump " + c.frame);
         ASSERT_TRUE(run("s = media:create_media_session('image_sequence', 'res/fire.png', {start_number = " +
                         std::to_string(c.start) + ", end_number = " + std::to_string(c.end) + "})\ns:play()"));
         picture->last_shown = -1;
-        ASSERT_TRUE(run("s:jump(3)"));
+        ASSERT_TRUE(run(std::string("s:jump(") + c.frame + ")"));
         EXPECT_EQ(picture->last_shown, c.shown);
         ASSERT_TRUE(run("s:stop()"));
         step(16, 2);
