@@ -65,7 +65,11 @@ TEST_F(SceneModule, ClassTablesHoldTheirFunctions) {
     EXPECT_EQ(global("type(ae.TranslateMotionParam.new)"), "function");
     EXPECT_EQ(global("type(ae.OBB.new)"), "function");
     EXPECT_EQ(global("type(std.vector_ae__ARVec3_.push_back)"), "function");
-    EXPECT_EQ(global("type(ae.ARNode.play_rigid_anim)"), "nil");
+    EXPECT_EQ(global("type(ae.ARNode.play_rigid_anim)"), "function");
+    EXPECT_EQ(global("type(ae.Entity.add_component)"), "function");
+    EXPECT_EQ(global("type(ae.BaseComponent.get_entity)"), "function");
+    EXPECT_EQ(global("ae.Entity.new"), "nil") << "the world owns entities";
+    EXPECT_EQ(global("ae.BaseComponent.new"), "nil") << "entities own their components";
 
     // The loadable form opens the module in a bare state too.
     lua_State* bare = luaL_newstate();

@@ -188,11 +188,12 @@ local function filter_manager_rewrite(self)
     end
 end
 
--- Scenes, nodes, cameras and materials can die while scripts hold them: a binding that takes one
+-- Scenes, nodes, cameras, materials, entities and components can die while scripts hold them: a binding that takes one
 -- (as self or as an argument) first cuts off the userdata of any that is gone
 -- (live_wrapper_bindings.h), at the top of its body, before the argument checks.
 local wrapper_types = {
     ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
+    ['ae::Entity'] = true, ['ae::BaseComponent'] = true,
     ['ae::ARMediaSession'] = true, ['ae::ARAnimationSession'] = true,
     ['ae::ARMediaController'] = true, ['ae::ARAnimationController'] = true,
 }
@@ -340,6 +341,9 @@ _basic['script_function'] = 'scriptfunction'
 _basic_ctype.scriptfunction = 'int'
 _basic['script_table'] = 'scripttable'
 _basic_ctype.scripttable = 'script_table'
+-- A `script_map` result reaches the script as a new table made from the map.
+_basic['script_map'] = 'scriptmap'
+_basic_ctype.scriptmap = 'const script_map&'
 
 -- The user types are registered in a fixed order (the generator would follow its hash table):
 -- the module's own types first, in the order below, then any others by name.

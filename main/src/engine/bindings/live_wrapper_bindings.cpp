@@ -20,6 +20,8 @@ constexpr WrapperType kWrapperTypes[] = {
     {"ae::ARCamera", WrapperKind::Camera},     {"const ae::ARCamera", WrapperKind::Camera},
     {"ae::ARScene", WrapperKind::Scene},       {"const ae::ARScene", WrapperKind::Scene},
     {"ae::ARMaterial", WrapperKind::Material}, {"const ae::ARMaterial", WrapperKind::Material},
+    {"ae::Entity", WrapperKind::Entity},       {"const ae::Entity", WrapperKind::Entity},
+    {"ae::BaseComponent", WrapperKind::Component}, {"const ae::BaseComponent", WrapperKind::Component},
     {"ae::ARMediaSession", WrapperKind::MediaSession},
     {"ae::ARAnimationSession", WrapperKind::AnimationSession},
     {"ae::ARMediaController", WrapperKind::MediaController},

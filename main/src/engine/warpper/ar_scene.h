@@ -176,6 +176,12 @@ public:
 
     // The first enabled perspective camera's node, or null.
     ARCamera* get_active_camera();
+    // The world point under the window point (x, y) at `depth` beyond the near plane, as the
+    // active camera unprojects it; (0, 0, 0) without a camera.
+    ARVec3 unproject(float x, float y, float depth);
+    // Where the world point lands in the window, as fractions of its width and height (z 0);
+    // (0, 0, 0) without a camera or before the window has a size.
+    ARVec3 project(float x, float y, float z);
     // Degrees above the horizon of the active camera's viewing direction; 0 without a camera or
     // when it looks straight up or down.
     float get_camera_pitch_angle();
