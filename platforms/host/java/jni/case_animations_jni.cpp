@@ -5,10 +5,9 @@
 // world's frames step them through their entities' action queues. A probe queued beside them on
 // each animated entity keeps the frame steps that queue got, so the checks can expect the poses
 // those steps give rather than the wall clock the demo saw. A case whose script starts its
-// animations itself gets the probes alone.
+// actions itself gets the probes alone.
 #include <jni.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,12 +125,8 @@ bool probe(ae::Entity& entity) {
     return true;
 }
 
-bool animatable(const ae::BaseComponent& component) {
-    return component.get_type_id() == ae::COMPONENT_ANIMATION || component.get_type_id() == ae::COMPONENT_POD_RENDER;
-}
-
 // With `launch`, starts the entity's animations and probes it when any started; without, probes
-// every entity that has something to animate (its case's script started that). The count of
+// every entity whose queue already runs something (its case's script started that). The count of
 // executors started, or of probes.
 int start(ae::WorldScene& world, ae::Entity& entity, bool launch) {
     int started = 0;
@@ -139,9 +134,7 @@ int start(ae::WorldScene& world, ae::Entity& entity, bool launch) {
     // root node shares its name with the model's own entity above it, whose queue then steps it.
     // One shadowed by an entity outside its line could outlive what it plays, and is left alone.
     if (named_in_line(world, entity) && !launch) {
-        const auto& components = entity.get_components();
-        if (std::any_of(components.begin(), components.end(), [](const ae::BaseComponent* c) { return animatable(*c); }))
-            started += probe(entity) ? 1 : 0;
+        if (entity.get_executors().size() > 0) started += probe(entity) ? 1 : 0;
     } else if (named_in_line(world, entity)) {
         for (ae::BaseComponent* component : entity.get_components()) {
             if (component->get_type_id() == ae::COMPONENT_ANIMATION) {

@@ -17,7 +17,7 @@ public final class CaseAnimations {
     }
 
     /**
-     * Watches the queues of every entity of the current scene that has something to animate;
+     * Watches the queues of every entity of the current scene that already runs an action;
      * runs on the render thread. The entities watched.
      */
     public static int probe() {

@@ -33,8 +33,8 @@ import javax.imageio.ImageIO;
  * world is built by the demo once the case has loaded ({@link PhysicsDebugWorld}), and its debug
  * lines are drawn in Bullet's debug mode N
  * (--physics-debug-mode, default 1: wireframe; 0 draws none). The gltf_animation case's
- * animations are started by the demo once the case has loaded, the model case's by its script
- * ({@link CaseAnimations}), and the frame steps they got are written to frame_steps.txt in the
+ * animations are started by the demo once the case has loaded, the model and actions cases' by
+ * their scripts ({@link CaseAnimations}), and the frame steps they got are written to frame_steps.txt in the
  * output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
@@ -55,8 +55,11 @@ public final class RenderDemo {
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
     /** The case whose animations the demo starts once it has loaded ({@link CaseAnimations}). */
     private static final String GLTF_ANIMATION_CASE = "gltf_animation";
-    /** The case whose script plays its animation, which the demo only watches. */
+    /** The cases whose scripts play their actions, which the demo only watches. */
     private static final String MODEL_CASE = "model";
+    private static final String ACTIONS_CASE = "actions";
+    /** What the engine's clock moves on each frame of the actions case ({@link HostClock}). */
+    private static final int STEPPED_FRAME_MS = 33;
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -262,10 +265,10 @@ public final class RenderDemo {
             }
         }
         // The gltf_animation case's animations are started once, as a case script would; the model
-        // case's script has started its own. The engine's frames step them, and the steps their
+        // and actions cases' scripts have started their own. The engine's frames step them, and the steps their
         // queues got in each frame are written out for the checks.
         FrameSteps steps = null;
-        boolean scripted = caseFolder.getName().equals(MODEL_CASE);
+        boolean scripted = caseFolder.getName().equals(MODEL_CASE) || caseFolder.getName().equals(ACTIONS_CASE);
         if (scripted || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
             int[] started = new int[1];
             renderer.nativeRunSyncOnRenderContext(
@@ -277,7 +280,17 @@ public final class RenderDemo {
             }
             steps = new FrameSteps(renderer);
         }
-        IntConsumer afterFrame = steps == null ? frame -> { } : steps::collect;
+        IntConsumer collect = steps == null ? frame -> { } : steps::collect;
+        // The actions case's path is checked at set frames: the engine's clock moves a fixed step
+        // a frame, whatever the host's rendering takes.
+        boolean stepped = caseFolder.getName().equals(ACTIONS_CASE);
+        if (stepped) {
+            HostClock.step();
+        }
+        IntConsumer afterFrame = !stepped ? collect : frame -> {
+            collect.accept(frame);
+            HostClock.advance(STEPPED_FRAME_MS);
+        };
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -289,6 +302,9 @@ public final class RenderDemo {
         };
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, afterFrame, user);
         pipeline.stopReading();
+        if (stepped) {
+            HostClock.release();
+        }
         return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
 
