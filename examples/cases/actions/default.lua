@@ -1,8 +1,9 @@
--- Actions on a node: the scene file (a camera and a "gltf" node naming res/box.gltf, written by
--- tools/actions_case_res.py) puts a red box low on the left, and the script carries it along a
--- Bezier path for one second (its start plus the curve of the four control points below); the
--- completion handler tells the platform how the action ended and its id. Background music plays
--- while the case runs. The engine stage draws that world into every frame.
+-- Actions on nodes: the scene file (a camera and two "gltf" nodes naming res/box.gltf and
+-- res/quad.gltf, written by tools/actions_case_res.py) puts a red box low on the left and a grey
+-- quad above. The script carries the box along a Bezier path for one second (its start plus the
+-- curve of the four control points below), and the completion handler tells the platform how the
+-- action ended and its id; the quad's texture is replaced with the case's tiles. Background music
+-- plays while the case runs. The engine stage draws that world into every frame.
 local app = ae.ARApplicationController:shared_instance():add_application_with_name("actions")
 app:add_scene_from_json("scene.json", "actions")
 app:active_scene_by_name("actions")
@@ -31,6 +32,8 @@ path._curve3_xyz = "250,150,0"
 local box = app:get_current_scene():node_with_name("box")
 local id = box:play_rigid_anim(path, ae.ActionPriorityConfig())
 box:set_action_completion_handler(id, app:get_lua_handler():register_handle("box_path_done"))
+
+app:get_current_scene():node_with_name("quad"):replace_texture("res/tiles.png", "")
 
 app:set_script_loading_finish_handler(function()
     local loaded = ae.MapData()

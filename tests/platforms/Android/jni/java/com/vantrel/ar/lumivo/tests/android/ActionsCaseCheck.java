@@ -26,6 +26,8 @@ import javax.imageio.ImageIO;
  * within 2 pixels of the centre of the box projected at its place on the path. The platform was
  * told of the background music's start (1001) before the case reported its session, once that the
  * path ended finished (result 0) with that session's id, and of the music's stop (1007) at unload.
+ * The quad, its texture replaced with the case's tiles, shows each tile's colour (within 2 levels)
+ * at the projected centre of the tile.
  */
 public final class ActionsCaseCheck {
     // Eye x, y, z and field of view of the scene file's camera node.
@@ -37,6 +39,11 @@ public final class ActionsCaseCheck {
     // The first frame is read back before the scene's first draw.
     private static final int[] CHECKED = {1, 10, 20};
     private static final double TOLERANCE_PX = 2.0;
+    // The quad's centre and half extents, and its replaced texture's quadrants (top row first).
+    private static final float[] QUAD = {0f, 200f, 0f};
+    private static final float[] QUAD_HALF = {120f, 60f};
+    private static final int[][][] TILES = {{{0, 0, 255}, {0, 255, 0}}, {{255, 255, 255}, {0, 0, 0}}};
+    private static final int QUAD_LEVELS = 2;
 
     private static int failures;
 
@@ -60,6 +67,7 @@ public final class ActionsCaseCheck {
             }
         }
         check(next == CHECKED.length, steps.length + " frames stepped");
+        checkQuad(args[0], CHECKED[CHECKED.length - 1]);
         checkMessages(Files.readAllLines(new File(args[0], "bridge_messages.txt").toPath()));
         if (failures > 0) {
             System.err.println("ActionsCaseCheck: " + failures + " check(s) failed");
@@ -95,6 +103,27 @@ public final class ActionsCaseCheck {
         check(Math.hypot(x, y) <= TOLERANCE_PX, String.format("%s at (%.1f, %.1f), projected (%.1f, %.1f)", what,
                 (found[0] + found[2]) / 2, (found[1] + found[3]) / 2, (expected[0] + expected[2]) / 2,
                 (expected[1] + expected[3]) / 2));
+    }
+
+    /** Each quadrant of the replaced texture shows its colour at the projection of its centre. */
+    private static void checkQuad(String folder, int frame) throws IOException {
+        BufferedImage image = ImageIO.read(new File(folder, String.format("frame_%04d.png", frame)));
+        if (image == null) {
+            check(false, "read frame " + frame);
+            return;
+        }
+        for (int row = 0; row < 2; row++) {
+            for (int column = 0; column < 2; column++) {
+                float[] centre = {QUAD[0] + (column == 0 ? -1 : 1) * QUAD_HALF[0] / 2,
+                        QUAD[1] + (row == 0 ? 1 : -1) * QUAD_HALF[1] / 2, QUAD[2]};
+                double[] pixel = CaseCamera.project(CAMERA, centre, image.getWidth(), image.getHeight());
+                int[] found = FramePixels.colour(image, pixel, 2);
+                int[] wanted = TILES[row][column];
+                check(FramePixels.near(found, wanted, QUAD_LEVELS), String.format(
+                        "frame %d: the quad's tile %d,%d shows %s at %s, %s", frame, row, column,
+                        FramePixels.text(wanted), FramePixels.where(pixel), FramePixels.text(found)));
+            }
+        }
     }
 
     private static void checkMessages(List<String> lines) {
