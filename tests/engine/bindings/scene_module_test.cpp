@@ -112,12 +112,15 @@ TEST_F(SceneModule, ConventionsOfEveryBinding) {
     EXPECT_FALSE(scene->is_visible());
 }
 
+// A node lives in the table of live wrappers with its media and animation controllers.
+constexpr int kWrappersPerNode = 3;
+
 TEST_F(SceneModule, CollectedAndDeletedObjects) {
     const int live = live_wrapper_count();
     ASSERT_TRUE(run("do local passing = ae.ARNode() end collectgarbage() collectgarbage()"));
     EXPECT_EQ(live_wrapper_count(), live);
     ASSERT_TRUE(run("kept = ae.ARNode:new() collectgarbage() collectgarbage()"));
-    EXPECT_EQ(live_wrapper_count(), live + 1);
+    EXPECT_EQ(live_wrapper_count(), live + kWrappersPerNode);
     EXPECT_EQ(global("kept:get_position()"), "0.000000,0.000000,0.000000");
     ASSERT_TRUE(run("kept:set_position(1, 2, 3)"));
     EXPECT_EQ(global("kept:get_position()"), "0.000000,0.000000,0.000000");
@@ -146,7 +149,7 @@ TEST(SceneModuleState, ClosingFreesWhatTheScriptNeverDeleted) {
                           "vectors = std.vector_ae__ARVec3_:new() vectors:push_back(ae.ARVec3(1, 2, 3))\n"
                           "record = ae.TranslateMotionParam:new() record._src_xyz = string.rep('x', 100)"),
                   "");
-        EXPECT_EQ(live_wrapper_count(), live + 1);
+        EXPECT_EQ(live_wrapper_count(), live + kWrappersPerNode);
     }
     EXPECT_EQ(live_wrapper_count(), live);
 }

@@ -188,12 +188,15 @@ local function filter_manager_rewrite(self)
     end
 end
 
--- Scenes, nodes, cameras, materials, entities and components can die while scripts hold them: a binding that takes one
--- (as self or as an argument) first cuts off the userdata of any that is gone
--- (live_wrapper_bindings.h), at the top of its body, before the argument checks.
+-- Scenes, nodes, cameras, materials, entities, components, sessions and their controllers can die
+-- while scripts hold them: a binding that takes one (as self or as an argument) first cuts off the
+-- userdata of any that is gone (live_wrapper_bindings.h), at the top of its body, before the
+-- argument checks.
 local wrapper_types = {
     ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
     ['ae::Entity'] = true, ['ae::BaseComponent'] = true,
+    ['ae::ARMediaSession'] = true, ['ae::ARAnimationSession'] = true,
+    ['ae::ARMediaController'] = true, ['ae::ARAnimationController'] = true,
 }
 
 -- The scene's input controller and its parts go with the scene.

@@ -32,6 +32,10 @@ constexpr WrapperType kWrapperTypes[] = {
     {"const ae::Joystick", WrapperKind::Joystick},
     {"ae::Entity", WrapperKind::Entity},       {"const ae::Entity", WrapperKind::Entity},
     {"ae::BaseComponent", WrapperKind::Component}, {"const ae::BaseComponent", WrapperKind::Component},
+    {"ae::ARMediaSession", WrapperKind::MediaSession},
+    {"ae::ARAnimationSession", WrapperKind::AnimationSession},
+    {"ae::ARMediaController", WrapperKind::MediaController},
+    {"ae::ARAnimationController", WrapperKind::AnimationController},
 };
 
 // The kind of wrapper the userdata at `index` is typed as, or false for any other value.

@@ -25,6 +25,11 @@ enum class WrapperKind : int {
     // installs.
     Entity = 6,
     Component = 7,
+    // Sessions go with their controller, a node's controllers with their node.
+    MediaSession = 8,
+    AnimationSession = 9,
+    MediaController = 10,
+    AnimationController = 11,
 };
 
 // Constructors enter, destructors leave; entering again changes the kind (a camera is a node

@@ -7,13 +7,12 @@ import com.vantrel.ar.lumivo.core.renderer.LMVRenderer;
 /**
  * The platform's side of the trail case: once the case has loaded, the current scene's off-screen
  * guidance is set to work through the engine3d natives, as an application does while its camera
- * tracks; the demo then moves the engine's clock {@link #STEP_MS} a frame (unless --clock-step
- * says otherwise), so that the guidance measures the box again in every tenth frame whatever the
- * frames cost to draw.
+ * tracks. The demo plays the case on a stepped clock (33 ms a frame unless --clock-step says
+ * otherwise), so that the guidance measures the box again in every tenth frame whatever the frames
+ * cost to draw.
  */
 final class TrailGuidance {
     static final String CASE = "trail";
-    static final int STEP_MS = 33;
 
     private TrailGuidance() {}
 
