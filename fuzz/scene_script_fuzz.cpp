@@ -1,10 +1,10 @@
 // Runs arbitrary bytes as a case script against a small scene ("box" with the child "lid", and
 // "ground") made afresh for every input, with every binding module open: scripts reach the scene
-// as the global `scene`, and the entity of "box" as `box_entity`. The scene has a physics world in
-// which "box" and "ground" have bodies, stepped a few frames after the script so that what it made
-// of constraints and anchors runs; a function `after_frame` the script defines then runs once the
-// frame has let go of removed nodes. The sanitizers report any memory fault; the instruction and
-// memory caps keep every input short.
+// as the global `scene`. The scene has a physics world in which "box" and "ground" have bodies,
+// stepped a few frames after the script so that what it made of constraints and anchors runs; a
+// function `after_frame` the script defines then runs once the frame has let go of removed nodes.
+// The sanitizers report any memory fault; the instruction and memory caps
+// keep every input short.
 #include <cstddef>
 #include <cstdint>
 
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_State* state = vm.get_lua_executor()->get_state();
         tolua_pushusertype(state, &scene, "ae::ARScene");
         lua_setglobal(state, "scene");
-        // Scripts reach entities only through components; the box's entity starts them off.
+        // Scripts reach entities only through components; the box's entity, as the global
+        // `box_entity`, starts them off.
         tolua_pushusertype(state, scene.node_with_name("box")->get_entity(), "ae::Entity");
         lua_setglobal(state, "box_entity");
         vm.get_lua_executor()->set_script_folder(ae::fuzz::case_folder());
