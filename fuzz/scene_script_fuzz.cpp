@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_State* state = vm.get_lua_executor()->get_state();
         tolua_pushusertype(state, &scene, "ae::ARScene");
         lua_setglobal(state, "scene");
+        // Scripts reach entities only through components; the box's entity, as the global
+        // `box_entity`, starts them off.
+        tolua_pushusertype(state, scene.node_with_name("box")->get_entity(), "ae::Entity");
+        lua_setglobal(state, "box_entity");
         vm.get_lua_executor()->set_script_folder(ae::fuzz::case_folder());
         vm.get_lua_executor()->do_file(ae::fuzz::case_folder() + "default.lua");
         for (int frame = 0; frame < 3; ++frame) scene.step_physics(16.67f);

@@ -261,7 +261,6 @@ private:
     // What the per-frame walks read comes first, so that a walk over many entities touches few
     // cache lines of each; what only queries, saving and set-up read follows.
     bool _removed = false;
-    bool _component_cap_logged = false;
     bool _visible = true;
     bool _transparent = false;
     bool _record_flag = false;
@@ -293,6 +292,7 @@ private:
     bool _render_sort = true;
     bool _anchor_orient = false;
     bool _anchor_offset = false;
+    bool _component_cap_logged = false;
     EntityBox _world_bounds;
     EntityBox _local_bounds;
     BoundingBox _bounding_box;
