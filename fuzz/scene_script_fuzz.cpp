@@ -16,6 +16,7 @@
 #include "engine/base/luavm/ar_script_vm.h"
 #include "engine/base/luavm/lua_state_lock.h"
 #include "engine/base/bridge/map_data.h"
+#include "engine/base/utils/timer_manager.h"
 #include "engine/system/world/standalone_world_host.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
@@ -62,6 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ae::fuzz::write_case_file("default.lua", data, size);
+    // Executors keep a stopwatch in the timer manager, which only lets go of it on a frame's tick,
+    // and no frame ticks here: the previous input's are dropped, its scene is gone.
+    ae::TimerManager::get_instance()->end_all();
 
     // Components need the engine's factories, and bodies the current physics world.
     static ae::StandaloneWorldHost host;
@@ -87,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_State* state = vm.get_lua_executor()->get_state();
         tolua_pushusertype(state, &scene, "ae::ARScene");
         lua_setglobal(state, "scene");
+        // Scripts reach entities only through components; the box's entity, as the global
+        // `box_entity`, starts them off.
+        tolua_pushusertype(state, scene.node_with_name("box")->get_entity(), "ae::Entity");
+        lua_setglobal(state, "box_entity");
         vm.get_lua_executor()->set_script_folder(ae::fuzz::case_folder());
         vm.get_lua_executor()->do_file(ae::fuzz::case_folder() + "default.lua");
         for (int frame = 0; frame < 3; ++frame) scene.step_physics(16.67f);

@@ -36,22 +36,27 @@ def quad(centre, u, v):
     return corners, normal
 
 
-def cube_faces():
-    h = EDGE / 2
-    mid = (0.0, h, 0.0)
+def box_faces(centre, half):
+    """The six faces of an axis-aligned box with those half extents, each with its outward normal."""
     axes = [(1, 0, 0), (0, 1, 0), (0, 0, 1)]
     faces = []
     for axis in range(3):
         for sign in (1, -1):
             n = [0.0, 0.0, 0.0]
             n[axis] = float(sign)
-            u = axes[(axis + 1) % 3]
-            v = axes[(axis + 2) % 3]
+            u_axis, v_axis = (axis + 1) % 3, (axis + 2) % 3
+            u = tuple(c * half[u_axis] for c in axes[u_axis])
+            v = tuple(c * half[v_axis] for c in axes[v_axis])
             if sign < 0:
                 u, v = v, u
-            centre = tuple(mid[i] + n[i] * h for i in range(3))
-            faces.append(quad(centre, tuple(c * h for c in u), tuple(c * h for c in v)))
+            face_centre = tuple(centre[i] + n[i] * half[i] for i in range(3))
+            faces.append(quad(face_centre, u, v))
     return faces
+
+
+def cube_faces():
+    h = EDGE / 2
+    return box_faces((0.0, h, 0.0), (h, h, h))
 
 
 def ground_faces():
@@ -59,7 +64,7 @@ def ground_faces():
     return [quad((0.0, 0.0, 0.0), (0.0, 0.0, h), (h, 0.0, 0.0))]
 
 
-def write_model(name, faces):
+def write_model(name, faces, out=OUT, material=GREY):
     positions, normals, indices = [], [], []
     for corners, normal in faces:
         first = len(positions)
@@ -80,7 +85,7 @@ def write_model(name, faces):
         "nodes": [{"name": name.capitalize(), "mesh": 0}],
         "meshes": [{"name": name, "primitives": [{
             "attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2, "material": 0}]}],
-        "materials": [GREY],
+        "materials": [material],
         "accessors": [
             {"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
              "min": [min(p[i] for p in positions) for i in range(3)],
@@ -95,9 +100,9 @@ def write_model(name, faces):
         ],
         "buffers": [{"uri": name + ".bin", "byteLength": len(body)}],
     }
-    OUT.mkdir(parents=True, exist_ok=True)
-    (OUT / (name + ".bin")).write_bytes(body)
-    (OUT / (name + ".gltf")).write_text(json.dumps(model, indent=1) + "\n")
+    out.mkdir(parents=True, exist_ok=True)
+    (out / (name + ".bin")).write_bytes(body)
+    (out / (name + ".gltf")).write_text(json.dumps(model, indent=1) + "\n")
 
 
 def main():

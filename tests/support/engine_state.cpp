@@ -25,6 +25,7 @@
 #include "engine/system/world/entity_interaction_info.h"
 #include "engine/system/world/frame_cache.h"
 #include "engine/warpper/ar_music_player.h"
+#include "engine/warpper/native_scene_api.h"
 #include "host/system_properties.h"
 
 namespace ae::test {
@@ -74,6 +75,7 @@ void reset_engine_state() {
     host::clear_system_properties();
     clear_gpu_renderer_name_override();
     register_defalut_log_module();
+    ar_application_release_scene_camera();
 }
 
 void enable_log_levels(std::initializer_list<LOG_LEVEL> levels) {

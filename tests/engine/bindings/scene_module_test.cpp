@@ -65,7 +65,11 @@ TEST_F(SceneModule, ClassTablesHoldTheirFunctions) {
     EXPECT_EQ(global("type(ae.TranslateMotionParam.new)"), "function");
     EXPECT_EQ(global("type(ae.OBB.new)"), "function");
     EXPECT_EQ(global("type(std.vector_ae__ARVec3_.push_back)"), "function");
-    EXPECT_EQ(global("type(ae.ARNode.play_rigid_anim)"), "nil");
+    EXPECT_EQ(global("type(ae.ARNode.play_rigid_anim)"), "function");
+    EXPECT_EQ(global("type(ae.Entity.add_component)"), "function");
+    EXPECT_EQ(global("type(ae.BaseComponent.get_entity)"), "function");
+    EXPECT_EQ(global("ae.Entity.new"), "nil") << "the world owns entities";
+    EXPECT_EQ(global("ae.BaseComponent.new"), "nil") << "entities own their components";
 
     // The loadable form opens the module in a bare state too.
     lua_State* bare = luaL_newstate();
@@ -108,12 +112,15 @@ TEST_F(SceneModule, ConventionsOfEveryBinding) {
     EXPECT_FALSE(scene->is_visible());
 }
 
+// A node lives in the table of live wrappers with its media and animation controllers.
+constexpr int kWrappersPerNode = 3;
+
 TEST_F(SceneModule, CollectedAndDeletedObjects) {
     const int live = live_wrapper_count();
     ASSERT_TRUE(run("do local passing = ae.ARNode() end collectgarbage() collectgarbage()"));
     EXPECT_EQ(live_wrapper_count(), live);
     ASSERT_TRUE(run("kept = ae.ARNode:new() collectgarbage() collectgarbage()"));
-    EXPECT_EQ(live_wrapper_count(), live + 1);
+    EXPECT_EQ(live_wrapper_count(), live + kWrappersPerNode);
     EXPECT_EQ(global("kept:get_position()"), "0.000000,0.000000,0.000000");
     ASSERT_TRUE(run("kept:set_position(1, 2, 3)"));
     EXPECT_EQ(global("kept:get_position()"), "0.000000,0.000000,0.000000");
@@ -142,7 +149,7 @@ TEST(SceneModuleState, ClosingFreesWhatTheScriptNeverDeleted) {
                           "vectors = std.vector_ae__ARVec3_:new() vectors:push_back(ae.ARVec3(1, 2, 3))\n"
                           "record = ae.TranslateMotionParam:new() record._src_xyz = string.rep('x', 100)"),
                   "");
-        EXPECT_EQ(live_wrapper_count(), live + 1);
+        EXPECT_EQ(live_wrapper_count(), live + kWrappersPerNode);
     }
     EXPECT_EQ(live_wrapper_count(), live);
 }

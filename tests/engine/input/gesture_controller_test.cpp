@@ -282,5 +282,33 @@ TEST_F(GestureControllerTest, TheInteractionConfigurationSetsMappingAndModels) {
     gestures.load_interaction_config(nullptr);
 }
 
+// The script's update handler hears each gesture the controller dispatched, after the controller's
+// own handling: a click after the node's handler, a continuous gesture after its target's model;
+// a continuous gesture that finds no target, and a clear following a click, are not passed on.
+TEST_F(GestureControllerTest, TheUpdateHandlerHearsDispatchedGestures) {
+    ASSERT_TRUE(host.vm.do_string("function heard(event) log = log .. event:get_type_string() .. ';' end"));
+    add_box("box", vec3(0), vec3(10));
+    scene->node_with_name("box")->set_interaction_event_handler("click", keep("node_click"));
+    controller().set_update_handler(keep("heard"));
+    send(one_finger(GESTURE_CLICK, 500, 500));
+    send(one_finger(GESTURE_CLEAR, 500, 500));
+    scroll({500, 600});
+    EXPECT_EQ(script("log"),
+              "node;gesture_click;gesture_single_finger_scroll;gesture_single_finger_scroll;gesture_clear;");
+
+    controller().set_update_handler(-7);
+    EXPECT_EQ(controller().get_update_handler(), -1);
+    send(one_finger(GESTURE_CLICK, 500, 500));
+    EXPECT_EQ(script("log"),
+              "node;gesture_click;gesture_single_finger_scroll;gesture_single_finger_scroll;gesture_clear;node;");
+
+    ASSERT_TRUE(host.vm.do_string("log = ''"));
+    fresh_scene();
+    scene->set_enable_touch_zone(true);
+    controller().set_update_handler(keep("heard"));
+    scroll({10, 20});
+    EXPECT_EQ(script("log"), "") << "nothing under the finger: no target";
+}
+
 }  // namespace
 }  // namespace ae::test

@@ -10,6 +10,7 @@
 #include "engine/system/world/mesh_render_component.h"
 #include "engine/warpper/ar_material.h"
 #include "node_fixture.h"
+#include "support/sub_mesh_model.h"
 #include "support/test_support.h"
 
 namespace ae::test {
@@ -105,26 +106,9 @@ TEST_F(NodeMaterialTest, AKeptHandleOutlivesTheMaterialsItWasMadeOver) {
     EXPECT_EQ(n->get_material(""), nullptr) << "no handle for a gone entity";
 }
 
-// A glTF model with the sub meshes "wheel" (materials "paint" and "rubber") and "door" ("paint").
-GltfRenderComponent* give_model(Entity* entity) {
-    auto* gltf = static_cast<GltfRenderComponent*>(entity->add_component(COMPONENT_GLTF_RENDER));
-    auto sub_mesh = [](const char* name, std::initializer_list<const char*> materials) {
-        GltfMesh mesh;
-        mesh.name = name;
-        for (const char* material : materials) {
-            mesh.primitives.push_back(std::make_shared<NyxaMesh>());
-            mesh.primitives.back()->material = std::make_shared<NyxaMaterial>(material);
-        }
-        return mesh;
-    };
-    gltf->meshes.push_back(sub_mesh("wheel", {"paint", "rubber"}));
-    gltf->meshes.push_back(sub_mesh("door", {"paint"}));
-    return gltf;
-}
-
 TEST_F(NodeMaterialTest, SubMeshesOfAModelAreFoundByName) {
     Entity* car = add("car");
-    GltfRenderComponent* gltf = give_model(car);
+    GltfRenderComponent* gltf = give_sub_mesh_model(car);
     ARNode* n = node(car);
     LogCapture log;
     n->set_sub_mesh_visible(false, "wheel");

@@ -188,15 +188,29 @@ local function filter_manager_rewrite(self)
     end
 end
 
--- Scenes, nodes, cameras and materials can die while scripts hold them: a binding that takes one
--- (as self or as an argument) first cuts off the userdata of any that is gone
--- (live_wrapper_bindings.h), at the top of its body, before the argument checks.
+-- Scenes, nodes, cameras, materials, entities, components, sessions and their controllers can die
+-- while scripts hold them: a binding that takes one (as self or as an argument) first cuts off the
+-- userdata of any that is gone (live_wrapper_bindings.h), at the top of its body, before the
+-- argument checks.
 local wrapper_types = {
     ['ae::ARNode'] = true, ['ae::ARCamera'] = true, ['ae::ARScene'] = true, ['ae::ARMaterial'] = true,
+    ['ae::Entity'] = true, ['ae::BaseComponent'] = true,
+    ['ae::ARMediaSession'] = true, ['ae::ARAnimationSession'] = true,
+    ['ae::ARMediaController'] = true, ['ae::ARAnimationController'] = true,
 }
+
+-- The scene's input controller and its parts go with the scene.
+for _, name in ipairs({ 'ae::InputController', 'ae::TouchController', 'ae::GestureController', 'ae::RayCaster',
+                        'ae::Joystick' }) do
+    wrapper_types[name] = true
+end
 
 local function takes_wrapper(self)
     if self:inclass() and wrapper_types[self.parent.type] then
+        return true
+    end
+    -- The key-value functions serve every wrapper whose script base is KVC.
+    if self:inclass() and self.parent.type == 'ae::KVC' then
         return true
     end
     for _, argument in ipairs(self.args) do
@@ -334,6 +348,9 @@ _basic['script_function'] = 'scriptfunction'
 _basic_ctype.scriptfunction = 'int'
 _basic['script_table'] = 'scripttable'
 _basic_ctype.scripttable = 'script_table'
+-- A `script_map` result reaches the script as a new table made from the map.
+_basic['script_map'] = 'scriptmap'
+_basic_ctype.scriptmap = 'const script_map&'
 
 -- The user types are registered in a fixed order (the generator would follow its hash table):
 -- the module's own types first, in the order below, then any others by name.

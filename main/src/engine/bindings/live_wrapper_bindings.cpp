@@ -20,6 +20,22 @@ constexpr WrapperType kWrapperTypes[] = {
     {"ae::ARCamera", WrapperKind::Camera},     {"const ae::ARCamera", WrapperKind::Camera},
     {"ae::ARScene", WrapperKind::Scene},       {"const ae::ARScene", WrapperKind::Scene},
     {"ae::ARMaterial", WrapperKind::Material}, {"const ae::ARMaterial", WrapperKind::Material},
+    {"ae::InputController", WrapperKind::InputController},
+    {"const ae::InputController", WrapperKind::InputController},
+    {"ae::TouchController", WrapperKind::TouchController},
+    {"const ae::TouchController", WrapperKind::TouchController},
+    {"ae::GestureController", WrapperKind::GestureController},
+    {"const ae::GestureController", WrapperKind::GestureController},
+    {"ae::RayCaster", WrapperKind::RayCaster},
+    {"const ae::RayCaster", WrapperKind::RayCaster},
+    {"ae::Joystick", WrapperKind::Joystick},
+    {"const ae::Joystick", WrapperKind::Joystick},
+    {"ae::Entity", WrapperKind::Entity},       {"const ae::Entity", WrapperKind::Entity},
+    {"ae::BaseComponent", WrapperKind::Component}, {"const ae::BaseComponent", WrapperKind::Component},
+    {"ae::ARMediaSession", WrapperKind::MediaSession},
+    {"ae::ARAnimationSession", WrapperKind::AnimationSession},
+    {"ae::ARMediaController", WrapperKind::MediaController},
+    {"ae::ARAnimationController", WrapperKind::AnimationController},
 };
 
 // The kind of wrapper the userdata at `index` is typed as, or false for any other value.

@@ -6,6 +6,7 @@
 #include "engine/base/bridge/ar_bridge_message_id.h"
 #include "engine/base/bridge/map_data.h"
 #include "engine/base/data/gesture_event.h"
+#include "engine/base/luavm/lua_handler.h"
 #include "engine/base/math/ar_vec2.h"
 #include "engine/base/math/ar_vec4.h"
 #include "engine/input/compat_version.h"
@@ -323,6 +324,7 @@ void GestureController::_on_discrete(const GestureEvent& event) {
     }
     scene_hits.sort_by_distance();
     _click_dispatch(kind, hud_hits, scene_hits);
+    _notify_update_handler(event);
     _last_kind = kind;
 }
 
@@ -372,6 +374,12 @@ void GestureController::_on_continuous(const GestureEvent& event) {
         }
     }
     _last_kind = kind;
+    _notify_update_handler(staged);
+}
+
+void GestureController::_notify_update_handler(const GestureEvent& event) const {
+    if (_handler_id < 0) return;
+    if (LuaHandler* lua = world_lua_handler()) lua->invoke_lua_callback(_handler_id, "<ae::GestureEvent>", &event);
 }
 
 bool GestureController::_pick_target(const GestureEvent& event) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/utils/kvc.h"
+#include "engine/input/input_lifetime.h"
 #include "engine/input/interaction_model.h"
 
 namespace ae {
@@ -48,6 +49,11 @@ public:
     void forget_entity(Entity* entity);
     Entity* get_target() const { return _target.lock().get(); }
 
+    // The script function offered every gesture the controller dispatched: a discrete one after
+    // its click handling, a continuous one after its target's model; -1 (or any id below 0) none.
+    void set_update_handler(int function_id) { _handler_id = function_id < 0 ? -1 : function_id; }
+    int get_update_handler() const { return _handler_id; }
+
     // Names outside the tables change nothing.
     void map_gesture(const std::string& gesture, const std::string& interaction);
     // Only the continuous kinds 4 to 7; scrolls do not scale, pinches only scale or do nothing.
@@ -68,7 +74,9 @@ private:
     bool _fire_hit_handlers(int kind, const HitResult& hits);
     bool _legacy_click(Entity* entity);
     std::string _mapping_name(int kind) const;
+    void _notify_update_handler(const GestureEvent& event) const;
 
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::GestureController};
     Scene* _scene;
     std::weak_ptr<Entity> _responder;
     std::weak_ptr<Entity> _target;
@@ -78,6 +86,7 @@ private:
     bool _responder_disabled = false;
     bool _continuous_disabled = false;
     int _last_kind = -1;
+    int _handler_id = -1;
     bool _compat = false;
 };
 

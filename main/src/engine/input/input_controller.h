@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input_lifetime.h"
+
 namespace ae {
 
 class Button;
@@ -61,6 +63,8 @@ public:
 
 private:
     void _make_objects();
+
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::InputController};
 
     Scene* _scene;
     std::unique_ptr<TouchController> _touch_controller;

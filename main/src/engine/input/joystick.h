@@ -16,6 +16,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/input_lifetime.h"
 #include "engine/rendering/geometry/rect.h"
 
 namespace ae {
@@ -75,6 +76,7 @@ private:
     void _update_visuals() const;
     void _notify_update_handler() const;
 
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::Joystick};
     std::weak_ptr<Entity> _inner_entity;
     std::weak_ptr<Entity> _outer_entity;
     Rect _outer_rect;

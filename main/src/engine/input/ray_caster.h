@@ -15,6 +15,7 @@
 #include "engine/base/math/ar_vec2.h"
 #include "engine/input/hit_filters.h"
 #include "engine/input/hit_result.h"
+#include "engine/input/input_lifetime.h"
 #include "engine/input/ray.h"
 
 namespace ae {
@@ -63,6 +64,7 @@ private:
     bool _walk_from_root(const Ray& ray, HitResult* result, HitFliterBase* filter);
     std::unique_ptr<HitResult> _query(const Ray& ray, const std::string& query, HitFliterBase* filter);
 
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::RayCaster};
     // With it, a hit's distance is where the ray enters the box; without it, the distance from the
     // ray's origin to the box centre.
     bool _compat;

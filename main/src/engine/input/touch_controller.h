@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/input/input_lifetime.h"
+
 namespace ae {
 
 class InputController;
@@ -44,6 +46,7 @@ private:
     void _begin(const TouchEvent& event, bool touch_zone, bool no_accompany);
     void _end(const TouchEvent& event, bool touch_zone, bool no_accompany);
 
+    LifetimeNote<InputObjectKind> _lifetime{this, InputObjectKind::TouchController};
     Scene* _scene;
     RayCaster* _ray_caster;
     InputController* _input;

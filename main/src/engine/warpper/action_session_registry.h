@@ -31,11 +31,15 @@ public:
         if (!session) return;
         session->notify_end(result);
         remove(session);
+        ++_end_count;
     }
+    // How many end reports reached a session so far.
+    size_t end_count() const { return _end_count; }
     size_t size() const { return _sessions.size(); }
 
 private:
     std::vector<ARBaseActionSession*> _sessions;
+    size_t _end_count = 0;
 };
 
 }  // namespace ae

@@ -23,6 +23,7 @@
 #include "engine/warpper/action_session_registry.h"
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/ar_scene.h"
+#include "engine/warpper/live_wrappers.h"
 #include "engine/warpper/node_registry.h"
 
 namespace ae {
@@ -51,7 +52,10 @@ ARNode* node_of(ARScene& scene, Entity* child) {
 
 }  // namespace
 
-ARAnimationSession::ARAnimationSession() { ARAnimationSession::declare_properties(); }
+ARAnimationSession::ARAnimationSession() {
+    enter_live_wrapper(this, WrapperKind::AnimationSession);
+    ARAnimationSession::declare_properties();
+}
 
 void ARAnimationSession::on_get_property(const std::string& key, const std::string& group, const std::string& name,
                                          void* out) {
@@ -190,7 +194,10 @@ bool ARAnimationSession::set_up_clip(const MapData& params, bool blend_shape, Po
     return true;
 }
 
+ARAnimationController::ARAnimationController() { enter_live_wrapper(this, WrapperKind::AnimationController); }
+
 ARAnimationController::~ARAnimationController() {
+    leave_live_wrapper(this);
     while (!_sessions.empty()) {
         std::unique_ptr<ARAnimationSession> session = std::move(_sessions.front());
         _sessions.erase(_sessions.begin());
@@ -207,6 +214,7 @@ void ARAnimationController::set_components(PodRenderComponent* pod_render, Anima
 }
 
 ARAnimationSession* ARAnimationController::create_animation_session(const std::string& type, const MapData* params) {
+    if (!_capacity.make_room(_sessions, live_sessions(), _name)) return nullptr;
     auto session = std::make_unique<ARAnimationSession>();
     const bool has_executor =
         session->set_up(_name, type, _pod_render, _animation, _gltf_render, params, &ARAnimationController::on_session_end);

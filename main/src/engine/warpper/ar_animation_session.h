@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/warpper/ar_base_action_session.h"
+#include "engine/warpper/session_capacity.h"
 
 namespace ae {
 
@@ -45,13 +46,14 @@ private:
 
 class ARAnimationController {
 public:
-    ARAnimationController() = default;
+    ARAnimationController();
     // Deletes the sessions; each unlinks itself from its parent and children.
     ~ARAnimationController();
     ARAnimationController(const ARAnimationController&) = delete;
     ARAnimationController& operator=(const ARAnimationController&) = delete;
 
-    // Null when neither the node nor any child got a session.
+    // Null when neither the node nor any child got a session, or when the controller is full
+    // (session_capacity.h).
     ARAnimationSession* create_animation_session(const std::string& type, const MapData* params);
     // The session of that id; id 0 addresses no session.
     ARAnimationSession* find_session(unsigned int id) const;
@@ -72,6 +74,7 @@ private:
 
     std::string _name;
     std::vector<std::unique_ptr<ARAnimationSession>> _sessions;
+    SessionCapacity _capacity;
     PodRenderComponent* _pod_render = nullptr;
     AnimationComponent* _animation = nullptr;
     BindingComponent* _binding = nullptr;

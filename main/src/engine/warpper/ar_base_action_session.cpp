@@ -11,6 +11,7 @@
 #include "engine/system/world/entity.h"
 #include "engine/system/world/scene.h"
 #include "engine/system/world/world_host.h"
+#include "engine/warpper/live_wrappers.h"
 
 namespace ae {
 
@@ -44,6 +45,7 @@ ARBaseActionSession::ARBaseActionSession()
 }
 
 ARBaseActionSession::~ARBaseActionSession() {
+    leave_live_wrapper(this);
     if (_parent) {
         auto& siblings = _parent->_children;
         auto it = std::find(siblings.begin(), siblings.end(), this);

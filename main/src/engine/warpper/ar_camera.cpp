@@ -12,6 +12,7 @@
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/entity.h"
 #include "engine/warpper/live_wrappers.h"
+#include "engine/warpper/native_scene_api.h"
 
 namespace ae {
 
@@ -58,6 +59,8 @@ ARCamera::ARCamera() {
     enter_live_wrapper(this, WrapperKind::Camera);
     ARCamera::declare_properties();
 }
+
+ARCamera::~ARCamera() { ar_application_forget_scene_camera(this); }
 
 void ARCamera::declare_properties() {
     for (const CameraKey& entry : k_camera_keys) declare_property(entry.key, entry.type);

@@ -15,6 +15,8 @@ class CameraComponent;
 class ARCamera : public ARNode {
 public:
     ARCamera();
+    // Leaves the camera cache of the Java side's scene functions, which must not hand it out again.
+    ~ARCamera() override;
 
     void on_set_property(const std::string& key, const std::string& group, const std::string& name,
                          const void* value) override;

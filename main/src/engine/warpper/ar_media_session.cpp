@@ -15,6 +15,7 @@
 #include "engine/rendering/resource-manager/resource_manager.h"
 #include "engine/system/world/frame_renderer_param.h"
 #include "engine/warpper/action_session_registry.h"
+#include "engine/warpper/live_wrappers.h"
 
 namespace ae {
 
@@ -54,7 +55,10 @@ std::string status_text(const MapData& source, const char* key) {
 
 }  // namespace
 
-ARMediaSession::ARMediaSession() { ARMediaSession::declare_properties(); }
+ARMediaSession::ARMediaSession() {
+    enter_live_wrapper(this, WrapperKind::MediaSession);
+    ARMediaSession::declare_properties();
+}
 
 void ARMediaSession::declare_properties() {
     declare_property("media_type", typeid(std::string));
@@ -182,7 +186,10 @@ void ARMediaSession::set_up_image_sequence(const std::string& path, const MapDat
     }
 }
 
+ARMediaController::ARMediaController() { enter_live_wrapper(this, WrapperKind::MediaController); }
+
 ARMediaController::~ARMediaController() {
+    leave_live_wrapper(this);
     while (!_sessions.empty()) {
         std::unique_ptr<ARMediaSession> session = std::move(_sessions.front());
         _sessions.erase(_sessions.begin());
@@ -197,6 +204,7 @@ ARMediaSession* ARMediaController::create_media_session(const std::string& media
                _name.c_str());
         return nullptr;
     }
+    if (!_capacity.make_room(_sessions, live_sessions(), _name)) return nullptr;
     auto session = std::make_unique<ARMediaSession>();
     session->set_texture_only_host(_texture_only_host);
     if (!session->set_up(_name, media_type, path, *params, &ARMediaController::on_session_end)) return nullptr;

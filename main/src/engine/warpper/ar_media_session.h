@@ -11,6 +11,7 @@
 
 #include "engine/base/bridge/map_data.h"
 #include "engine/warpper/ar_base_action_session.h"
+#include "engine/warpper/session_capacity.h"
 
 namespace ae {
 
@@ -46,12 +47,13 @@ private:
 
 class ARMediaController {
 public:
-    ARMediaController() = default;
+    ARMediaController();
     ~ARMediaController();
     ARMediaController(const ARMediaController&) = delete;
     ARMediaController& operator=(const ARMediaController&) = delete;
 
-    // Null (logged) without parameters, or when the set-up refuses.
+    // Null (logged) without parameters, when the set-up refuses, or when the controller is full
+    // (session_capacity.h).
     ARMediaSession* create_media_session(const std::string& media_type, const std::string& path,
                                          const MapData* params);
     // Id 0 addresses no session.
@@ -68,6 +70,7 @@ public:
 private:
     std::string _name;
     bool _texture_only_host = false;
+    SessionCapacity _capacity;
     std::vector<std::unique_ptr<ARMediaSession>> _sessions;
 };
 

@@ -87,22 +87,27 @@ public:
     void remove_hud_attach() { unpin(); }
     void set_hud_position(float x, float y, bool in_ratio);
 
-    // Components and materials.
+    // Components and materials. A type id outside the component kinds adds nothing (logged).
+    static constexpr std::size_t k_max_material_handles = 1024;
     bool add_component_to_entity(int type);
     void set_all_component_default_material(bool recursive);
-    // 6 mesh; other kinds change nothing.
+    // 6 mesh, 4 POD model, 5 glTF model; other kinds change nothing, a type id outside the kinds
+    // with a log line.
     void set_component_default_material(int type, bool recursive);
     // The handle over the subtree's materials of that name, or all of them for an empty name;
     // kept by the node and handed out again for the same name. Null while the entity is gone.
     ARMaterial* get_material(const std::string& name);
     // The handle over the material of that name in the glTF sub mesh of that name; a new handle at
     // every call, kept under the two names joined. Null (logged) when there is none.
-    ARMaterial* get_sub_mesh_material(const std::string& material, const std::string& sub_mesh);
+    // A node keeps at most k_max_material_handles handles (every handle it gave out stays valid
+    // while it lives); past that both getters give null, with one log line per node: scripts may
+    // ask in a loop, and the script VM's memory limit does not see the node's.
+    ARMaterial* get_sub_mesh_material(const std::string& material, const std::string& sub_mesh = std::string());
     // Every sub mesh of that name of the glTF model; an empty name shows or hides the whole node.
-    void set_sub_mesh_visible(bool visible, const std::string& name);
+    void set_sub_mesh_visible(bool visible, const std::string& name = std::string());
     // The first sub mesh of that name; for an empty name, without a model or a live entity, the
     // node's own visibility (logged).
-    bool get_sub_mesh_visible(const std::string& name);
+    bool get_sub_mesh_visible(const std::string& name = std::string());
 
     // Physics: adds or reconfigures the entity's physics component, whose body enters the current
     // scene's world. Nothing while the entity is gone, or without settings (logged).
@@ -222,6 +227,8 @@ private:
 
     // Every material of the subtree, mesh components first, then the children in order.
     static void collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaMaterial>>& out);
+    // False (logged once per node) once the node keeps k_max_material_handles handles.
+    bool may_keep_material();
     ARMaterial* keep_material(const std::string& key, std::unique_ptr<ARMaterial> material);
 
     // Owned nodes stay until this node goes, also once their entity is gone: a script may still
@@ -235,6 +242,7 @@ private:
     std::map<std::string, ARMaterial*> _materials;
     // Handles replaced in `_materials` stay valid while the node lives.
     std::vector<std::unique_ptr<ARMaterial>> _material_store;
+    bool _material_cap_logged = false;
     std::unique_ptr<ARNode> _placeholder;
     bool _external_transform_setting_enabled = true;
     std::map<std::string, int> _handlers;

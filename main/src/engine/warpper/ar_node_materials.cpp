@@ -64,6 +64,16 @@ void ARNode::collect_materials(Entity* entity, std::vector<std::shared_ptr<NyxaM
     for (Entity* child : entity->get_children()) collect_materials(child, out);
 }
 
+bool ARNode::may_keep_material() {
+    if (_material_store.size() < k_max_material_handles) return true;
+    if (!_material_cap_logged) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "%s holds %zu material handles already: no more are made\n",
+               get_name().c_str(), k_max_material_handles);
+    }
+    _material_cap_logged = true;
+    return false;
+}
+
 ARMaterial* ARNode::keep_material(const std::string& key, std::unique_ptr<ARMaterial> material) {
     ARMaterial* kept = material.get();
     _material_store.push_back(std::move(material));
@@ -78,6 +88,7 @@ ARMaterial* ARNode::get_material(const std::string& name) {
     const std::string& key = name.empty() ? entity->get_name() : name;
     auto found = _materials.find(key);
     if (found != _materials.end() && found->second) return found->second;
+    if (!may_keep_material()) return nullptr;
     std::vector<std::shared_ptr<NyxaMaterial>> all;
     collect_materials(entity, all);
     if (!name.empty()) {
@@ -91,6 +102,7 @@ ARMaterial* ARNode::get_material(const std::string& name) {
 }
 
 ARMaterial* ARNode::get_sub_mesh_material(const std::string& material, const std::string& sub_mesh) {
+    if (!may_keep_material()) return nullptr;
     GltfRenderComponent* gltf = gltf_of(get_entity());
     std::shared_ptr<NyxaMaterial> found = gltf ? gltf->get_sub_mesh_material(sub_mesh, material) : nullptr;
     if (!found) {
@@ -126,6 +138,10 @@ void ARNode::set_all_component_default_material(bool recursive) {
 }
 
 void ARNode::set_component_default_material(int type, bool recursive) {
+    if (!is_component_type_id(type)) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "no component kind has the type id %d: no default material\n", type);
+        return;
+    }
     if (Entity* entity = get_entity()) give_default_materials(*entity, {type}, recursive);
 }
 

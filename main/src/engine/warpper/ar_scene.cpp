@@ -32,6 +32,7 @@ namespace ae {
 ARScene::ARScene() {
     enter_live_wrapper(this, WrapperKind::Scene);
     ARScene::declare_properties();
+    init_offscreen_fsm();
 }
 
 ARScene::~ARScene() {
@@ -54,6 +55,7 @@ void ARScene::apply_settings(const SceneFileSettings& settings) {
     _scene_name = settings.name;
     _show_immediately = settings.show_immediately;
     _imu_relay_ctrl_when_track_lost = settings.imu_relay_when_track_lost;
+    set_show_offscreen_guidance(settings.show_offscreen_guidance);
 }
 
 void ARScene::pause() { Scene::pause(); }
@@ -93,6 +95,7 @@ void ARScene::apply_visibility(bool visible, bool announce_change) {
 
 void ARScene::update(int milliseconds) {
     if (get_user_interaction_config().disable_accompany == 0 && _accompany_active) update_accompany();
+    if (_offscreen_guidance_enabled) update_offscreen_guidance(milliseconds);
     after_update();
     const int id = _named_handlers["update"];
     if (id == -1) return;
@@ -155,10 +158,13 @@ void ARScene::initialize_offscreen_guidance() {
         const int found = batch->find_node([](const BatchNode& node) { return node.node && node.node->_is_guidance_target; });
         if (found != -1) _guidance_batch = found;
     }
+    refresh_offscreen_guidance_target();
 }
 
 void ARScene::update_guidance_target_from_batch() {
-    if (_guidance_batch < 0 || !_guidance_target_name.empty()) return;
+    if (_guidance_batch < 0) return;
+    retry_offscreen_guidance_target();
+    if (!_guidance_target_name.empty()) return;
     Entity* root = get_root_entity();
     if (Entity* target = root ? root->find_guidance_target() : nullptr) _guidance_target_name = target->get_name();
 }
@@ -215,6 +221,16 @@ void ARScene::activite_camera_by_name(const std::string& name) {
 int ARScene::get_guidance_handler(GuidanceState state) const {
     auto found = _guidance_handlers.find(state);
     return found == _guidance_handlers.end() ? -1 : found->second;
+}
+
+void ARScene::set_offscreen_guidance_target(const std::string& name) {
+    Entity* root = get_root_entity();
+    Entity* entity = root ? root->mark_guidance_target(name) : nullptr;
+    if (!entity) {
+        AE_LOG(LEVEL_ERROR, MODULE_DEFAULT, "set_offscreen_guidance_target: can not find the node :%s \n", name.c_str());
+        return;
+    }
+    hold_guidance_target(entity);
 }
 
 }  // namespace ae

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/input/input_controller.h"
 #include "engine/loader/scene_load_target.h"
+#include "engine/system/world/entity.h"
 #include "engine/system/world/scene.h"
 #include "engine/warpper/ar_node.h"
 #include "engine/warpper/remove_entity_runnable.h"
+#include "engine/warpper/state_machine.h"
 
 namespace ae {
 
@@ -139,7 +143,6 @@ public:
     void cancel_loading();
 
     bool get_offscreen_guidance_enabled() const { return _offscreen_guidance_enabled; }
-    void set_offscreen_guidance_enabled(bool enabled) { _offscreen_guidance_enabled = enabled; }
     bool is_guidance_shown() const { return _guidance_shown; }
     bool is_guidance_working() const { return _guidance_working; }
     void set_guidance_working(bool working) { _guidance_working = working; }
@@ -176,6 +179,12 @@ public:
 
     // The first enabled perspective camera's node, or null.
     ARCamera* get_active_camera();
+    // The world point under the window point (x, y) at `depth` beyond the near plane, as the
+    // active camera unprojects it; (0, 0, 0) without a camera.
+    ARVec3 unproject(float x, float y, float depth);
+    // Where the world point lands in the window, as fractions of its width and height (z 0);
+    // (0, 0, 0) without a camera or before the window has a size.
+    ARVec3 project(float x, float y, float z);
     // Degrees above the horizon of the active camera's viewing direction; 0 without a camera or
     // when it looks straight up or down.
     float get_camera_pitch_angle();
@@ -260,6 +269,58 @@ public:
 
 private:
     std::vector<std::unique_ptr<Entity>> _detached_entities;
+
+public:
+    // Off-screen guidance. Switching on builds the quad when there is none (it is held weakly: a
+    // script may remove it by name) and resolves the target; switching off hides the quad and
+    // posts "hide". Each frame while on, working and with a target, `update_offscreen_guidance`
+    // posts "show" or "hide" and places the quad on the edge of the orthographic view towards the
+    // target. Without a perspective camera it posts nothing.
+    void init_offscreen_fsm();
+    void set_show_offscreen_guidance(bool enabled);
+    // Marks the named entity of the root's subtree as target; an unknown name is logged and keeps
+    // the target there was.
+    void set_offscreen_guidance_target(const std::string& name);
+    // The marked entity, else the root while no batch is expected to bring one.
+    void refresh_offscreen_guidance_target();
+    // The same, only while a guidance batch is recorded and no target is held.
+    void retry_offscreen_guidance_target();
+    void build_offscreen_guidance_entity();
+    void update_offscreen_guidance(int milliseconds);
+    // 11 (show) or 12 (hide): the machine calls the handler of the state it enters on a change.
+    void post_offscreen_guidance_event(int event);
+    void call_offscreen_guidance_handler(int state);
+    Entity* get_guidance_target() const;
+    Entity* get_guidance_entity() const;
+    const EntityBox& get_guidance_target_box() const { return _guidance_target_box; }
+    const StateMachine& get_guidance_machine() const { return _guidance_machine; }
+
+    // The line the quad's centre runs along, in orthographic view units, and the unit directions
+    // of its corners: left-top, right-top, left-bottom, right-bottom.
+    struct GuidanceRect {
+        float top = 0.0f;
+        float bottom = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+        glm::vec2 corner_dirs[4]{};
+        bool degenerate = true;
+    };
+    const GuidanceRect& get_guidance_rect() const { return _guidance_rect; }
+
+private:
+    void hold_guidance_target(Entity* entity);
+    void resolve_offscreen_guidance_target();
+    // `eye` is the target's centre in the camera's eye space.
+    void place_guidance_quad(const glm::vec4& eye, Entity* quad);
+
+    StateMachine _guidance_machine{StateMachine::State()};
+    std::weak_ptr<Entity> _guidance_target;
+    // Set while a target is held, so that one whose reference has expired is told from none.
+    bool _guidance_has_target = false;
+    EntityBox _guidance_target_box;
+    int _guidance_timer_ms = 301;
+    std::weak_ptr<Entity> _guidance_entity;
+    GuidanceRect _guidance_rect;
 };
 
 }  // namespace ae

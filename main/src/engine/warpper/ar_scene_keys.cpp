@@ -44,13 +44,10 @@ const SceneKey k_scene_keys[] = {
      [](ARScene& s, void* o) { out<bool>(o) = s.is_visible(); }},
     {"interaction/plane_move_limit", typeid(ARVec2), nullptr, [](ARScene&, void* o) { out<ARVec2>(o) = ARVec2(0, 0); }},
     {"offscreen_guidance/enabled", typeid(bool),
-     [](ARScene& s, const void* v) { s.set_offscreen_guidance_enabled(in<bool>(v)); },
+     [](ARScene& s, const void* v) { s.set_show_offscreen_guidance(in<bool>(v)); },
      [](ARScene& s, void* o) { out<bool>(o) = s.get_offscreen_guidance_enabled(); }},
     {"offscreen_guidance/target_node_name", typeid(std::string),
-     [](ARScene& s, const void* v) {
-         if (Entity* root = s.get_root_entity()) root->mark_guidance_target(in<std::string>(v));
-     },
-     nullptr},
+     [](ARScene& s, const void* v) { s.set_offscreen_guidance_target(in<std::string>(v)); }, nullptr},
     {"offscreen_guidance/current_state", typeid(std::string), nullptr,
      [](ARScene& s, void* o) { out<std::string>(o) = s.is_guidance_shown() ? "show" : "hide"; }},
     {"batch_load/loading_state", typeid(std::string), nullptr,

@@ -1,10 +1,11 @@
-// Starts the animations of the current case scene's models for the host's demo, as a case script's
-// animation session does: once, every clip of every glTF animation component is handed to a glTF
-// executor (when it keys nodes) and a blend-shape executor (when it keys morph weights), and every
-// model render component to a model executor, all looping without end; from then on the world's
-// frames step them through their entities' action queues. A probe queued beside them on each
-// animated entity keeps the frame steps that queue got, so the checks can expect the poses those
-// steps give rather than the wall clock the demo saw.
+// Starts the animations of the current case scene's glTF models for the host's demo, as a case
+// script's animation session does: once, every clip of every glTF animation component is handed to
+// a glTF executor (when it keys nodes) and a blend-shape executor (when it keys morph weights), and
+// every model render component to a model executor, all looping without end; from then on the
+// world's frames step them through their entities' action queues. A probe queued beside them on
+// each animated entity keeps the frame steps that queue got, so the checks can expect the poses
+// those steps give rather than the wall clock the demo saw. A case whose script starts its
+// actions itself gets the probes alone.
 #include <jni.h>
 
 #include <cstdint>
@@ -113,12 +114,28 @@ bool named_in_line(const ae::WorldScene& world, const ae::Entity& entity) {
     return false;
 }
 
-int start(ae::WorldScene& world, ae::Entity& entity) {
+// The probe keeps the steps of an entity's queue from the next frame on.
+bool probe(ae::Entity& entity) {
+    auto steps = std::make_shared<Steps>();
+    auto record = std::make_unique<ae::ExecutorParam>();
+    record->id = draw_id();
+    record->action_info.node_name = entity.get_name();
+    if (launch_executor(std::make_unique<StepProbe>(steps), std::move(record)) == 0) return false;
+    probes().push_back(std::move(steps));
+    return true;
+}
+
+// With `launch`, starts the entity's animations and probes it when any started; without, probes
+// every entity whose queue already runs something (its case's script started that). The count of
+// executors started, or of probes.
+int start(ae::WorldScene& world, ae::Entity& entity, bool launch) {
     int started = 0;
     // An action reaches its entity by name, so its queue is the first entity of that name: a model's
     // root node shares its name with the model's own entity above it, whose queue then steps it.
     // One shadowed by an entity outside its line could outlive what it plays, and is left alone.
-    if (named_in_line(world, entity)) {
+    if (named_in_line(world, entity) && !launch) {
+        if (entity.get_executors().size() > 0) started += probe(entity) ? 1 : 0;
+    } else if (named_in_line(world, entity)) {
         for (ae::BaseComponent* component : entity.get_components()) {
             if (component->get_type_id() == ae::COMPONENT_ANIMATION) {
                 started += start_clips(entity, *static_cast<ae::AnimationComponent*>(component));
@@ -126,17 +143,19 @@ int start(ae::WorldScene& world, ae::Entity& entity) {
                 started += start_model(entity, *static_cast<ae::PodRenderComponent*>(component));
             }
         }
-        if (started > 0) {
-            auto steps = std::make_shared<Steps>();
-            auto record = std::make_unique<ae::ExecutorParam>();
-            record->id = draw_id();
-            record->action_info.node_name = entity.get_name();
-            if (launch_executor(std::make_unique<StepProbe>(steps), std::move(record)) != 0) {
-                probes().push_back(std::move(steps));
-            }
-        }
+        if (started > 0) probe(entity);
     }
-    for (ae::Entity* child : entity.get_children()) started += start(world, *child);
+    for (ae::Entity* child : entity.get_children()) started += start(world, *child, launch);
+    return started;
+}
+
+int start_all(bool launch) {
+    probes().clear();
+    ae::ARScene* current = ae::get_current_ar_scene();
+    ae::WorldScene* world = current ? current->get_world_scene() : nullptr;
+    if (!world) return 0;
+    int started = 0;
+    for (ae::Entity* entity : world->get_entities()) started += start(*world, *entity, launch);
     return started;
 }
 
@@ -147,13 +166,13 @@ extern "C" {
 // Gives the number of executors started; 0 when the case has no scene with a world or nothing to
 // play.
 JNIEXPORT jint JNICALL Java_com_vantrel_ar_lumivo_host_CaseAnimations_nativeStart(JNIEnv*, jclass) {
-    probes().clear();
-    ae::ARScene* current = ae::get_current_ar_scene();
-    ae::WorldScene* world = current ? current->get_world_scene() : nullptr;
-    if (!world) return 0;
-    int started = 0;
-    for (ae::Entity* entity : world->get_entities()) started += start(*world, *entity);
-    return started;
+    return start_all(true);
+}
+
+// Gives the number of entities probed; 0 when the case has no scene with a world or nothing to
+// animate.
+JNIEXPORT jint JNICALL Java_com_vantrel_ar_lumivo_host_CaseAnimations_nativeProbe(JNIEnv*, jclass) {
+    return start_all(false);
 }
 
 // The frame steps, in milliseconds, the animated entities' queues got since the last call; null

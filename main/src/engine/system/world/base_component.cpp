@@ -1,8 +1,13 @@
 #include "engine/system/world/base_component.h"
 
 #include "engine/system/world/component_traits.h"
+#include "engine/system/world/world_object_lifetime.h"
 
 namespace ae {
+
+BaseComponent::BaseComponent(Entity* entity, ComponentTraitsBase* traits) : _entity(entity), _traits(traits) {
+    note_world_object_lifetime(this, WorldObjectKind::Component, true);
+}
 
 void BaseComponent::on_create() {}
 void BaseComponent::release() {}
@@ -13,7 +18,7 @@ void BaseComponent::write_back() {}
 void BaseComponent::update(float) {}
 void BaseComponent::render(float) {}
 void BaseComponent::late_update(float) {}
-BaseComponent::~BaseComponent() = default;
+BaseComponent::~BaseComponent() { note_world_object_lifetime(this, WorldObjectKind::Component, false); }
 void BaseComponent::pause() {}
 void BaseComponent::resume() {}
 void BaseComponent::reset() {}

@@ -41,7 +41,7 @@ constexpr unsigned frame_steps_of() {
 class BaseComponent {
 public:
     // A component belongs to `entity` for its whole life; `traits` made it and knows its kind.
-    BaseComponent(Entity* entity, ComponentTraitsBase* traits) : _entity(entity), _traits(traits) {}
+    BaseComponent(Entity* entity, ComponentTraitsBase* traits);
     BaseComponent(const BaseComponent&) = delete;
     BaseComponent& operator=(const BaseComponent&) = delete;
 

@@ -21,4 +21,7 @@ enum ComponentType : int {
 
 constexpr int k_component_kind_count = 12;
 
+// Whether `type_id` names one of the kinds above; scripts and Java hand in any number.
+constexpr bool is_component_type_id(long long type_id) { return type_id >= 0 && type_id < k_component_kind_count; }
+
 }  // namespace ae

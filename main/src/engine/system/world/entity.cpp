@@ -8,8 +8,10 @@
 #include "engine/system/world/binding_component.h"
 #include "engine/system/world/camera_component.h"
 #include "engine/system/world/component_factory.h"
+#include "engine/system/world/component_type.h"
 #include "engine/system/world/transform_component.h"
 #include "engine/system/world/world_host.h"
+#include "engine/system/world/world_object_lifetime.h"
 
 namespace ae {
 
@@ -80,13 +82,14 @@ int frame_milliseconds(float rate) {
     return static_cast<int>(std::floor(std::min(milliseconds, k_longest_frame_ms)));
 }
 
-Entity::Entity(const std::string& name) : _name(name) {}
+Entity::Entity(const std::string& name) : _name(name) { note_world_object_lifetime(this, WorldObjectKind::Entity, true); }
 
 Entity::Entity(cproto::EntityData::Reader record)
     : _visible(record.getVisible()),
       _transparent(record.getTransparent()),
       _name(record.hasName() ? record.getName().cStr() : ""),
       _touchable(record.getTouchable()) {
+    note_world_object_lifetime(this, WorldObjectKind::Entity, true);
     ComponentTraitsTable table = world_component_traits();
     for (auto element : record.getComponents()) {
         if (std::unique_ptr<BaseComponent> component = create_component_from_record(table, this, element)) {
@@ -104,6 +107,7 @@ void Entity::_refresh_component_steps() {
 }
 
 Entity::~Entity() {
+    note_world_object_lifetime(this, WorldObjectKind::Entity, false);
     _release_components();
     // Each component leaves the caches before it goes, so the steps that follow (children being
     // deleted by the binding component, the rest of this list) never reach a freed one.
@@ -127,6 +131,19 @@ std::vector<Entity*> Entity::get_children() const {
 std::shared_ptr<const std::vector<Entity*>> Entity::_binding_children() const { return _binding->children_snapshot(); }
 
 BaseComponent* Entity::add_component(int type_id) {
+    if (!is_component_type_id(type_id)) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "no component kind has the type id %d: nothing added to %s\n",
+               type_id, _name.c_str());
+        return nullptr;
+    }
+    if (_components.size() >= k_max_components) {
+        if (!_component_cap_logged) {
+            AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "%s holds %zu components already: no more are added\n",
+                   _name.c_str(), k_max_components);
+        }
+        _component_cap_logged = true;
+        return nullptr;
+    }
     ComponentTraitsTable table = world_component_traits();
     if (!table) {
         AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "no running engine: component of type %d not added to %s\n",

@@ -64,6 +64,10 @@ public:
 
     // Components. add_component needs a running engine (its factories): without one it logs and
     // gives null. A second component of a cached kind takes over the cache; the first stays listed.
+    // A type id outside the component kinds, or an entity holding k_max_components already, gives
+    // null with a log line (the cap once per entity): scripts may add components in a loop, and
+    // the script VM's memory limit does not see the world's.
+    static constexpr std::size_t k_max_components = 64;
     BaseComponent* add_component(int type_id);
     // Releases and deletes the first listed component equal to `component`; clears every cache
     // slot that holds the pointer whether or not it was listed here.
@@ -288,6 +292,7 @@ private:
     bool _render_sort = true;
     bool _anchor_orient = false;
     bool _anchor_offset = false;
+    bool _component_cap_logged = false;
     EntityBox _world_bounds;
     EntityBox _local_bounds;
     BoundingBox _bounding_box;

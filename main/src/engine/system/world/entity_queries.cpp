@@ -2,6 +2,7 @@
 // components' colour and material, the guidance target and the interaction values.
 #include <glm/vec4.hpp>
 
+#include "engine/log/log.h"
 #include "engine/system/world/component_type.h"
 #include "engine/system/world/entity.h"
 #include "engine/system/world/entity_interaction_info.h"
@@ -71,6 +72,10 @@ std::shared_ptr<Material> Entity::get_mesh_gl_material() const {
 }
 
 void Entity::set_component_default_material(int kind, bool recursive) {
+    if (!is_component_type_id(kind)) {
+        AE_LOG(LEVEL_ERROR, MODULE_THREE_D_ENGINE, "no component kind has the type id %d: no default material\n", kind);
+        return;
+    }
     if (kind != COMPONENT_MESH_RENDER) return;
     if (auto* mesh = static_cast<MeshRenderComponent*>(find_component(COMPONENT_MESH_RENDER))) {
         mesh->material = std::make_shared<NyxaMaterial>();

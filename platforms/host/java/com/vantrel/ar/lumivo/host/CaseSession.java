@@ -19,7 +19,7 @@ import java.util.concurrent.TimeUnit;
  * Every bridge message from the engine is printed as it arrives and kept for the summary; the
  * steps wait for the message that tells them the engine is done.
  */
-final class CaseSession {
+public final class CaseSession {
     static final int ENGINE_STARTED = 6;
     static final int CONTROLLER_DESTROYED = 7;
     static final int CASE_LOADED = 8;
@@ -62,7 +62,7 @@ final class CaseSession {
     }
 
     /** Hands the Java side to the engine and starts the main application; false on failure. */
-    boolean start(int width, int height) throws InterruptedException {
+    public boolean start(int width, int height) throws InterruptedException {
         mMessage.setup();
         mInteraction.setup();
         if (!LMVEngine.nativeSetup(LMVEngine.VERSION)) {
@@ -90,7 +90,7 @@ final class CaseSession {
      * Loads the case and waits for its outcome; the names of the filters it wired (message 50,
      * which follows a successful load), or null when it did not load.
      */
-    List<String> loadCase(String path, int width, int height) throws InterruptedException {
+    public List<String> loadCase(String path, int width, int height) throws InterruptedException {
         System.out.println("loading the case " + path);
         LMVContent.nativeLoadCase(path, width, height);
         Message loaded = await(CASE_LOADED);
@@ -108,13 +108,13 @@ final class CaseSession {
         return names;
     }
 
-    void unloadCase() throws InterruptedException {
+    public void unloadCase() throws InterruptedException {
         System.out.println("unloading the case");
         LMVContent.nativeUnloadCase();
         await(CASE_UNLOADED);
     }
 
-    void destroy() throws InterruptedException {
+    public void destroy() throws InterruptedException {
         System.out.println("destroying the engine");
         LMVEngine.nativeDestroyEngine();
         await(CONTROLLER_DESTROYED);

@@ -10,7 +10,7 @@ import java.nio.ByteBuffer;
  * camera connection needs the source); once the case has loaded, a read-back of each frame; then
  * one frame at a time through the pipeline. Close it to take it all down again.
  */
-final class DemoPipeline implements AutoCloseable {
+public final class DemoPipeline implements AutoCloseable {
     private static final int GL_TEXTURE_2D = HostGL.GL_TEXTURE_2D;
     private static final int FILL_MODE_FIT = 1;
     private static final int INPUT_2D = 1;
@@ -38,7 +38,7 @@ final class DemoPipeline implements AutoCloseable {
         }
     }
 
-    DemoPipeline(LMVRenderer renderer, int width, int height) {
+    public DemoPipeline(LMVRenderer renderer, int width, int height) {
         this.renderer = renderer;
         this.width = width;
         this.height = height;
@@ -58,7 +58,7 @@ final class DemoPipeline implements AutoCloseable {
      * output filter, and each frame is read back after the filters, what goes to the outputs
      * ({@code filtered}: the case made some), or from the camera. Returns where frames are read.
      */
-    String startReading(boolean filtered) {
+    public String startReading(boolean filtered) {
         renderer.nativeConnectCameraWithTarget();
         String at = filtered ? "target" : "camera";
         LMVRenderer.nativeCreatePixelReaderByPreFilterID(width, height, 0, 0, at, 0, 0, 0);
@@ -67,7 +67,7 @@ final class DemoPipeline implements AutoCloseable {
     }
 
     /** Ends the read-back of the case that played; the next case starts its own. */
-    void stopReading() {
+    public void stopReading() {
         if (reading) {
             LMVRenderer.nativeDestroyAllPixelReader();
             reading = false;
@@ -78,7 +78,7 @@ final class DemoPipeline implements AutoCloseable {
      * One frame of {@code pixels} (RGBA, first row first) at {@code pts}; what came back, RGBA
      * first row first, or null when the frame did not come back.
      */
-    byte[] render(ByteBuffer pixels, long pts) {
+    public byte[] render(ByteBuffer pixels, long pts) {
         boolean[] uploaded = new boolean[1];
         renderer.nativeRunSyncOnRenderContext(
                 () -> uploaded[0] = HostGL.uploadTexture(inputTexture, width, height, pixels));

@@ -9,6 +9,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 import java.util.function.IntConsumer;
 import javax.imageio.ImageIO;
 
@@ -32,13 +33,16 @@ import javax.imageio.ImageIO;
  * --no-cube-shadow plays a copy of the case whose cube casts no shadow. The physics_debug case's
  * script builds its world ({@link PhysicsDebugWorld}) with its debug lines in Bullet's wireframe
  * mode; --physics-debug-mode N plays a copy whose script draws them in debug mode N (0 draws none).
- * The gltf_animation and model cases'
- * animations are started by the demo once the case has loaded ({@link CaseAnimations}), and the
- * frame steps they got are written to frame_steps.txt in the output folder. Without --input the input is
+ * The gltf_animation case's animations are started by the demo once the case has loaded, the model
+ * and actions cases' by their scripts ({@link CaseAnimations}), and the frame steps they got are
+ * written to frame_steps.txt in the output folder. Without --input the input is
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}), for the
+ * tap_to_move case a tap beside its box and one on it ({@link TapTouches}); for the trail case it sets
+ * the scene's off-screen guidance to work and steps the engine's clock 33 ms a frame
+ * ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  *
  * <p>Taps ({@link DemoTaps}) come from the case folder's taps.txt and from each --tap, FRAME from 0,
@@ -58,9 +62,17 @@ public final class RenderDemo {
     private static final String CUBE_CASE = "cube";
     /** The case whose debug lines --physics-debug-mode sets. */
     private static final String PHYSICS_DEBUG_CASE = "physics_debug";
-    /** The cases whose animations the demo starts once they have loaded ({@link CaseAnimations}). */
-    private static final String MODEL_CASE = "model";
+    /** The case whose animations the demo starts once it has loaded ({@link CaseAnimations}). */
     private static final String GLTF_ANIMATION_CASE = "gltf_animation";
+    /** The cases whose scripts play their actions, which the demo only watches. */
+    private static final String MODEL_CASE = "model";
+    private static final String ACTIONS_CASE = "actions";
+    /**
+     * The cases checked at set frames, which play on a clock moving {@link #STEPPED_FRAME_MS} a frame
+     * ({@link HostClock}) unless --clock-step sets the step.
+     */
+    private static final Set<String> STEPPED_CASES = Set.of(ACTIONS_CASE, TrailGuidance.CASE);
+    private static final int STEPPED_FRAME_MS = 33;
 
     private String caseName = "beauty";
     private int frames = 30;
@@ -235,7 +247,6 @@ public final class RenderDemo {
             return 1;
         }
         if (clockStep > 0) {
-            // Before the engine starts, so that no timer has read the system clock.
             HostClock.nativeUseSteppedClock();
             System.out.println("the engine's clock moves " + clockStep + " ms before each frame");
         }
@@ -285,14 +296,17 @@ public final class RenderDemo {
         if (filters == null) {
             return false;
         }
-        // The model and gltf_animation cases' animations are started once, as a case script would;
-        // the engine's frames step them, and the steps their queues got in each frame are written
-        // out for the checks.
+        // The gltf_animation case's animations are started once, as a case script would; the model
+        // and actions cases' scripts have started their own. The engine's frames step them, and the
+        // steps their queues got in each frame are written out for the checks.
         FrameSteps steps = null;
-        if (caseFolder.getName().equals(MODEL_CASE) || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
+        boolean scripted = caseFolder.getName().equals(MODEL_CASE) || caseFolder.getName().equals(ACTIONS_CASE);
+        if (scripted || caseFolder.getName().equals(GLTF_ANIMATION_CASE)) {
             int[] started = new int[1];
-            renderer.nativeRunSyncOnRenderContext(() -> started[0] = CaseAnimations.start());
-            System.out.println("started " + started[0] + " animation executor(s)");
+            renderer.nativeRunSyncOnRenderContext(
+                    () -> started[0] = scripted ? CaseAnimations.probe() : CaseAnimations.start());
+            System.out.println(scripted ? "watching " + started[0] + " animated entit(ies)"
+                    : "started " + started[0] + " animation executor(s)");
             if (started[0] == 0) {
                 return false;
             }
@@ -302,6 +316,19 @@ public final class RenderDemo {
         DemoTaps taps = new DemoTaps();
         optionTaps.forEach(taps::add);
         taps.readCase(caseFolder);
+        // The trail case's guidance works once the platform says so.
+        boolean trail = caseFolder.getName().equals(TrailGuidance.CASE);
+        if (trail && !TrailGuidance.start(renderer)) {
+            System.err.println("the trail case has no current scene to guide in");
+            return false;
+        }
+        // Cases checked at set frames play on a clock moving a fixed step a frame, whatever the
+        // host's rendering takes, unless --clock-step sets the step for every case.
+        int step = clockStep;
+        if (step == 0 && STEPPED_CASES.contains(caseFolder.getName())) {
+            step = STEPPED_FRAME_MS;
+            HostClock.nativeUseSteppedClock();
+        }
         boolean buttons = caseFolder.getName().equals(ButtonTouches.CASE);
         IntConsumer user = frame -> {
             if (drag && frame == 1) {
@@ -310,9 +337,16 @@ public final class RenderDemo {
             if (buttons) {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
             }
+            if (caseFolder.getName().equals(TapTouches.CASE)) {
+                TapTouches.afterFrame(frame, source.width, source.height);
+            }
         };
-        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, taps, afterFrame, user);
+        int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, step, taps, afterFrame,
+                user);
         pipeline.stopReading();
+        if (step != clockStep) {
+            HostClock.nativeUseWallClock();
+        }
         return written == frames && (steps == null || steps.write(Path.of(folder.getPath(), FrameSteps.FILE)));
     }
 
@@ -322,7 +356,7 @@ public final class RenderDemo {
      * on the case runs after each frame, with its number; the first frame is drawn before the
      * case's textures have arrived. The taps due before a frame are played before it.
      */
-    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, DemoTaps taps,
+    private int play(DemoPipeline pipeline, String readAt, DemoInput source, File folder, int step, DemoTaps taps,
             IntConsumer afterFrame, IntConsumer user) throws IOException {
         System.out.println("rendering " + frames + " frame(s) of " + source.width + "x" + source.height + " from "
                 + source.describe() + ", read back at " + readAt + ", into " + folder.getPath());
@@ -334,8 +368,8 @@ public final class RenderDemo {
         long writing = 0;
         try (FaceFeed faces = new FaceFeed(source.width, source.height)) {
             for (int frame = 0; frame < frames; frame++) {
-                if (clockStep > 0) {
-                    HostClock.nativeStep(clockStep);
+                if (step > 0) {
+                    HostClock.nativeStep(step);
                 }
                 taps.beforeFrame(frame, source.width, source.height);
                 final int posed = frame;

@@ -90,17 +90,17 @@ public final class GltfAnimationCaseCheck {
     private static void checkBox(BufferedImage image, int frame, double t) {
         float x = (float) (SLIDE_FROM + (SLIDE_TO - SLIDE_FROM) * t);
         double turn = Math.PI / 2 * t;
-        double[] expected = projectedBox(image, new float[] {BOX_NODE[0] + x, BOX_NODE[1], BOX_NODE[2]}, BOX_HALF,
+        double[] expected = CaseSilhouette.projectedBox(CAMERA, image, new float[] {BOX_NODE[0] + x, BOX_NODE[1], BOX_NODE[2]}, BOX_HALF,
                 BOX_HALF, turn);
-        double[] found = silhouette(image, new int[] {255, 0, 0});
+        double[] found = CaseSilhouette.of(image, new int[] {255, 0, 0});
         compare(found, expected, "frame " + frame + ": the box, keyed to x = " + x + " turned "
                 + Math.round(Math.toDegrees(turn)) + " degrees (clip time " + t + " s)");
     }
 
     private static void checkShape(BufferedImage image, int frame, double t) {
         float half = (float) (SHAPE_HALF + SHAPE_GROWTH * t);
-        double[] expected = projectedBox(image, SHAPE_NODE, half, SHAPE_HALF, 0);
-        double[] found = silhouette(image, new int[] {0, 255, 0});
+        double[] expected = CaseSilhouette.projectedBox(CAMERA, image, SHAPE_NODE, half, SHAPE_HALF, 0);
+        double[] found = CaseSilhouette.of(image, new int[] {0, 255, 0});
         check(found != null, "frame " + frame + ": the shape is in the frame");
         if (found != null) {
             double width = found[2] - found[0];
@@ -124,53 +124,6 @@ public final class GltfAnimationCaseCheck {
         double want = expected[2] - expected[0];
         check(Math.abs(width - want) <= TOLERANCE_PX,
                 String.format("%s: silhouette %.1f px wide, projected %.1f", what, width, want));
-    }
-
-    /**
-     * The pixel rectangle (left, top, right, bottom edges) of a box centred at {@code centre}, of
-     * half extents (halfX, halfY, halfY before the turn), turned by {@code turn} about y.
-     */
-    private static double[] projectedBox(BufferedImage image, float[] centre, float halfX, float halfY, double turn) {
-        double[] box = {Double.MAX_VALUE, Double.MAX_VALUE, -Double.MAX_VALUE, -Double.MAX_VALUE};
-        double c = Math.cos(turn);
-        double s = Math.sin(turn);
-        for (int corner = 0; corner < 8; corner++) {
-            double x = (corner & 1) != 0 ? halfX : -halfX;
-            double y = (corner & 2) != 0 ? halfY : -halfY;
-            double z = (corner & 4) != 0 ? halfY : -halfY;
-            float[] p = {(float) (centre[0] + c * x + s * z), (float) (centre[1] + y), (float) (centre[2] - s * x + c * z)};
-            double[] pixel = CaseCamera.project(CAMERA, p, image.getWidth(), image.getHeight());
-            box[0] = Math.min(box[0], pixel[0]);
-            box[1] = Math.min(box[1], pixel[1]);
-            box[2] = Math.max(box[2], pixel[0]);
-            box[3] = Math.max(box[3], pixel[1]);
-        }
-        return box;
-    }
-
-    /**
-     * The rectangle of the pixels of {@code colour} (each channel within 60 levels), as pixel edges
-     * (left, top, right, bottom); null when there is none.
-     */
-    private static double[] silhouette(BufferedImage image, int[] colour) {
-        int left = Integer.MAX_VALUE;
-        int top = Integer.MAX_VALUE;
-        int right = -1;
-        int bottom = -1;
-        for (int y = 0; y < image.getHeight(); y++) {
-            for (int x = 0; x < image.getWidth(); x++) {
-                int rgb = image.getRGB(x, y);
-                int[] p = {(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff};
-                if (Math.abs(p[0] - colour[0]) > 60 || Math.abs(p[1] - colour[1]) > 60 || Math.abs(p[2] - colour[2]) > 60) {
-                    continue;
-                }
-                left = Math.min(left, x);
-                top = Math.min(top, y);
-                right = Math.max(right, x + 1);
-                bottom = Math.max(bottom, y + 1);
-            }
-        }
-        return right < 0 ? null : new double[] {left, top, right, bottom};
     }
 
     private static void check(boolean ok, String what) {

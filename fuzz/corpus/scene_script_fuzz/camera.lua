@@ -1,0 +1,12 @@
+camera = ae.ARCamera()
+print(camera:project(ae.ARVec3(1e38, -1e38, 0 / 0)).x)
+print(camera:unproject(ae.ARVec2(0 / 0, 1e30), -1e30).z)
+print(camera:is_visible_in_frustum(nil), camera:is_visible_in_frustum(ae.BoundingBox()))
+print(camera:location_relative_to_frustum(nil))
+kept = ae.ARCamera:new()
+kept:delete()
+print(kept:project(ae.ARVec3()))
+active = scene:get_active_camera()
+if active then active:delete() end
+node = scene:node_with_name("box")
+print(node:get_name(), scene:get_active_camera())

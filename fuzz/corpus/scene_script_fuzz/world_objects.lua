@@ -1,0 +1,12 @@
+local light = box_entity:add_component(2)
+local owner = light:get_entity()
+owner:set_component_default_material(6.9, true)
+box_entity:remove_component(light)
+print(light:get_entity(), box_entity:add_component(12), box_entity:add_component(-1))
+box_entity:remove_component(nil)
+local kept = box_entity:add_component(7)
+scene:remove_node_by_name("box")
+function after_frame()
+    print(kept:get_entity(), box_entity:add_component(0))
+    box_entity:remove_component(kept)
+end
