@@ -92,8 +92,9 @@ function on_face_data(message)
 end
 app:get_lua_handler():register_lua_sdk_bridge("on_face_data")
 
--- Milliseconds the hat takes for its turn.
+-- Milliseconds the hat takes for its turn, and a frame's.
 SPIN = 500
+FRAME = 33
 
 app:set_script_loading_finish_handler(function()
     local scene = app:get_current_scene()
@@ -103,8 +104,11 @@ app:set_script_loading_finish_handler(function()
     -- The hat turns inside its anchor, which the head pose moves every frame.
     local hat = node("hat")
     hat:set_interaction_event_handler("click", function()
+        -- The queue counts the whole interval of the frame in which an action starts, so the turn
+        -- waits one frame's time to begin with the frame after the click.
         hat:get_animation_controller():create_animation_session("rigid", {
-            rigid_anim_type = "rotate", rotate_to = 360, rotate_axis = ae.ARVec3(0, 1, 0), duration = SPIN}):play()
+            rigid_anim_type = "rotate", rotate_to = 360, rotate_axis = ae.ARVec3(0, 1, 0), duration = SPIN,
+            delay = FRAME}):play()
         local clicked = ae.MapData()
         clicked:put_string("clicked", "hat")
         app:get_lua_handler():send_message_tosdk(clicked)
