@@ -82,7 +82,7 @@ case "${1:-}" in
     ;;
   *)
     echo "usage: $0 test | run [--case NAME[,NAME...]] [--frames N] [--size WIDTHxHEIGHT] [--input image.png [--landmarks file]] [--out folder] [--no-cube-shadow] [--physics-debug-mode N] [--tap FRAME,X,Y]... [--clock-step MS]" >&2
-    echo "  run plays a case (default beauty; actions, beauty, buttons, cube, drag, gltf_animation, grade, head, hello, model, physics_debug, physics_drop, scene, scene_api, tap_to_move, trail in examples/cases, or several in turn)" >&2
+    echo "  run plays a case (default beauty; actions, beauty, buttons, cube, drag, gltf_animation, grade, head, hello, model, physics_debug, physics_drop, scene, scene_api, showcase, tap_to_move, trail in examples/cases, or several in turn)" >&2
     echo "  on the drifting synthetic face (default 360x640) or on an image" >&2
     echo "  with its face's 190 landmarks (lines \"x y\", image pixels), writing frame_NNNN.png and" >&2
     echo "  before_after.png (the last frame's input beside its output) to --out (default out/frames)" >&2

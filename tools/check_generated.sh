@@ -25,13 +25,16 @@ python3 "$tree/tools/trail_case_res.py" >/dev/null
 python3 "$tree/tools/tap_to_move_case_res.py" >/dev/null
 python3 "$tree/tools/scene_api_case_res.py" >/dev/null
 python3 "$tree/tools/actions_case_res.py" >/dev/null
+python3 "$tree/tools/showcase_case_res.py" >/dev/null
 stale=0
 # The glTF load fuzz target's corpus also holds seeds of other origins: only the generated ones count.
 for output in main/src/engine/base/data/face_model_tables.cpp examples/cases/beauty/res examples/cases/scene/res \
     examples/cases/model/res examples/cases/drag/res examples/cases/cube/res/model examples/cases/gltf_animation/res \
     examples/cases/physics_drop/res examples/cases/head/res/hat.gltf examples/cases/trail/res \
     examples/cases/buttons/res examples/cases/tap_to_move/res examples/cases/scene_api/res \
-    examples/cases/actions/res fuzz/corpus/gltf_load_fuzz/animated_*; do
+    examples/cases/actions/res fuzz/corpus/gltf_load_fuzz/animated_* \
+    examples/cases/showcase/res/{blush.png,grade.png,knead.json,lips_colour.png,lips_mask.png} \
+    examples/cases/showcase/res/{hat.gltf,ground.gltf,box.gltf,particles,texture}; do
   if ! diff -r -q "$tree/$output" "$scratch/$output"; then
     echo "stale: $output differs from what its generator writes now (run the generator from the tree's root)" >&2
     stale=1

@@ -67,11 +67,13 @@ public final class RenderDemo {
     /** The cases whose scripts play their actions, which the demo only watches. */
     private static final String MODEL_CASE = "model";
     private static final String ACTIONS_CASE = "actions";
+    /** The whole engine at once; its taps and physics are checked at set frames. */
+    private static final String SHOWCASE_CASE = "showcase";
     /**
      * The cases checked at set frames, which play on a clock moving {@link #STEPPED_FRAME_MS} a frame
      * ({@link HostClock}) unless --clock-step sets the step.
      */
-    private static final Set<String> STEPPED_CASES = Set.of(ACTIONS_CASE, TrailGuidance.CASE);
+    private static final Set<String> STEPPED_CASES = Set.of(ACTIONS_CASE, TrailGuidance.CASE, SHOWCASE_CASE);
     private static final int STEPPED_FRAME_MS = 33;
 
     private String caseName = "beauty";
