@@ -54,7 +54,7 @@ public final class HeadCaseCheck {
                     "the synthetic face draws frame " + frame);
             noses[i] = new double[] {landmarks[2 * NOSE_TIP], landmarks[2 * NOSE_TIP + 1]};
             boolean[] hat = hatPixels(output);
-            centroids[i] = centroid(hat, width);
+            centroids[i] = PixelMask.centroid(hat, width);
             if (centroids[i] == null) {
                 check(false, "frame " + frame + " shows the hat");
                 continue;
@@ -95,30 +95,9 @@ public final class HeadCaseCheck {
 
     /** Pixels of the hat's green: far more green than red or blue. */
     private static boolean[] hatPixels(BufferedImage frame) {
-        boolean[] hat = new boolean[frame.getWidth() * frame.getHeight()];
-        for (int y = 0; y < frame.getHeight(); y++) {
-            for (int x = 0; x < frame.getWidth(); x++) {
-                int[] p = FramePixels.pixel(frame, x, y);
-                hat[y * frame.getWidth() + x] = p[1] >= 128 && p[1] - Math.max(p[0], p[2]) >= 96;
-            }
-        }
-        return hat;
+        return PixelMask.of(frame, p -> p[1] >= 128 && p[1] - Math.max(p[0], p[2]) >= 96);
     }
 
-    /** The mean pixel centre of the marked pixels; null for none. */
-    private static double[] centroid(boolean[] marked, int width) {
-        double sumX = 0;
-        double sumY = 0;
-        int count = 0;
-        for (int i = 0; i < marked.length; i++) {
-            if (marked[i]) {
-                sumX += i % width + 0.5;
-                sumY += i / width + 0.5;
-                count++;
-            }
-        }
-        return count == 0 ? null : new double[] {sumX / count, sumY / count};
-    }
 
     /**
      * Where the hat's area centroid lies from its origin, in pixels: the hat stands at the depth of

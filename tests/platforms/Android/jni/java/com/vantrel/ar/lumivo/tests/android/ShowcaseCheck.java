@@ -122,7 +122,7 @@ public final class ShowcaseCheck {
 
         /** Pixels of the hat's green, lit or in its own shade: far more green than red or blue. */
         boolean[] hat() {
-            return mark(p -> p[1] >= 100 && p[1] - Math.max(p[0], p[2]) >= 80);
+            return PixelMask.of(output, p -> p[1] >= 100 && p[1] - Math.max(p[0], p[2]) >= 80);
         }
 
         /** Pixels of the box's orange, lit or in its own shade, left of the face (the lips are red too). */
@@ -132,52 +132,15 @@ public final class ShowcaseCheck {
                 faceLeft = Math.min(faceLeft, landmarks[2 * i]);
             }
             int limit = (int) faceLeft - 4;
-            boolean[] marked = mark(p -> p[0] > 90 && p[2] < 60 && p[0] > 1.8 * p[1]);
+            boolean[] marked = PixelMask.of(output, p -> p[0] > 90 && p[2] < 60 && p[0] > 1.8 * p[1]);
             for (int i = 0; i < marked.length; i++) {
                 marked[i] &= i % width < limit;
             }
             return marked;
         }
 
-        boolean[] mark(java.util.function.Predicate<int[]> colour) {
-            boolean[] marked = new boolean[width * height];
-            for (int y = 0; y < height; y++) {
-                for (int x = 0; x < width; x++) {
-                    marked[y * width + x] = colour.test(FramePixels.pixel(output, x, y));
-                }
-            }
-            return marked;
-        }
     }
 
-    /** Mean pixel centre of the marked pixels; null for none. */
-    private static double[] centroid(boolean[] marked, int width) {
-        double sumX = 0;
-        double sumY = 0;
-        int count = 0;
-        for (int i = 0; i < marked.length; i++) {
-            if (marked[i]) {
-                sumX += i % width + 0.5;
-                sumY += i / width + 0.5;
-                count++;
-            }
-        }
-        return count == 0 ? null : new double[] {sumX / count, sumY / count};
-    }
-
-    /** Left, top, right and bottom (inclusive) of the marked pixels; null for none. */
-    private static int[] bounds(boolean[] marked, int width) {
-        int[] b = {Integer.MAX_VALUE, Integer.MAX_VALUE, -1, -1};
-        for (int i = 0; i < marked.length; i++) {
-            if (marked[i]) {
-                b[0] = Math.min(b[0], i % width);
-                b[1] = Math.min(b[1], i / width);
-                b[2] = Math.max(b[2], i % width);
-                b[3] = Math.max(b[3], i / width);
-            }
-        }
-        return b[2] < 0 ? null : b;
-    }
 
     private static double distance(double[] a, double[] b) {
         return Math.hypot(a[0] - b[0], a[1] - b[1]);
@@ -215,7 +178,7 @@ public final class ShowcaseCheck {
                 inside[y * frame.width + x] = outline.contains(x + 0.5, y + 0.5);
             }
         }
-        return centroid(inside, frame.width);
+        return PixelMask.centroid(inside, frame.width);
     }
 
     /** The convex hull of points, as a closed path (gift wrapping; a handful of points). */
@@ -253,7 +216,7 @@ public final class ShowcaseCheck {
         double[][] seen = new double[2][];
         int i = 0;
         for (Frame frame : new Frame[] {first, last}) {
-            seen[i] = centroid(frame.hat(), frame.width);
+            seen[i] = PixelMask.centroid(frame.hat(), frame.width);
             if (seen[i] == null) {
                 check(false, "frame " + frame.number + " shows the hat");
                 return;
@@ -277,7 +240,7 @@ public final class ShowcaseCheck {
 
     private static void sparkles(File folder) throws IOException {
         Frame frame = new Frame(folder, 10);
-        int[] hat = bounds(frame.hat(), frame.width);
+        int[] hat = PixelMask.bounds(frame.hat(), frame.width);
         if (hat == null) {
             check(false, "frame 10 shows the hat");
             return;
@@ -311,8 +274,8 @@ public final class ShowcaseCheck {
         for (int n : new int[] {3, 25, 26, 27, 28, 29}) {
             Frame frame = new Frame(folder, n);
             boolean[] box = frame.box();
-            centres[n] = centroid(box, frame.width);
-            boxes[n] = bounds(box, frame.width);
+            centres[n] = PixelMask.centroid(box, frame.width);
+            boxes[n] = PixelMask.bounds(box, frame.width);
             if (centres[n] == null) {
                 check(false, "frame " + n + " shows the box");
                 return;
@@ -334,9 +297,9 @@ public final class ShowcaseCheck {
     }
 
     private static void turn(File folder) throws IOException {
-        int[] before = bounds(new Frame(folder, 11).hat(), 360);
-        int[] quarter = bounds(new Frame(folder, 16).hat(), 360);
-        int[] after = bounds(new Frame(folder, 29).hat(), 360);
+        int[] before = hatBounds(folder, 11);
+        int[] quarter = hatBounds(folder, 16);
+        int[] after = hatBounds(folder, 29);
         if (before == null || quarter == null || after == null) {
             check(false, "frames 11, 16 and 29 show the hat");
             return;
@@ -347,6 +310,11 @@ public final class ShowcaseCheck {
         check(w16 <= 0.6 * w11, "a quarter turn in, the hat is " + w16 + " px wide, at most 60% of its " + w11
                 + " px at frame 11");
         check(Math.abs(w29 - w11) <= 2, "after the turn the hat is " + w29 + " px wide, within 2 px of frame 11's " + w11);
+    }
+
+    private static int[] hatBounds(File folder, int number) throws IOException {
+        Frame frame = new Frame(folder, number);
+        return PixelMask.bounds(frame.hat(), frame.width);
     }
 
     private static void messages(File file) throws IOException {
@@ -385,8 +353,8 @@ public final class ShowcaseCheck {
     private static boolean[] worldParts(Frame frame) {
         final int margin = 6;
         boolean[] parts = new boolean[frame.width * frame.height];
-        int[] hat = bounds(frame.hat(), frame.width);
-        int[] box = bounds(frame.box(), frame.width);
+        int[] hat = PixelMask.bounds(frame.hat(), frame.width);
+        int[] box = PixelMask.bounds(frame.box(), frame.width);
         double groundFar = project(0, GROUND_TOP, -GROUND_HALF_DEPTH, frame)[1];
         for (int y = 0; y < frame.height; y++) {
             for (int x = 0; x < frame.width; x++) {
