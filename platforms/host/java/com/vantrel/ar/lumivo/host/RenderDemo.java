@@ -39,10 +39,10 @@ import javax.imageio.ImageIO;
  * the synthetic face of the given size, drifting from frame to frame, with its landmarks; an
  * image comes with the landmarks of the file (190 lines "x y" in image pixels), or with none.
  * For the drag case the demo plays the platform's gestures after the second frame
- * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}), for the
- * tap_to_move case a tap beside its box and one on it ({@link TapTouches}); for the trail case it sets
- * the scene's off-screen guidance to work and steps the engine's clock 33 ms a frame
- * ({@link TrailGuidance}). Every bridge message received is also written, one a line, to
+ * ({@link DragGestures}), for the buttons case its touches after each frame ({@link ButtonTouches}); for the
+ * trail case it sets the scene's off-screen guidance to work ({@link TrailGuidance}). The cases
+ * whose checks read set frames (actions, showcase, tap_to_move, trail) play on a clock stepped 33 ms
+ * a frame unless --clock-step says otherwise. Every bridge message received is also written, one a line, to
  * bridge_messages.txt in the output folder.
  *
  * <p>Taps ({@link DemoTaps}) come from the case folder's taps.txt and from each --tap, FRAME from 0,
@@ -67,13 +67,15 @@ public final class RenderDemo {
     /** The cases whose scripts play their actions, which the demo only watches. */
     private static final String MODEL_CASE = "model";
     private static final String ACTIONS_CASE = "actions";
-    /** The whole engine at once; its taps and physics are checked at set frames. */
+    /** Cases whose taps (their taps.txt) start timed motions. */
+    private static final String TAP_TO_MOVE_CASE = "tap_to_move";
     private static final String SHOWCASE_CASE = "showcase";
     /**
      * The cases checked at set frames, which play on a clock moving {@link #STEPPED_FRAME_MS} a frame
      * ({@link HostClock}) unless --clock-step sets the step.
      */
-    private static final Set<String> STEPPED_CASES = Set.of(ACTIONS_CASE, TrailGuidance.CASE, SHOWCASE_CASE);
+    private static final Set<String> STEPPED_CASES =
+            Set.of(ACTIONS_CASE, TrailGuidance.CASE, SHOWCASE_CASE, TAP_TO_MOVE_CASE);
     private static final int STEPPED_FRAME_MS = 33;
 
     private String caseName = "beauty";
@@ -338,9 +340,6 @@ public final class RenderDemo {
             }
             if (buttons) {
                 ButtonTouches.afterFrame(frame, source.width, source.height);
-            }
-            if (caseFolder.getName().equals(TapTouches.CASE)) {
-                TapTouches.afterFrame(frame, source.width, source.height);
             }
         };
         int written = play(pipeline, pipeline.startReading(!filters.isEmpty()), source, folder, step, taps, afterFrame,

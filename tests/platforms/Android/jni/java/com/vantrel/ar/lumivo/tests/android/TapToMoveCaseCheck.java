@@ -1,7 +1,6 @@
 package com.vantrel.ar.lumivo.tests.android;
 
 import com.vantrel.ar.lumivo.host.CaseProjection;
-import com.vantrel.ar.lumivo.host.TapTouches;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
@@ -9,9 +8,9 @@ import java.nio.file.Path;
 import javax.imageio.ImageIO;
 
 /**
- * Checks what the demo wrote of the tap_to_move case, where the platform's taps (the demo's
- * TapTouches) came after the second frame, beside the box, and after the third, on the box's
- * projected centre. The places are those of examples/cases/tap_to_move/scene.json, the colours
+ * Checks what the demo wrote of the tap_to_move case, where the platform's taps (the case's
+ * taps.txt, on a clock stepped 33 ms a frame) came before frame 2, beside the box, and before frame
+ * 3, on the box's projected centre. The places are those of examples/cases/tap_to_move/scene.json, the colours
  * those of the flat images tools/tap_to_move_case_res.py writes; the materials are unlit, so
  * texels reach the frames as they are, and the box is a thin slab facing the camera, so its
  * silhouette is centred where its centre projects.
@@ -25,6 +24,15 @@ import javax.imageio.ImageIO;
  * where the place 200 units to the right projects, with nothing blue left.
  */
 public final class TapToMoveCaseCheck {
+    /** Eye x, y, z and vertical field of view of the case's camera, looking at the origin. */
+    private static final double[] CAMERA = {0, 0, 1000, 60};
+    private static final double[] BOX_CENTRE = {-100, 0, 0};
+    /** Where the tap moves the box: 200 units right. */
+    private static final double[] MOVED_CENTRE = {100, 0, 0};
+    /** Frames before the first tap, after the tap beside the box, and once the move has ended. */
+    private static final int BEFORE = 1;
+    private static final int BESIDE = 2;
+    private static final int AFTER = 21;
     private static final int[] BLUE = {40, 90, 220};
     private static final int[] RED = {220, 20, 20};
     // Levels a pixel may differ from its texel's colour.
@@ -44,13 +52,13 @@ public final class TapToMoveCaseCheck {
             System.exit(2);
         }
         Path folder = Path.of(args[0]);
-        BufferedImage before = read(folder.resolve(frameName(TapTouches.TAP_BESIDE_AFTER)));
-        BufferedImage beside = read(folder.resolve(frameName(TapTouches.TAP_BOX_AFTER)));
-        BufferedImage after = read(folder.resolve(frameName(TapTouches.FRAMES - 1)));
+        BufferedImage before = read(folder.resolve(frameName(BEFORE)));
+        BufferedImage beside = read(folder.resolve(frameName(BESIDE)));
+        BufferedImage after = read(folder.resolve(frameName(AFTER)));
         int width = before.getWidth();
         int height = before.getHeight();
-        double[] place = CaseProjection.project(TapTouches.CAMERA, TapTouches.BOX_CENTRE, width, height);
-        double[] moved = CaseProjection.project(TapTouches.CAMERA, TapTouches.MOVED_CENTRE, width, height);
+        double[] place = CaseProjection.project(CAMERA, BOX_CENTRE, width, height);
+        double[] moved = CaseProjection.project(CAMERA, MOVED_CENTRE, width, height);
 
         checkAt("before any tap", before, BLUE, RED, place);
         checkAt("after the tap beside it", beside, BLUE, RED, place);
