@@ -2,8 +2,10 @@
 // started with its 3D engine, a texture pipeline showing the demo's synthetic face, the engine clock
 // stepped 33 ms a frame and each frame's face (landmarks and head pose) handed over before it. A
 // case is played in rounds of the demo's 30 frames, loaded afresh for each; the first frames of a
-// round load its images and build its stages, so only the later ones are timed. Everything goes
-// with the object.
+// round load its images and build its stages, so only the later ones are timed. One a process, as
+// the demo keeps one application and one pipeline for all its cases (a second pipeline after the
+// first was released crashed in the first frame of a case with the engine stage), gone before the
+// process's static objects: the engine's resource system is one of them.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -47,19 +49,13 @@ public:
         _s_stepped_ms.store(0);
         set_wall_clock_source(&stepped_clock);
         restart_clock();
-        // The main application and its 3D engine start on the render thread, as the platform starts them.
-        render_context()->run_sync([&] {
-            ARApplicationContext context;
-            context.preview_width = context.window_width = width;
-            context.preview_height = context.window_height = height;
-            context.platform_name = "android";
-            _started = ar_application_create_app(nullptr, context);
-        });
+        _started = start_application(width, height);
         _manager = fresh_texture_pipeline(_input, _output, width, height);
         // The engine's filter classes, as the application's first script makes them available.
         EffectFilterRegisterHelper::get_instance()->notify_effect_filter_register();
     }
 
+    // The platform's teardown: the application interrupted on the render thread, then destroyed.
     ~CasePlayer() {
         unload();
         render_context()->run_sync([] { ar_application_interrupt(); });
@@ -156,6 +152,19 @@ public:
     }
 
 private:
+    // The main application and its 3D engine start on the render thread, as the platform starts them.
+    static bool start_application(int width, int height) {
+        bool made = false;
+        render_context()->run_sync([&] {
+            ARApplicationContext context;
+            context.preview_width = context.window_width = width;
+            context.preview_height = context.window_height = height;
+            context.platform_name = "android";
+            made = ar_application_create_app(nullptr, context);
+        });
+        return made;
+    }
+
     static uint64_t stepped_clock() { return _s_stepped_ms.load(); }
 
     // One frame of the loaded case: the clock moved, the frame's face handed over, the frame drawn

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ const std::vector<ShowcasePart>& parts() {
     return made.parts();
 }
 
+// One for the process (see CasePlayer), made by the first benchmark and released by main; each
+// benchmark unloads what it played.
+std::unique_ptr<CasePlayer> g_player;
+
+CasePlayer& player() {
+    if (!g_player) g_player = std::make_unique<CasePlayer>(kWidth, kHeight);
+    return *g_player;
+}
+
 // Whether the player can run: the application started and the parts were written.
 bool ready(benchmark::State& state, const CasePlayer& player) {
     if (!player.started()) {
@@ -54,8 +64,7 @@ bool shows_hat(benchmark::State& state, CasePlayer& player, const std::string& p
     return false;
 }
 
-void BM_ShowcaseWhole(benchmark::State& state) {
-    CasePlayer player(kWidth, kHeight);
+void play_whole(benchmark::State& state, CasePlayer& player) {
     if (!ready(state, player) || !shows_hat(state, player, AE_SHOWCASE_CASE_DIR)) return;
     std::vector<double> part_seconds(parts().size(), 0);
     std::vector<int64_t> part_frames(parts().size(), 0);
@@ -95,11 +104,15 @@ void BM_ShowcaseWhole(benchmark::State& state) {
     state.counters["parts_ms"] = 1e3 * parts_frame_seconds;
     state.counters["ratio_to_parts"] = whole_seconds / static_cast<double>(whole_frames) / parts_frame_seconds;
 }
+
+void BM_ShowcaseWhole(benchmark::State& state) {
+    play_whole(state, player());
+    player().unload();
+}
 BENCHMARK(BM_ShowcaseWhole)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One part alone; the hat's part must show the hat as the whole does.
-void BM_ShowcasePart(benchmark::State& state) {
-    CasePlayer player(kWidth, kHeight);
+void play_part(benchmark::State& state, CasePlayer& player) {
     if (!ready(state, player)) return;
     const ShowcasePart& part = parts()[static_cast<size_t>(state.range(0))];
     state.SetLabel(part.name);
@@ -113,7 +126,22 @@ void BM_ShowcasePart(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
+
+void BM_ShowcasePart(benchmark::State& state) {
+    play_part(state, player());
+    player().unload();
+}
 // beauty, hat, particles, physics, face_data: as ShowcaseParts writes them.
 BENCHMARK(BM_ShowcasePart)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
+
+// Google Benchmark's own main, with the player released before the process's static objects go.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_player.reset();
+    return 0;
+}
