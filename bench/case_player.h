@@ -1,8 +1,9 @@
 // Plays example cases as the demo does, for benchmarks of whole case frames: the main application
 // started with its 3D engine, a texture pipeline showing the demo's synthetic face, the engine clock
-// stepped 33 ms a frame and each frame's face (landmarks and head pose) handed over before it. A
+// stepped 33 ms a frame and each frame's face (landmarks and head pose, drifting as the demo's)
+// handed over before it; the picture stays the first frame's, so no upload is timed. A
 // case is played in rounds of the demo's 30 frames, loaded afresh for each; the first frames of a
-// round load its images and build its stages, so only the later ones are timed. One a process, as
+// round load its images and build its stages, so only the later ones are timed. One per process, as
 // the demo keeps one application and one pipeline for all its cases (a second pipeline after the
 // first was released crashed in the first frame of a case with the engine stage), gone before the
 // process's static objects: the engine's resource system is one of them.
@@ -11,9 +12,9 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
