@@ -1,18 +1,25 @@
 // Feeds arbitrary bytes to the world loader, the first byte choosing the form (even: JSON text,
 // odd: packed message) and the rest the data. Every world that loads is saved as JSON and as a
-// packed message; each save must load again, and saving again must repeat it. Nothing is skipped
+// packed message; each save must load again, and saving again must repeat it. No load is skipped
 // for its size: a few bytes of packed data may ask for many components, and the loader's own
 // bounds must hold the memory of the load down (the test's memory limits stop the run otherwise).
+// The round trips of a world whose message is larger than k_round_trip_words are left out: the
+// loader's bounds let such worlds through, and the JSON library spends minutes encoding and
+// decoding tens of megabytes under the sanitizers, which would stall the run on one input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <capnp/serialize-packed.h>
 
 #include "engine/base/utils/data_buffer.h"
 #include "engine/system/world/ar_world.h"
 #include "engine/system/world/standalone_world_host.h"
 
 namespace {
+
+constexpr size_t k_round_trip_words = size_t(1) << 17;
 
 [[noreturn]] void fail(const char* what, bool json) {
     std::fprintf(stderr, "world_load_fuzz: %s (%s)\n", what, json ? "JSON" : "packed");
@@ -47,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ae::ARWorld world;
     if (!world.load(bytes, json)) return 0;
+    const std::string packed = save(world, false);
+    const auto* packed_bytes = reinterpret_cast<const capnp::byte*>(packed.data());
+    if (capnp::computeUnpackedSizeInWords(kj::arrayPtr(packed_bytes, packed.size())) > k_round_trip_words) return 0;
     for (bool as_json : {true, false}) {
         const std::string first = save(world, as_json);
         const std::string second = reload_and_save(first, as_json);
