@@ -1,6 +1,6 @@
 // "button" nodes: the button the scene's input controller receives, its looks, and its hit
 // rectangle from the HUD settings, fitted to the texture's aspect when the node asks.
-#include "engine/loader/texture_aspect.h"
+#include "engine/loader/texture_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/base/math/ar_quat.h"
 #include "engine/input/button.h"
 #include "engine/input/input_controller.h"
-#include "engine/loader/texture_aspect.h"
+#include "engine/loader/texture_fit.h"
 #include "engine/loader/case_paths.h"
 #include "engine/loader/gltf_model_loader.h"
 #include "engine/loader/node_initial_data.h"

@@ -1,4 +1,4 @@
-#include "engine/loader/texture_aspect.h"
+#include "engine/loader/texture_fit.h"
 
 #include <cmath>
 
