@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* kHelpers = R"(
     function pack(...) return select('#', ...), ... end
-    -- A call's results as one text: its count, then each result.
-    function results(...)
-        local n = select('#', ...)
-        local parts = { tostring(n) }
-        for i = 1, n do parts[#parts + 1] = tostring((select(i, ...))) end
-        return table.concat(parts, ' ')
-    end
 )";
 
 // "box" (a box mesh with a transform) in the current scene, as the global `box`, on a screen of
@@ -44,12 +37,6 @@ protected:
         ASSERT_TRUE(run(kHelpers));
         ASSERT_TRUE(run("box = scene:node_with_name('box')"));
         box_node = scene->node_with_name("box");
-    }
-
-    // The results of the Lua call `call` as one text ("2 true 4").
-    std::string results(const std::string& call) {
-        if (!run("outcome = results(" + call + ")")) return "<did not run>";
-        return global("outcome");
     }
 
     // The entity as scripts reach it, under the global `name`.

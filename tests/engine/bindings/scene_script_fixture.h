@@ -28,6 +28,19 @@ namespace ae::test {
 
 class SceneScriptTest : public AppScriptTest {
 protected:
+    // The results of the Lua call `call` as one text: their count, then each ("2 true 4").
+    std::string results(const std::string& call) {
+        if (!run("function results_text(...)\n"
+                 "    local parts = { tostring(select('#', ...)) }\n"
+                 "    for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end\n"
+                 "    return table.concat(parts, ' ')\n"
+                 "end\n"
+                 "outcome = results_text(" + call + ")")) {
+            return "<did not run>";
+        }
+        return global("outcome");
+    }
+
     void SetUp() override {
         _previous_host = get_world_host();
         set_world_host(&host);

@@ -15,15 +15,6 @@
 namespace ae::test {
 namespace {
 
-constexpr const char* kHelpers = R"(
-    function results(...)
-        local n = select('#', ...)
-        local parts = { tostring(n) }
-        for i = 1, n do parts[#parts + 1] = tostring((select(i, ...))) end
-        return table.concat(parts, ' ')
-    end
-)";
-
 // "box" in the current scene, as the global `box`, with the scene's default camera, on a screen
 // of 1080 x 1920 pixels that shows the whole camera preview.
 class SceneView : public SceneScriptTest {
@@ -34,13 +25,7 @@ protected:
         set_engine_preview_size(1080, 1920);
         box = add_box("box", {0, 0, 0});
         box->add_component(COMPONENT_TRANSFORM);
-        ASSERT_TRUE(run(kHelpers));
         ASSERT_TRUE(run("box = scene:node_with_name('box')"));
-    }
-
-    std::string results(const std::string& call) {
-        if (!run("outcome = results(" + call + ")")) return "<did not run>";
-        return global("outcome");
     }
 
     Entity* box = nullptr;
